@@ -1,0 +1,103 @@
+// Renderer: the interface between the table engine and whatever draws it.
+//
+// The engine prepares every line and calls Start, then Header, Row, Footer
+// for content lines and Line for horizontal lines, then Close. Each call
+// carries a Formatting that says where the line stands and which cells lie
+// around it. Rendition is the configuration a box-drawing renderer reads.
+#ifndef MORAVEL_TABLE_RENDERER_RENDERER_H_
+#define MORAVEL_TABLE_RENDERER_RENDERER_H_
+
+#include <memory>
+#include <span>
+
+#include "table/renderer/error.h"
+#include "table/renderer/logger.h"
+#include "table/renderer/symbols.h"
+#include "table/renderer/types.h"
+#include "table/renderer/writer.h"
+
+namespace moravel::table::renderer {
+
+// The four outer borders.
+struct Border {
+  State Left{};    // vertical border at the left end of every line
+  State Right{};   // vertical border at the right end of every line
+  State Top{};     // the line above the table
+  State Bottom{};  // the line below the table
+  bool Overwrite = false;  // carried; not read by the Blueprint
+};
+
+struct Separators {
+  State ShowHeader{};      // carried; not read by the Blueprint
+  State ShowFooter{};      // carried; not read by the Blueprint
+  State BetweenRows{};     // a separator line after each logical row but the last
+  State BetweenColumns{};  // a vertical line between columns, junctions in separator lines
+};
+
+struct Lines {
+  State ShowTop{};         // the top border line
+  State ShowBottom{};      // the bottom border line
+  State ShowHeaderLine{};  // the separator under the header
+  State ShowFooterLine{};  // the separator above the footer
+};
+
+struct Settings {
+  renderer::Separators Separators{};
+  renderer::Lines Lines{};
+  State CompactMode{};  // carried; not read by the Blueprint
+};
+
+// The whole configuration of a box-drawing renderer. Zero fields mean "take
+// the renderer's default" when given to NewBlueprint.
+struct Rendition {
+  Border Borders{};
+  std::shared_ptr<const renderer::Symbols> Symbols{};
+  renderer::Settings Settings{};
+  bool Streaming = false;  // carried; not read by the Blueprint
+};
+
+// Where a line stands and the cells around it. An empty Previous or Next
+// means there is no line on that side.
+struct RowContext {
+  renderer::Position Position = renderer::Position::kHeader;
+  renderer::Location Location = renderer::Location::kFirst;
+  CellMap Current{};
+  CellMap Previous{};
+  CellMap Next{};
+  renderer::Widths Widths{};  // per column, padding included
+  CellWidth ColMaxWidths{};   // carried; not read by the Blueprint
+};
+
+// The record that comes with every drawing call.
+struct Formatting {
+  RowContext Row{};
+  renderer::Level Level = renderer::Level::kHeader;
+  bool HasFooter = false;  // footer content follows below this line
+  bool IsSubRow = false;   // a continuation or padding line
+  renderer::Widths NormalizedWidths{};  // the row section's widths
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // Ends a table. Returns an error when the renderer failed.
+  virtual Error Close() = 0;
+  // Returns a copy of the renderer's configuration.
+  virtual Rendition Config() const = 0;
+  // Draws one footer content line; `lines` holds the line's cells.
+  virtual void Footer(std::span<const CellLine> lines, const Formatting& ctx) = 0;
+  // Draws one header content line; `lines` holds the line's cells.
+  virtual void Header(std::span<const CellLine> lines, const Formatting& ctx) = 0;
+  // Draws one horizontal line: a border or a separator.
+  virtual void Line(const Formatting& ctx) = 0;
+  // Takes the engine's debug logger.
+  virtual void Logger(const renderer::Logger& logger) = 0;
+  // Draws one row content line.
+  virtual void Row(const CellLine& row, const Formatting& ctx) = 0;
+  // Begins a table on `w`, which must outlive the drawing calls.
+  virtual Error Start(Writer& w) = 0;
+};
+
+}  // namespace moravel::table::renderer
+
+#endif  // MORAVEL_TABLE_RENDERER_RENDERER_H_

@@ -1,0 +1,51 @@
+#include "table/renderer/writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <ostream>
+
+namespace moravel::table::renderer {
+
+bool OstreamWriter::Write(std::string_view bytes) {
+  os_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(os_);
+}
+
+bool OstreamWriter::Flush() { return static_cast<bool>(os_.flush()); }
+
+FdWriter::FdWriter(int fd, std::size_t buffer_capacity) : fd_(fd), capacity_(buffer_capacity) {
+  buffer_.reserve(capacity_);
+}
+
+FdWriter::~FdWriter() { Flush(); }
+
+bool FdWriter::Write(std::string_view bytes) {
+  if (capacity_ == 0) return WriteAll(bytes);
+  bool ok = true;
+  if (buffer_.size() + bytes.size() > capacity_) ok = Flush();
+  if (bytes.size() >= capacity_) return WriteAll(bytes) && ok;
+  buffer_.append(bytes);
+  return ok;
+}
+
+bool FdWriter::Flush() {
+  if (buffer_.empty()) return true;
+  bool ok = WriteAll(buffer_);
+  buffer_.clear();
+  return ok;
+}
+
+bool FdWriter::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace moravel::table::renderer

@@ -1,0 +1,79 @@
+// Writer: the output sink of the whole engine.
+//
+// The renderer assembles each line in memory and hands it to Write in one
+// call, so a sink never sees part of a line. FdWriter may hold whole lines in
+// a buffer; the render pipeline calls Flush before it returns.
+//
+// Example:
+//   std::string out;
+//   StringWriter sink(out);
+//   sink.Write("+--+\n");
+#ifndef MORAVEL_TABLE_RENDERER_WRITER_H_
+#define MORAVEL_TABLE_RENDERER_WRITER_H_
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace moravel::table::renderer {
+
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  // Writes all of `bytes`; returns false when the sink failed. Callers in the
+  // engine ignore the result: write errors are not reported.
+  virtual bool Write(std::string_view bytes) = 0;
+  // Pushes buffered bytes to their destination; returns false on failure.
+  virtual bool Flush() { return true; }
+};
+
+// Appends everything to a caller-owned string.
+class StringWriter final : public Writer {
+ public:
+  explicit StringWriter(std::string& out) : out_(out) {}
+  bool Write(std::string_view bytes) override {
+    out_.append(bytes);
+    return true;
+  }
+
+ private:
+  std::string& out_;
+};
+
+// Writes to a caller-owned std::ostream.
+class OstreamWriter final : public Writer {
+ public:
+  explicit OstreamWriter(std::ostream& os) : os_(os) {}
+  bool Write(std::string_view bytes) override;
+  bool Flush() override;
+
+ private:
+  std::ostream& os_;
+};
+
+// Writes to a file descriptor it does not own. With a buffer capacity above 0
+// whole writes are collected and passed on when the next one would not fit, on
+// Flush and on destruction; with 0 every Write is one write(2) (retried on
+// EINTR and short writes).
+class FdWriter final : public Writer {
+ public:
+  explicit FdWriter(int fd, std::size_t buffer_capacity = 64 * 1024);
+  ~FdWriter() override;
+  FdWriter(const FdWriter&) = delete;
+  FdWriter& operator=(const FdWriter&) = delete;
+
+  bool Write(std::string_view bytes) override;
+  bool Flush() override;
+
+ private:
+  bool WriteAll(std::string_view bytes);
+
+  int fd_;
+  std::size_t capacity_;
+  std::string buffer_;
+};
+
+}  // namespace moravel::table::renderer
+
+#endif  // MORAVEL_TABLE_RENDERER_WRITER_H_
