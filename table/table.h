@@ -1,0 +1,167 @@
+// Table: a text table that draws itself through a Renderer.
+//
+// A table starts from the default configuration and a default Blueprint.
+// Header stores the titles (prepared at once), Append stores rows (prepared at
+// render time), Render draws everything to the table's writer.
+//
+// Example:
+//   std::string out;
+//   renderer::StringWriter sink(out);
+//   auto table = NewWriter(sink);
+//   table->Header("币种", "缩写");
+//   table->Options(WithRenderer(renderer::NewBlueprint(
+//                      renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
+//                  WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
+//   table->Append("美元", "USD");
+//   table->Render();
+#ifndef MORAVEL_TABLE_TABLE_H_
+#define MORAVEL_TABLE_TABLE_H_
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "table/cell_row.h"
+#include "table/config.h"
+#include "table/render_context.h"
+#include "table/renderer/error.h"
+#include "table/renderer/logger.h"
+#include "table/renderer/renderer.h"
+#include "table/renderer/writer.h"
+#include "table/text_arena.h"
+
+namespace moravel::table {
+
+class Table;
+
+// A function that changes a table; options apply in the order given.
+using Option = std::function<void(Table&)>;
+
+// Column index to alignment and to padding, one entry per column.
+using AlignMap = Mapper<int, Align>;
+using PaddingMap = Mapper<int, Padding>;
+
+class Table {
+ public:
+  // Prefer NewTable or NewWriter. The writer must outlive the table.
+  explicit Table(renderer::Writer& writer);
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Applies `opts` in order; returns *this so calls can be chained.
+  Table& Options(std::span<const Option> opts);
+  template <typename... Opts>
+  Table& Options(Opts&&... opts) {
+    const Option list[] = {Option(std::forward<Opts>(opts))...};
+    return Options(std::span<const Option>(list));
+  }
+
+  // Draws the stored header, rows and footer to the writer. Returns an error
+  // only in streaming mode or when the renderer fails; the writer is flushed
+  // and restored on every way out.
+  Error Render();
+
+  // The configuration in force, the renderer and the stored content.
+  const table::Config& config() const { return config_; }
+  void SetConfig(table::Config config) { config_ = std::move(config); }
+  const std::shared_ptr<renderer::Renderer>& GetRenderer() const { return renderer_; }
+  void SetRenderer(std::shared_ptr<renderer::Renderer> r);
+  const std::vector<std::vector<std::string>>& headers() const { return headers_; }
+  const std::vector<CellRow>& rows() const { return rows_; }
+  const std::vector<std::vector<std::string>>& footers() const { return footers_; }
+  bool hasPrinted() const { return hasPrinted_; }
+  const renderer::Logger& logger() const { return logger_; }
+  // The debug trace; only the debug logger writes here.
+  const std::string& trace() const { return *trace_; }
+
+  // ---- Stages of a render. Callers use Render; the stages are public so that
+  // each can be tested on its own.
+
+  void ensureInitialized();
+
+  // Column counts and per-column settings.
+  int maxColumns() const;
+  int getNumColsToUse() const;
+  AlignMap buildAligns(const CellConfig& config) const;
+  PaddingMap buildPadding(const Padding& global, const std::vector<Padding>& per_column) const;
+
+  // Cell preparation. The returned lines view `cells` where a text is kept
+  // unchanged and `arena` where preparation made a new text.
+  VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
+                             TextArena& arena) const;
+  std::string_view Trimmer(std::string_view text) const;
+  struct MergeResult {
+    VisualLines lines;
+    MergeMap merges;
+    Mapper<int, bool> horizontal;
+  };
+  MergeResult prepareWithMerges(VisualLines lines, const CellConfig& config,
+                                Position position) const;
+  void prepareFooter(renderContext& ctx, mergeContext& mctx);
+
+  // Column widths.
+  Error calculateAndNormalizeWidths(renderContext& ctx);
+  void updateWidths(const CellLine& line, Widths& widths, const CellPadding& padding) const;
+  int calculateContentMaxWidth(int col, const CellConfig& config, int pad_left_width,
+                               int pad_right_width, bool is_streaming) const;
+
+  // The render pipeline.
+  Error render();
+  Error prepareContexts(renderContext& ctx, mergeContext& mctx);
+  std::pair<std::vector<bool>, int> getEmptyColumnInfo(const std::vector<VisualLines>& row_lines,
+                                                       int num_cols) const;
+
+  // Section rendering.
+  Error renderHeader(renderContext& ctx, mergeContext& mctx);
+  Error renderRow(renderContext& ctx, mergeContext& mctx);
+  Error renderFooter(renderContext& ctx, mergeContext& mctx);
+
+ private:
+  friend class TableInput;  // the input conversion (convert.h) stores rows and header lines
+
+  renderer::Writer* writer_;
+  std::vector<std::shared_ptr<Counter>> counters_;
+  std::vector<CellRow> rows_;
+  std::vector<std::vector<std::string>> headers_;
+  std::vector<std::vector<std::string>> footers_;
+  Widths headerWidths_;
+  Widths rowWidths_;
+  Widths footerWidths_;
+  std::shared_ptr<renderer::Renderer> renderer_;
+  table::Config config_;
+  std::string newLine_ = "\n";
+  bool hasPrinted_ = false;
+  renderer::Logger logger_;
+  std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
+  int batchRenderNumCols_ = 0;
+  bool isBatchRenderNumColsSet_ = false;
+  bool loggerCreated_ = false;
+};
+
+// Returns a table writing to `writer` with `opts` applied in order.
+std::unique_ptr<Table> NewTable(renderer::Writer& writer, std::span<const Option> opts = {});
+template <typename... Opts>
+std::unique_ptr<Table> NewTable(renderer::Writer& writer, Opts&&... opts) {
+  const Option list[] = {Option(std::forward<Opts>(opts))...};
+  return NewTable(writer, std::span<const Option>(list));
+}
+
+// Returns a table writing to `writer` with no options.
+std::unique_ptr<Table> NewWriter(renderer::Writer& writer);
+
+// The option that replaces the configuration by the defaults merged with
+// `config`. Note: it starts from fresh defaults, so what earlier options
+// changed in the configuration is discarded.
+Option WithConfig(Config config);
+
+// The option that replaces the renderer.
+Option WithRenderer(std::shared_ptr<renderer::Renderer> r);
+
+}  // namespace moravel::table
+
+#endif  // MORAVEL_TABLE_TABLE_H_

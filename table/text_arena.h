@@ -1,0 +1,55 @@
+// TextArena: stable storage for texts that a render computes.
+//
+// Prepared lines hold string views. A cell whose text preparation leaves
+// unchanged views the table's own storage; a text that preparation changed
+// (trimmed copies excepted, which are views too) is stored here, in large
+// blocks, so a render does not allocate per cell.
+#ifndef MORAVEL_TABLE_TEXT_ARENA_H_
+#define MORAVEL_TABLE_TEXT_ARENA_H_
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace moravel::table {
+
+class TextArena {
+ public:
+  TextArena() = default;
+  TextArena(TextArena&&) = default;
+  TextArena& operator=(TextArena&&) = default;
+
+  // Copies `text` into the arena and returns a view that stays valid as long
+  // as the arena lives.
+  std::string_view Store(std::string_view text) {
+    if (text.empty()) return {};
+    if (text.size() > kBlockSize / 4) {
+      blocks_.push_back(std::make_unique<char[]>(text.size()));
+      std::memcpy(blocks_.back().get(), text.data(), text.size());
+      return {blocks_.back().get(), text.size()};
+    }
+    if (used_ + text.size() > block_size_) {
+      blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+      current_ = blocks_.back().get();
+      block_size_ = kBlockSize;
+      used_ = 0;
+    }
+    char* at = current_ + used_;
+    std::memcpy(at, text.data(), text.size());
+    used_ += text.size();
+    return {at, text.size()};
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* current_ = nullptr;
+  std::size_t block_size_ = 0;
+  std::size_t used_ = 0;
+};
+
+}  // namespace moravel::table
+
+#endif  // MORAVEL_TABLE_TEXT_ARENA_H_
