@@ -57,7 +57,7 @@ class Table {
   Table& Options(std::span<const Option> opts);
   template <typename... Opts>
   Table& Options(Opts&&... opts) {
-    const Option list[] = {Option(std::forward<Opts>(opts))...};
+    const std::vector<Option> list{Option(std::forward<Opts>(opts))...};
     return Options(std::span<const Option>(list));
   }
 
@@ -122,8 +122,6 @@ class Table {
   Error renderFooter(renderContext& ctx, mergeContext& mctx);
 
  private:
-  friend class TableInput;  // the input conversion (convert.h) stores rows and header lines
-
   renderer::Writer* writer_;
   std::vector<std::shared_ptr<Counter>> counters_;
   std::vector<CellRow> rows_;
@@ -147,7 +145,7 @@ class Table {
 std::unique_ptr<Table> NewTable(renderer::Writer& writer, std::span<const Option> opts = {});
 template <typename... Opts>
 std::unique_ptr<Table> NewTable(renderer::Writer& writer, Opts&&... opts) {
-  const Option list[] = {Option(std::forward<Opts>(opts))...};
+  const std::vector<Option> list{Option(std::forward<Opts>(opts))...};
   return NewTable(writer, std::span<const Option>(list));
 }
 
