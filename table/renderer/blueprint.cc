@@ -1,0 +1,288 @@
+#include "table/renderer/blueprint.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "table/text/width.h"
+
+namespace moravel::table::renderer {
+namespace {
+
+State Over(State base, State given) { return given.value != 0 ? given : base; }
+
+void AppendSpaces(std::string& out, int n) {
+  if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
+}
+
+// Appends `fill` k times; returns the width appended.
+int AppendFill(std::string& out, std::string_view fill, int fill_width, int k) {
+  for (int i = 0; i < k; ++i) out.append(fill);
+  return k > 0 ? k * fill_width : 0;
+}
+
+// The engine's maps are keyed 0..n-1 almost always, so look at slot i first.
+template <typename V>
+const V* FindColumn(const Mapper<int, V>& map, int i) {
+  if (i >= 0 && i < map.Len()) {
+    const auto& entry = *std::next(map.begin(), i);
+    if (entry.first == i) return &entry.second;
+  }
+  return map.Find(i);
+}
+
+int ColumnWidth(const Widths& widths, int i) {
+  const int* w = FindColumn(widths, i);
+  return w ? *w : 0;
+}
+
+bool ContainsTotal(std::string_view text) {
+  constexpr std::string_view kTotal = "total";
+  if (text.size() < kTotal.size()) return false;
+  for (std::size_t i = 0; i + kTotal.size() <= text.size(); ++i) {
+    bool match = true;
+    for (std::size_t k = 0; k < kTotal.size() && match; ++k) {
+      char c = text[i + k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      match = c == kTotal[k];
+    }
+    if (match) return true;
+  }
+  return false;
+}
+
+std::string_view SectionAlign(Position position) {
+  switch (position) {
+    case Position::kHeader: return kAlignCenter;
+    case Position::kFooter: return kAlignRight;
+    case Position::kRow: break;
+  }
+  return kAlignLeft;
+}
+
+// Appends `text` placed in a cell of `width` columns (see formatCell).
+void AppendCell(std::string& out, std::string_view text, int width, const Padding& padding,
+                std::string_view align) {
+  if (width < 1) return;
+  int cw = text::Width(text);
+  const int lw = text::Width(padding.Left);
+  const int rw = text::Width(padding.Right);
+  const int room = std::max(0, width - lw - rw);
+
+  std::string cut;
+  if (cw > room) {
+    cut = text::Truncate(text, room);
+    text = cut;
+    cw = text::Width(text);
+  }
+  const int total = std::max(0, width - cw);
+
+  // An empty padding string fills with spaces.
+  const std::string_view fill_l = padding.Left.empty() ? std::string_view(" ") : padding.Left;
+  const int fill_lw = padding.Left.empty() ? 1 : lw;
+  const std::string_view fill_r = padding.Right.empty() ? std::string_view(" ") : padding.Right;
+  const int fill_rw = padding.Right.empty() ? 1 : rw;
+
+  const std::size_t start = out.size();
+  int produced = 0;
+  if (align == kAlignRight) {
+    produced += AppendFill(out, fill_l, fill_lw, total - rw);
+    out.append(text).append(padding.Right);
+    produced += cw + rw;
+  } else if (align == kAlignCenter) {
+    const int spare = total - lw - rw;
+    const int half = spare / 2;
+    produced += AppendFill(out, fill_l, fill_lw, half);
+    out.append(padding.Left).append(text).append(padding.Right);
+    produced += lw + cw + rw;
+    produced += AppendFill(out, fill_r, fill_rw, spare - half);
+  } else {
+    out.append(padding.Left).append(text);
+    produced += lw + cw;
+    produced += AppendFill(out, fill_r, fill_rw, total - lw);
+  }
+
+  if (produced > width) {
+    const std::string whole = out.substr(start);
+    out.resize(start);
+    const std::string fitted = text::Truncate(whole, width);
+    out.append(fitted);
+    produced = text::Width(fitted);
+  }
+  AppendSpaces(out, width - produced);
+}
+
+}  // namespace
+
+Rendition defaultBlueprint() {
+  return Rendition{
+      .Borders = {.Left = kOn, .Right = kOn, .Top = kOn, .Bottom = kOn, .Overwrite = false},
+      .Symbols = NewSymbols(2),
+      .Settings = {.Separators = {.ShowHeader = kOn,
+                                  .ShowFooter = kOn,
+                                  .BetweenRows = kOff,
+                                  .BetweenColumns = kOn},
+                   .Lines = {.ShowTop = kOn,
+                             .ShowBottom = kOn,
+                             .ShowHeaderLine = kOn,
+                             .ShowFooterLine = kOn},
+                   .CompactMode = kOff},
+      .Streaming = true,
+  };
+}
+
+Settings mergeSettings(const Settings& defaults, const Settings& given) {
+  Settings s = defaults;
+  s.Separators.ShowHeader = Over(s.Separators.ShowHeader, given.Separators.ShowHeader);
+  s.Separators.ShowFooter = Over(s.Separators.ShowFooter, given.Separators.ShowFooter);
+  s.Separators.BetweenRows = Over(s.Separators.BetweenRows, given.Separators.BetweenRows);
+  s.Separators.BetweenColumns =
+      Over(s.Separators.BetweenColumns, given.Separators.BetweenColumns);
+  s.Lines.ShowTop = Over(s.Lines.ShowTop, given.Lines.ShowTop);
+  s.Lines.ShowBottom = Over(s.Lines.ShowBottom, given.Lines.ShowBottom);
+  s.Lines.ShowHeaderLine = Over(s.Lines.ShowHeaderLine, given.Lines.ShowHeaderLine);
+  s.Lines.ShowFooterLine = Over(s.Lines.ShowFooterLine, given.Lines.ShowFooterLine);
+  s.CompactMode = Over(s.CompactMode, given.CompactMode);
+  return s;
+}
+
+std::string formatCell(std::string_view text, int width, const Padding& padding,
+                       std::string_view align) {
+  std::string out;
+  AppendCell(out, text, width, padding, align);
+  return out;
+}
+
+Blueprint::Blueprint(Rendition config) : config_(std::move(config)) {
+  if (!config_.Symbols) config_.Symbols = NewSymbols(2);
+  glyphs_ = MeasuredGlyphs::Measure(*config_.Symbols);
+  logger_ = renderer::Logger().Named("blueprint");
+}
+
+Error Blueprint::Close() { return {}; }
+
+Rendition Blueprint::Config() const { return config_; }
+
+void Blueprint::Footer(std::span<const CellLine>, const Formatting& ctx) { renderLine(ctx); }
+void Blueprint::Header(std::span<const CellLine>, const Formatting& ctx) { renderLine(ctx); }
+void Blueprint::Row(const CellLine&, const Formatting& ctx) { renderLine(ctx); }
+
+void Blueprint::Line(const Formatting& ctx) {
+  line_.clear();
+  AppendLine(*config_.Symbols, glyphs_, config_, ctx, logger_, line_);
+  if (!line_.empty()) Emit();
+}
+
+void Blueprint::Logger(const renderer::Logger& logger) { logger_ = logger.Named("blueprint"); }
+
+Error Blueprint::Start(Writer& w) {
+  w_ = &w;
+  return {};
+}
+
+void Blueprint::Emit() {
+  if (w_ != nullptr) w_->Write(line_);
+}
+
+void Blueprint::renderLine(const Formatting& ctx) {
+  const RowContext& row = ctx.Row;
+  const Widths& widths = row.Widths;
+  const int n = widths.Empty() ? 0 : std::max(0, std::prev(widths.end())->first + 1);
+  const bool between = config_.Settings.Separators.BetweenColumns.Enabled();
+  const std::string_view column = glyphs_.Text(GlyphSlot::kColumn);
+  const int separator_width = between ? glyphs_.Width(GlyphSlot::kColumn) : 0;
+
+  if (logger_.Enabled()) {
+    std::string msg = "content: ";
+    msg += String(row.Position);
+    msg += " ";
+    msg += String(row.Location);
+    logger_.Log(msg);
+  }
+
+  line_.clear();
+  if (config_.Borders.Left.Enabled()) line_.append(column);
+
+  // A separator goes before a column only once some column has been drawn,
+  // the same rule the horizontal lines follow for their junctions, so a
+  // hidden column between two drawn ones does not shift the vertical lines.
+  bool drawn = false;
+  int i = 0;
+  while (i < n) {
+    const CellContext* cell = FindColumn(row.Current, i);
+    const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
+    const bool merge_start = horizontal && horizontal->Present && horizontal->Start;
+    const bool merge_continues = horizontal && horizontal->Present && !horizontal->Start;
+    const int width = ColumnWidth(widths, i);
+
+    if (width <= 0 && !merge_start) {
+      ++i;
+      continue;
+    }
+    if (merge_continues) {
+      ++i;
+      continue;
+    }
+    if (drawn && between) line_.append(column);
+    drawn = true;
+
+    int span = 1;
+    int visual = width;
+    if (merge_start) {
+      // A span below 1 would never advance; it covers its own column.
+      span = std::max(1, horizontal->Span);
+      if (row.Position == Position::kRow) {
+        visual = 0;
+        for (int c = i; c < i + span && c < n; ++c) {
+          const int w = std::max(0, ColumnWidth(ctx.NormalizedWidths, c));
+          visual += w;
+          if (c > i && w > 0) visual += separator_width;
+        }
+      }
+    }
+    visual = std::max(0, visual);
+
+    if (cell != nullptr) {
+      std::string_view align = cell->Align;
+      if (align.empty() || align == kAlignNone) align = SectionAlign(row.Position);
+      if (cell->Align == kAlignNone && merge_start) {
+        const CellContext* left = i > 0 ? FindColumn(row.Current, i - 1) : nullptr;
+        if (row.Position == Position::kFooter || (left && ContainsTotal(left->Data))) {
+          align = kAlignRight;
+        }
+      }
+      const MergeState& m = cell->Merge;
+      const bool blank = (m.Vertical.Present && !m.Vertical.Start) ||
+                         (m.Hierarchical.Present && !m.Hierarchical.Start);
+      AppendCell(line_, blank ? std::string_view() : cell->Data, visual, cell->Padding, align);
+    } else {
+      AppendSpaces(line_, visual);
+    }
+    i += span;
+  }
+
+  if (config_.Borders.Right.Enabled()) line_.append(column);
+  line_.push_back('\n');
+  Emit();
+}
+
+std::shared_ptr<Blueprint> NewBlueprint(std::span<const Rendition> renditions) {
+  Rendition config = defaultBlueprint();
+  if (!renditions.empty()) {
+    const Rendition& given = renditions.front();
+    config.Borders.Left = Over(config.Borders.Left, given.Borders.Left);
+    config.Borders.Right = Over(config.Borders.Right, given.Borders.Right);
+    config.Borders.Top = Over(config.Borders.Top, given.Borders.Top);
+    config.Borders.Bottom = Over(config.Borders.Bottom, given.Borders.Bottom);
+    if (given.Symbols) config.Symbols = given.Symbols;
+    config.Settings = mergeSettings(config.Settings, given.Settings);
+  }
+  return std::make_shared<Blueprint>(std::move(config));
+}
+
+std::shared_ptr<Blueprint> NewBlueprint(const Rendition& rendition) {
+  return NewBlueprint(std::span<const Rendition>(&rendition, 1));
+}
+
+}  // namespace moravel::table::renderer

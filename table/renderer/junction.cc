@@ -1,0 +1,288 @@
+#include "table/renderer/junction.h"
+
+#include <string>
+#include <utility>
+
+#include "table/text/width.h"
+
+namespace moravel::table::renderer {
+namespace {
+
+LineKind KindOf(const Formatting& ctx) {
+  const Location loc = ctx.Row.Location;
+  if ((ctx.Level == Level::kHeader && loc == Location::kFirst) ||
+      (ctx.Level == Level::kBody && loc == Location::kFirst && ctx.Row.Previous.Empty())) {
+    return LineKind::kTop;
+  }
+  if ((ctx.Level == Level::kFooter && loc == Location::kEnd) ||
+      (ctx.Level == Level::kBody && loc == Location::kEnd && !ctx.HasFooter)) {
+    return LineKind::kBottom;
+  }
+  if (ctx.Level == Level::kFooter &&
+      (ctx.Row.Position == Position::kRow || ctx.Row.Position == Position::kHeader)) {
+    return LineKind::kFooterSeparator;
+  }
+  return LineKind::kMiddle;
+}
+
+// A horizontal merge that goes on past this cell.
+bool SpansOn(const MergeState& m) { return m.Horizontal.Present && !m.Horizontal.End; }
+
+std::string_view KindName(LineKind kind) {
+  switch (kind) {
+    case LineKind::kTop: return "top";
+    case LineKind::kBottom: return "bottom";
+    case LineKind::kFooterSeparator: return "footer separator";
+    case LineKind::kMiddle: break;
+  }
+  return "middle";
+}
+
+void AppendSpaces(std::string& out, int n) {
+  if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
+}
+
+}  // namespace
+
+std::string Tint::Apply(std::string_view glyph) const {
+  if (Empty() || glyph.empty()) return std::string(glyph);
+  std::string out = "\x1b[";
+  out += FG;
+  if (!FG.empty() && !BG.empty()) out += ';';
+  out += BG;
+  out += 'm';
+  out += glyph;
+  out += "\x1b[0m";
+  return out;
+}
+
+std::string_view GlyphText(const Symbols& symbols, GlyphSlot slot) {
+  switch (slot) {
+    case GlyphSlot::kNone: return {};
+    case GlyphSlot::kTopLeft: return symbols.TopLeft();
+    case GlyphSlot::kTopMid: return symbols.TopMid();
+    case GlyphSlot::kTopRight: return symbols.TopRight();
+    case GlyphSlot::kMidLeft: return symbols.MidLeft();
+    case GlyphSlot::kCenter: return symbols.Center();
+    case GlyphSlot::kMidRight: return symbols.MidRight();
+    case GlyphSlot::kBottomLeft: return symbols.BottomLeft();
+    case GlyphSlot::kBottomMid: return symbols.BottomMid();
+    case GlyphSlot::kBottomRight: return symbols.BottomRight();
+    case GlyphSlot::kRow: return symbols.Row();
+    case GlyphSlot::kColumn: return symbols.Column();
+  }
+  return {};
+}
+
+MeasuredGlyphs MeasuredGlyphs::Measure(const Symbols& symbols) {
+  MeasuredGlyphs m;
+  for (int i = 0; i < kGlyphSlotCount; ++i) {
+    m.text[i] = GlyphText(symbols, static_cast<GlyphSlot>(i));
+    m.width[i] = text::Width(m.text[i]);
+  }
+  return m;
+}
+
+MergeState getMergeState(const CellMap& cells, int i) {
+  if (i < 0) return {};
+  const CellContext* cell = cells.Find(i);
+  return cell ? cell->Merge : MergeState{};
+}
+
+Junction::Junction(const Symbols& symbols, const Formatting& ctx, int column, Tint horizontal,
+                   Tint vertical, renderer::Logger logger)
+    : symbols_(symbols),
+      ctx_(ctx),
+      column_(column),
+      horizontal_(std::move(horizontal)),
+      vertical_(std::move(vertical)),
+      logger_(std::move(logger)),
+      kind_(KindOf(ctx)) {}
+
+Junction NewJunction(const Symbols& symbols, const Formatting& ctx, int column, Tint horizontal,
+                     Tint vertical, renderer::Logger logger) {
+  return Junction(symbols, ctx, column, std::move(horizontal), std::move(vertical),
+                  std::move(logger));
+}
+
+bool Junction::PassedThrough(int i) const {
+  const MergeState above = getMergeState(ctx_.Row.Current, i);
+  const MergeState below = getMergeState(ctx_.Row.Next, i);
+  return (above.Vertical.Present && below.Vertical.Present && !above.Vertical.End &&
+          !below.Vertical.Start) ||
+         (above.Hierarchical.Present && below.Hierarchical.Present &&
+          !above.Hierarchical.End && !below.Hierarchical.Start);
+}
+
+GlyphSlot Junction::LeftSlot() const {
+  if (kind_ == LineKind::kTop) return GlyphSlot::kTopLeft;
+  if (kind_ == LineKind::kBottom) return GlyphSlot::kBottomLeft;
+  if (PassedThrough(0)) return GlyphSlot::kColumn;
+  return GlyphSlot::kMidLeft;
+}
+
+GlyphSlot Junction::RightSlot(int last_column) const {
+  if (last_column < 0) {
+    if (ctx_.Level == Level::kHeader) return GlyphSlot::kTopRight;
+    if (ctx_.Level == Level::kFooter) return GlyphSlot::kBottomRight;
+    if (ctx_.Row.Location == Location::kFirst) return GlyphSlot::kTopRight;
+    if (ctx_.Row.Location == Location::kEnd) return GlyphSlot::kBottomRight;
+    return GlyphSlot::kMidRight;
+  }
+  if (kind_ == LineKind::kTop) return GlyphSlot::kTopRight;
+  if (kind_ == LineKind::kBottom) return GlyphSlot::kBottomRight;
+  if (PassedThrough(last_column)) return GlyphSlot::kColumn;
+  return GlyphSlot::kMidRight;
+}
+
+GlyphSlot Junction::SegmentSlot() const {
+  return PassedThrough(column_) ? GlyphSlot::kNone : GlyphSlot::kRow;
+}
+
+GlyphSlot Junction::JunctionSlot(int left, int right) const {
+  const MergeState above_l = getMergeState(ctx_.Row.Current, left);
+  const MergeState below_l = getMergeState(ctx_.Row.Next, left);
+  const bool span_above = SpansOn(above_l);
+  const bool span_below = SpansOn(below_l);
+
+  if (kind_ == LineKind::kTop) return span_below ? GlyphSlot::kRow : GlyphSlot::kTopMid;
+
+  const bool pass_l = PassedThrough(left);
+  const bool pass_r = PassedThrough(right);
+  if (pass_l && pass_r) return GlyphSlot::kColumn;
+  if (pass_l) return GlyphSlot::kMidLeft;
+  if (pass_r) return GlyphSlot::kMidRight;
+
+  switch (kind_) {
+    case LineKind::kBottom:
+      return span_above ? GlyphSlot::kRow : GlyphSlot::kBottomMid;
+    case LineKind::kMiddle:
+      if (span_above && span_below) return GlyphSlot::kRow;
+      if (span_above) return GlyphSlot::kTopMid;
+      if (span_below) return GlyphSlot::kBottomMid;
+      return GlyphSlot::kCenter;
+    case LineKind::kFooterSeparator: {
+      const MergeState above_r = getMergeState(ctx_.Row.Current, right);
+      if (above_l.Horizontal.Present && !above_l.Horizontal.End && above_r.Horizontal.Present) {
+        return GlyphSlot::kBottomMid;
+      }
+      if (above_l.Horizontal.Present && above_l.Horizontal.End && !above_r.Horizontal.Present) {
+        return GlyphSlot::kCenter;
+      }
+      if (span_below) return GlyphSlot::kBottomMid;
+      if (span_above) return GlyphSlot::kTopMid;
+      return GlyphSlot::kCenter;
+    }
+    case LineKind::kTop:
+      break;
+  }
+  return GlyphSlot::kTopMid;
+}
+
+std::string Junction::Paint(GlyphSlot slot) const {
+  // The vertical line only ever appears where a merge passes through.
+  const Tint& tint = slot == GlyphSlot::kColumn ? vertical_ : horizontal_;
+  return tint.Apply(GlyphText(symbols_, slot));
+}
+
+std::string Junction::RenderLeft() const { return Paint(LeftSlot()); }
+std::string Junction::RenderRight(int last_column) const { return Paint(RightSlot(last_column)); }
+std::string Junction::GetSegment() const { return Paint(SegmentSlot()); }
+std::string Junction::RenderJunction(int left, int right) const {
+  return Paint(JunctionSlot(left, right));
+}
+
+void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rendition& config,
+                const Formatting& ctx, const renderer::Logger& logger, std::string& out) {
+  // The Blueprint's junctions carry no tint, so the measured texts are drawn
+  // as they are and no glyph is measured here.
+  Junction junction(symbols, ctx, 0, Tint{}, Tint{}, renderer::Logger{});
+  const bool left_on = config.Borders.Left.Enabled();
+  const bool right_on = config.Borders.Right.Enabled();
+  const bool between = config.Settings.Separators.BetweenColumns.Enabled();
+  const Widths& widths = ctx.Row.Widths;
+
+  if (logger.Enabled()) {
+    std::string msg = "line: ";
+    msg += KindName(junction.Kind());
+    msg += ", ";
+    msg += std::to_string(widths.Len());
+    msg += " columns";
+    logger.Log(msg);
+  }
+
+  int first = -1;
+  int last = -1;
+  for (const auto& [col, width] : widths) {
+    if (width <= 0) continue;
+    if (first < 0) first = col;
+    last = col;
+  }
+
+  // No column takes room: only the ends, and nothing at all without them.
+  // A line whose columns all have width 0 is drawn like one without columns,
+  // so that its right end lines up with the content lines'.
+  if (first < 0) {
+    const std::string_view l = left_on ? glyphs.Text(junction.LeftSlot()) : std::string_view{};
+    const std::string_view r = right_on ? glyphs.Text(junction.RightSlot(-1)) : std::string_view{};
+    if (l.empty() && r.empty()) return;
+    out.append(l).append(r).push_back('\n');
+    return;
+  }
+
+  const int column_width = glyphs.Width(GlyphSlot::kColumn);
+  int left_width = 0;
+  if (left_on) {
+    const GlyphSlot slot = junction.LeftSlot();
+    out.append(glyphs.Text(slot));
+    left_width = glyphs.Width(slot);
+  }
+  const GlyphSlot right_slot = junction.RightSlot(last);
+
+  int previous = -1;
+  for (const auto& [col, width] : widths) {
+    if (width <= 0) continue;
+    if (previous >= 0 && between) {
+      const GlyphSlot slot = junction.JunctionSlot(previous, col);
+      if (glyphs.Width(slot) == column_width) {
+        out.append(glyphs.Text(slot));
+      } else if (glyphs.Width(GlyphSlot::kCenter) == column_width) {
+        out.append(glyphs.Text(GlyphSlot::kCenter));
+      } else {
+        out.append(glyphs.Text(GlyphSlot::kColumn));
+      }
+    }
+    previous = col;
+
+    junction.SetColumn(col);
+    const GlyphSlot segment = junction.SegmentSlot();
+    int room = width;
+    if (col == first && left_on) room += column_width - left_width;
+    if (col == last && right_on) room += column_width - glyphs.Width(right_slot);
+    if (room <= 0) continue;
+
+    const std::string_view seg = glyphs.Text(segment);
+    if (seg.empty()) {
+      AppendSpaces(out, room);
+      continue;
+    }
+    const int seg_width = glyphs.Width(segment);
+    const int step = seg_width > 0 ? seg_width : 1;
+    if (step > room) {
+      // Even one segment is too wide: cut it and fill what the cut leaves.
+      const std::string cut = text::Truncate(seg, room);
+      out.append(cut);
+      AppendSpaces(out, room - text::Width(cut));
+      continue;
+    }
+    const int repeats = room / step;
+    for (int k = 0; k < repeats; ++k) out.append(seg);
+    // A zero-width segment fills nothing; spaces make up the room.
+    AppendSpaces(out, room - repeats * seg_width);
+  }
+
+  if (right_on) out.append(glyphs.Text(right_slot));
+  out.push_back('\n');
+}
+
+}  // namespace moravel::table::renderer
