@@ -138,6 +138,7 @@ class Table {
   std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
   int batchRenderNumCols_ = 0;
   bool isBatchRenderNumColsSet_ = false;
+  int streamNumCols_ = 0;  // column count of a streamed table (extension)
   bool loggerCreated_ = false;
 };
 
