@@ -120,6 +120,30 @@ class Table {
   Error renderHeader(renderContext& ctx, mergeContext& mctx);
   Error renderRow(renderContext& ctx, mergeContext& mctx);
   Error renderFooter(renderContext& ctx, mergeContext& mctx);
+  // Draws one content line through the renderer's Header, Row or Footer.
+  Error renderLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
+                   const AlignMap& aligns, const PaddingMap& paddings);
+  // Draws a padding line whose cells already hold the padding texts.
+  Error renderPadding(renderContext& ctx, mergeContext& mctx, lineContext& line,
+                      std::string_view padding);
+  // The cell maps of a line and of the visual lines above and below it. The
+  // builders fill their output maps in place so that a render reuses the same
+  // storage for every line; an adjacent map is left empty when there is no
+  // line on that side (buildAdjacentCells then returns false).
+  void buildCellContexts(const renderContext& ctx, const mergeContext& mctx,
+                         const lineContext& line, const AlignMap& aligns,
+                         const PaddingMap& paddings, renderer::CellMap& current,
+                         renderer::CellMap& previous, renderer::CellMap& next) const;
+  static void buildCoreCellContexts(const CellLine& line, const MergeMap& merges,
+                                    const Widths* widths, const AlignMap& aligns,
+                                    const PaddingMap& paddings, int num_cols,
+                                    renderer::CellMap& out);
+  bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
+                          const lineContext& line, int direction, renderer::CellMap& out) const;
+  // Returns `num_cols` texts: `padding` repeated to fill each column's width.
+  static std::vector<std::string> buildPaddingLineContents(std::string_view padding,
+                                                           const Widths& widths, int num_cols,
+                                                           const MergeMap& merges);
 
  private:
   renderer::Writer* writer_;
@@ -138,6 +162,7 @@ class Table {
   std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
   int batchRenderNumCols_ = 0;
   bool isBatchRenderNumColsSet_ = false;
+  renderer::Formatting lineFormatting_{};  // reused by the section renderers line after line
   int streamNumCols_ = 0;  // column count of a streamed table (extension)
   bool loggerCreated_ = false;
 };
