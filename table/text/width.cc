@@ -1,44 +1,465 @@
-// Temporary implementation; replaced by the full display-width rules.
 #include "table/text/width.h"
 
 #include <utf8proc.h>
 
-namespace moravel::table::text {
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
-int Width(std::string_view text) {
-  int total = 0;
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
-  while (left > 0) {
-    utf8proc_int32_t cp = 0;
-    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) { n = 1; cp = 0xFFFD; }
-    int w = utf8proc_charwidth(cp);
-    total += w < 0 ? 0 : w;
-    p += n;
-    left -= n;
+#include "table/text/tab_width.h"
+#include "table/text/unicode_tables.h"
+#include "table/text/utf8.h"
+#include "table/text/width_internal.h"
+
+namespace moravel::table::text {
+namespace internal {
+namespace {
+
+constexpr std::string_view kCJKLocalePrefixes[] = {
+    "zh", "ja", "ko", "chi", "zho", "jpn", "kor", "chinese", "japanese", "korean",
+};
+constexpr std::string_view kCJKRegions[] = {"cn", "tw", "hk", "mo", "jp", "kr", "kp", "sg"};
+constexpr std::string_view kModernTerminals[] = {
+    "vscode",   "visual studio code", "iterm.app",      "iterm2",        "windows terminal",
+    "windowsterminal", "alacritty",   "kitty",          "hyper",         "tabby",
+    "terminus", "fluentterminal",     "warp",           "ghostty",       "rio",
+    "jetbrains-jediterm", "xterm-kitty", "xterm-ghostty", "wezterm",
+};
+
+template <std::size_t N>
+bool OneOf(std::string_view value, const std::string_view (&set)[N]) {
+  return std::find(std::begin(set), std::end(set), value) != std::end(set);
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+constexpr std::string_view kReset = "\x1b[0m";
+
+}  // namespace
+
+std::string LowerCase(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded d = DecodeUtf8(text, i);
+    i += d.size;
+    if (d.cp < 0x80) {
+      out.push_back(static_cast<char>(d.cp >= 'A' && d.cp <= 'Z' ? d.cp + 32 : d.cp));
+    } else {
+      AppendUtf8(static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(d.cp))), out);
+    }
+  }
+  return out;
+}
+
+std::optional<bool> checkOverrides(const EnvLookup& env) {
+  const std::string value = LowerCase(env("RUNEWIDTH_EASTASIAN"));
+  if (value.empty()) return std::nullopt;
+  if (value == "0" || value == "off" || value == "false" || value == "no") return false;
+  if (value == "1" || value == "on" || value == "true" || value == "yes") return true;
+  return std::nullopt;
+}
+
+bool isModernEnvironment(const EnvLookup& env) {
+  if (OneOf(LowerCase(env("TERM_PROGRAM")), kModernTerminals)) return true;
+  for (const char* name : {"TERM_PROGRAM_WSL", "VTE_VERSION", "ALACRITTY_LOG"}) {
+    if (!env(name).empty()) return true;
+  }
+  const std::string term = LowerCase(env("TERM"));
+  if (term.empty()) return false;
+  return OneOf(term, kModernTerminals) ||
+         (Contains(term, "xterm") && !Contains(term, "xterm-mono")) || Contains(term, "screen") ||
+         Contains(term, "tmux");
+}
+
+std::string getNormalizedLocale(const EnvLookup& env) {
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    locale = env(name);
+    if (!locale.empty()) break;
+  }
+  if (locale.empty() || locale == "C" || locale == "POSIX") return {};
+  std::string_view view = locale;
+  view = view.substr(0, view.find('.'));
+  view = view.substr(0, view.find('@'));
+  return LowerCase(view);
+}
+
+bool isCJKLocale(std::string_view locale) {
+  for (std::string_view prefix : kCJKLocalePrefixes) {
+    if (locale.starts_with(prefix)) return true;
+  }
+  std::size_t pos = locale.find('_');
+  while (pos != std::string_view::npos) {
+    const std::size_t next = locale.find('_', pos + 1);
+    const std::string_view part = locale.substr(pos + 1, next == std::string_view::npos ? next : next - pos - 1);
+    if (OneOf(part, kCJKRegions)) return true;
+    pos = next;
+  }
+  return false;
+}
+
+bool checkLocale(const EnvLookup& env) {
+  const std::string locale = getNormalizedLocale(env);
+  return !locale.empty() && isCJKLocale(locale);
+}
+
+bool detectEastAsian(const EnvLookup& env) {
+  if (const auto forced = checkOverrides(env)) return *forced;
+  if (isModernEnvironment(env)) return false;
+  return checkLocale(env);
+}
+
+std::string eastAsianModeName(const EnvLookup& env) {
+  if (const auto forced = checkOverrides(env)) return *forced ? "override_on" : "override_off";
+  if (isModernEnvironment(env)) return "modern_env";
+  if (checkLocale(env)) return "locale_cjk";
+  return "default_ascii";
+}
+
+Settings SettingsFor(const EnvLookup& env) {
+  const bool east_asian = detectEastAsian(env);
+  return Settings{.eastAsian = east_asian,
+                  .narrowBoxDrawing = east_asian && isModernEnvironment(env)};
+}
+
+const Settings& ProcessSettings() {
+  // Fixed once decided, so readers need no lock after the guarded first call.
+  static const Settings settings = SettingsFor(ProcessEnv());
+  return settings;
+}
+
+WidthCache& ProcessWidthCache() {
+  static WidthCache cache(kWidthCacheCapacity);
+  return cache;
+}
+
+bool isBoxDrawingChar(char32_t cp) { return cp >= 0x2500 && cp <= 0x257F; }
+
+int calculateRunewidth(char32_t cp, const Settings& settings) {
+  if (settings.narrowBoxDrawing && isBoxDrawingChar(cp)) return 1;
+  if (IsTab(cp)) return TabWidth();
+  switch (ClassOf(cp)) {
+    case kZeroWidth:
+      return 0;
+    case kNarrow:
+      return 1;
+    case kWide:
+      return 2;
+    case kAmbiguous:
+      return settings.eastAsian ? 2 : 1;
+  }
+  return 1;
+}
+
+std::string EscapePattern() {
+  // Literal pieces are quoted for the pattern syntax; the classes are not.
+  std::string pattern;
+  const auto literal = [&pattern](std::string_view text) {
+    for (char c : text) {
+      if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) pattern.push_back('\\');
+      pattern.push_back(c);
+    }
+  };
+  pattern.append("(");
+  literal("\x1b[");
+  pattern.append("[0-?]*[ -/]*[@-~]|");
+  literal("\x1b]");
+  pattern.append(".*?(");
+  literal("\x1b\\");
+  pattern.append("|");
+  literal("\x07");
+  pattern.append("))");
+  return pattern;
+}
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+
+// Returns the end of the escape sequence starting with the ESC at `pos`, or
+// npos when none matches there. `osc_fail_before` remembers how far an OSC
+// search already found no terminator, which keeps stripping linear.
+std::size_t MatchEscape(std::string_view s, std::size_t pos, std::size_t& osc_fail_before) {
+  const std::size_t n = s.size();
+  if (pos + 1 >= n) return std::string_view::npos;
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  if (s[pos + 1] == '[') {
+    std::size_t j = pos + 2;
+    while (j < n && at(j) >= 0x30 && at(j) <= 0x3F) ++j;
+    while (j < n && at(j) >= 0x20 && at(j) <= 0x2F) ++j;
+    if (j < n && at(j) >= 0x40 && at(j) <= 0x7E) return j + 1;
+    return std::string_view::npos;
+  }
+  if (s[pos + 1] == ']') {
+    if (pos < osc_fail_before) return std::string_view::npos;
+    for (std::size_t j = pos + 2; j < n; ++j) {
+      const unsigned char c = at(j);
+      if (c == 0x07) return j + 1;
+      if (c == kEsc && j + 1 < n && s[j + 1] == '\\') return j + 2;
+      if (c == '\n') {
+        osc_fail_before = j;
+        return std::string_view::npos;
+      }
+    }
+    osc_fail_before = n;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string strip(std::string_view text) {
+  std::size_t esc = text.find(static_cast<char>(kEsc));
+  if (esc == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  std::size_t osc_fail_before = 0;
+  while (esc != std::string_view::npos) {
+    const std::size_t end = MatchEscape(text, esc, osc_fail_before);
+    if (end == std::string_view::npos) {
+      esc = text.find(static_cast<char>(kEsc), esc + 1);
+      continue;
+    }
+    out.append(text.substr(copied, esc - copied));
+    copied = end;
+    esc = text.find(static_cast<char>(kEsc), end);
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Whether all eight bytes of `w` are printable ASCII (0x20..0x7E).
+inline bool AllPrintable(std::uint64_t w) {
+  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w;
+  const std::uint64_t del_or_high = (w + kOnes) | w;
+  return ((below_space | del_or_high) & kHighs) == 0;
+}
+
+// Returns how many leading bytes of [p, p+n) are printable ASCII.
+inline std::size_t PrintablePrefix(const unsigned char* p, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (!AllPrintable(w)) break;
+  }
+  while (i < n && p[i] >= 0x20 && p[i] <= 0x7E) ++i;
+  return i;
+}
+
+// Sums code point widths over `text` from byte `start`. With `stop_at_esc`,
+// returns -1 at the first ESC so that the caller can strip and measure again.
+std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings& settings,
+                       bool stop_at_esc) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  const int ambiguous = settings.eastAsian ? 2 : 1;
+  const std::array<int, 4> class_width = {0, 1, 2, ambiguous};
+  std::int64_t total = static_cast<std::int64_t>(start);
+  p += start;
+  while (p < end) {
+    const unsigned b = *p;
+    if (b < 0x80) {
+      if (b >= 0x20 && b <= 0x7E) {
+        const std::size_t run = PrintablePrefix(p, static_cast<std::size_t>(end - p));
+        total += static_cast<std::int64_t>(run);
+        p += run;
+        continue;
+      }
+      if (b == '\t') {
+        total += TabWidth();
+      } else if (b == kEsc && stop_at_esc) {
+        return -1;
+      }
+      ++p;  // other controls count 0
+      continue;
+    }
+    const Decoded d = DecodeUtf8(p, end);
+    p += d.size;
+    if (settings.narrowBoxDrawing && isBoxDrawingChar(d.cp)) {
+      total += 1;
+    } else {
+      total += class_width[ClassOf(d.cp)];
+    }
   }
   return total;
 }
 
-std::string Truncate(std::string_view text, int max_width, std::string_view suffix) {
+int ClampWidth(std::int64_t width) {
+  return width > INT_MAX ? INT_MAX : static_cast<int>(width);
+}
+
+// Width without the one-byte rule and the cache.
+int MeasureLong(std::string_view text, std::size_t printable_prefix, const Settings& settings) {
+  const std::int64_t width = SumWidths(text, printable_prefix, settings, true);
+  if (width >= 0) return ClampWidth(width);
+  return ClampWidth(SumWidths(strip(text), 0, settings, false));
+}
+
+}  // namespace
+
+int MeasureWidth(std::string_view text, const Settings& settings) {
+  if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+    return IsTab(static_cast<unsigned char>(text[0])) ? TabWidth() : 1;
+  }
+  return MeasureLong(text, 0, settings);
+}
+
+std::string Truncate(std::string_view text, int max_width, std::string_view suffix,
+                     const Settings& settings) {
   if (max_width < 0) return {};
-  if (Width(text) <= max_width) return std::string(text);
+  const int text_width = MeasureWidth(text, settings);
+  const int suffix_width = MeasureWidth(suffix, settings);
+  if (text_width == 0) {
+    if (!suffix.empty() && max_width >= suffix_width) return std::string(suffix);
+    if (max_width == 0 && !text.empty()) return {};
+    return std::string(text);
+  }
+  if (max_width == 0) return {};
+  const bool has_esc = text.find(static_cast<char>(kEsc)) != std::string_view::npos;
+  if (max_width >= text_width) {
+    std::string out(text);
+    if (has_esc && !text.ends_with(kReset)) out.append(kReset);
+    // Compared in 64 bits: two huge widths must not wrap around.
+    if (!suffix.empty() && static_cast<std::int64_t>(max_width) >=
+                               static_cast<std::int64_t>(text_width) + suffix_width) {
+      out.append(suffix);
+    }
+    return out;
+  }
+  int budget = max_width;
+  if (!suffix.empty()) {
+    if (settings.eastAsian && max_width == suffix_width) return std::string(suffix);
+    budget = max_width - suffix_width;
+  }
+  if (budget < 0) return {};
+
   std::string out;
-  int budget = max_width - Width(suffix);
+  std::string seq;
+  int seq_cps = 0;
+  char32_t seq_second = 0;
+  char32_t seq_last = 0;
+  bool in_seq = false;
+  bool seq_copied = false;
   int kept = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    int w = Width(text.substr(i, n));
-    if (kept + w > budget) break;
-    out.append(text.substr(i, n));
-    kept += w;
-    i += n;
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded d = DecodeUtf8(text, i);
+    i += d.size;
+    if (d.cp == kEsc && !(in_seq && seq_cps >= 2 && seq_second == ']')) {
+      seq.assign(1, static_cast<char>(kEsc));
+      seq_cps = 1;
+      seq_second = 0;
+      seq_last = kEsc;
+      in_seq = true;
+      continue;
+    }
+    if (!in_seq) {
+      const int w = calculateRunewidth(d.cp, settings);
+      if (budget == 0 || kept + w > budget) break;
+      AppendUtf8(d.cp, out);  // a malformed byte is written as U+FFFD
+      kept += w;
+      continue;
+    }
+    const char32_t before = seq_last;
+    AppendUtf8(d.cp, seq);
+    ++seq_cps;
+    seq_last = d.cp;
+    if (seq_cps == 2) seq_second = d.cp;
+    bool complete = false;
+    if (seq_second == '[') {
+      complete = seq_cps >= 3 && d.cp >= 0x40 && d.cp <= 0x7E;
+    } else if (seq_second == ']') {
+      complete = seq_cps >= 3 && (d.cp == 0x07 || (d.cp == '\\' && before == kEsc));
+    }
+    if (complete) {
+      out.append(seq);
+      seq.clear();
+      seq_cps = 0;
+      in_seq = false;
+      seq_copied = true;
+    }
+  }
+  const bool open_seq_at_end = in_seq;
+  if ((seq_copied && !std::string_view(out).ends_with(kReset)) ||
+      (open_seq_at_end && text.find("\x1b[") != std::string_view::npos && kept > 0)) {
+    out.append(kReset);
   }
   out.append(suffix);
   return out;
+}
+
+}  // namespace internal
+
+int Width(std::string_view text) {
+  const std::size_t n = text.size();
+  if (n == 0) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  if (n == 1 && p[0] < 0x80) return p[0] == '\t' ? TabWidth() : 1;
+  const std::size_t printable = internal::PrintablePrefix(p, n);
+  if (printable == n) return internal::ClampWidth(static_cast<std::int64_t>(n));
+  const internal::Settings& settings = internal::ProcessSettings();
+  if (n > internal::kMaxCachedBytes) return internal::MeasureLong(text, printable, settings);
+  if (n <= internal::kDirectMaxBytes) {
+    const std::int64_t width = internal::SumWidths(text, printable, settings, true);
+    if (width >= 0) return static_cast<int>(width);
+  }
+  internal::WidthCache& cache = internal::ProcessWidthCache();
+  if (auto [width, found] = cache.Find(internal::CacheKeyView{settings.eastAsian, text}); found) {
+    return width;
+  }
+  const int width = internal::MeasureLong(text, printable, settings);
+  cache.Add(internal::CacheKey{settings.eastAsian, std::string(text)}, width);
+  return width;
+}
+
+std::string Truncate(std::string_view text, int max_width, std::string_view suffix) {
+  return internal::Truncate(text, max_width, suffix, internal::ProcessSettings());
+}
+
+bool IsEastAsian() { return internal::ProcessSettings().eastAsian; }
+
+std::string EastAsianMode() { return internal::eastAsianModeName(internal::ProcessEnv()); }
+
+WidthDebugInfo Debugging() {
+  const internal::EnvLookup env = internal::ProcessEnv();
+  WidthDebugInfo info;
+  info.east_asian = IsEastAsian();
+  info.mode = internal::eastAsianModeName(env);
+#if defined(__linux__)
+  info.os = "linux";
+#elif defined(__NetBSD__)
+  info.os = "netbsd";
+#elif defined(__FreeBSD__)
+  info.os = "freebsd";
+#elif defined(__OpenBSD__)
+  info.os = "openbsd";
+#elif defined(__APPLE__)
+  info.os = "darwin";
+#else
+  info.os = "unknown";
+#endif
+  info.lc_all = env("LC_ALL");
+  info.lc_ctype = env("LC_CTYPE");
+  info.lang = env("LANG");
+  info.runewidth_east_asian = env("RUNEWIDTH_EASTASIAN");
+  info.term = env("TERM");
+  info.term_program = env("TERM_PROGRAM");
+  info.normalized_locale = internal::getNormalizedLocale(env);
+  info.cjk_locale = !info.normalized_locale.empty() && internal::isCJKLocale(info.normalized_locale);
+  info.modern_environment = internal::isModernEnvironment(env);
+  return info;
 }
 
 }  // namespace moravel::table::text

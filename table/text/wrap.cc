@@ -1,19 +1,197 @@
-// Temporary implementation; replaced by the minimum-raggedness wrapper.
 #include "table/text/wrap.h"
 
-namespace moravel::table::text {
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
-std::vector<std::string_view> SplitWords(std::string_view) { return {}; }
-std::vector<std::vector<std::string_view>> WrapWords(std::span<const std::string_view>, int, int,
-                                                     int) {
-  return {};
+#include "table/text/grapheme.h"
+#include "table/text/unicode_tables.h"
+#include "table/text/utf8.h"
+#include "table/text/width.h"
+#include "table/text/wrap_internal.h"
+
+namespace moravel::table::text {
+namespace internal {
+namespace {
+
+constexpr int kSpaceWidth = 1;
+constexpr int kOverflowPenalty = 100000;
+
+inline std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) return std::numeric_limits<std::int64_t>::max();
+  return sum;
 }
-Wrapped WrapString(std::string_view text, int limit) { return {{std::string(text)}, limit}; }
+
+}  // namespace
+
+bool IsSpaceAt(std::string_view text, std::size_t pos, std::size_t* size) {
+  const auto b = static_cast<unsigned char>(text[pos]);
+  if (b < 0x80) {
+    *size = 1;
+    return b == ' ' || (b >= 0x09 && b <= 0x0D);
+  }
+  const Decoded d = DecodeUtf8(text, pos);
+  *size = d.size;
+  return d.valid && IsWhiteSpace(d.cp);
+}
+
+std::vector<std::size_t> WrapWidths(std::span<const int> widths, int space_width, int limit,
+                                    int penalty) {
+  const std::size_t n = widths.size();
+  if (n == 0) return {};
+  constexpr std::int64_t kUnknown = std::numeric_limits<std::int64_t>::max();
+  std::vector<std::int64_t> cost(n, kUnknown);
+  std::vector<std::size_t> next(n, n);
+  const std::int64_t s = space_width;
+  const std::int64_t l = limit;
+  const std::int64_t p = penalty;
+  // Candidates only grow once a first line overflows, which lets the search
+  // stop early without changing which break wins.
+  const bool can_prune = space_width >= 0 && penalty >= 0;
+  std::int64_t tail = -s;  // width of words i..n-1 on one line
+  for (std::size_t i = n; i-- > 0;) {
+    tail += widths[i] + s;
+    if (tail <= l || i == n - 1) {
+      cost[i] = 0;  // the last line is free
+      next[i] = n;
+      continue;
+    }
+    std::int64_t best = kUnknown;
+    std::size_t best_j = i + 1;
+    std::int64_t w = widths[i];
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const std::int64_t slack = l - w;
+      std::int64_t candidate = SaturatingAdd(slack * slack, cost[j]);
+      if (w > l) candidate = SaturatingAdd(candidate, p);
+      if (candidate < best) {
+        best = candidate;
+        best_j = j;
+      }
+      if (can_prune && w > l && SaturatingAdd(slack * slack, p) > best) break;
+      w += s + widths[j];
+    }
+    cost[i] = best;
+    next[i] = best_j;
+  }
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < n; i = next[i]) ends.push_back(next[i]);
+  return ends;
+}
+
+}  // namespace internal
+
+std::vector<std::string_view> SplitWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t size = 1;
+    const bool space = internal::IsSpaceAt(text, i, &size);
+    if (space && start != std::string_view::npos) {
+      words.push_back(text.substr(start, i - start));
+      start = std::string_view::npos;
+    } else if (!space && start == std::string_view::npos) {
+      start = i;
+    }
+    i += size;
+  }
+  if (start != std::string_view::npos) words.push_back(text.substr(start));
+  return words;
+}
+
+std::vector<std::vector<std::string_view>> WrapWords(std::span<const std::string_view> words,
+                                                     int space_width, int limit, int penalty) {
+  std::vector<int> widths;
+  widths.reserve(words.size());
+  for (std::string_view word : words) widths.push_back(Width(word));
+  std::vector<std::vector<std::string_view>> lines;
+  std::size_t begin = 0;
+  for (std::size_t end : internal::WrapWidths(widths, space_width, limit, penalty)) {
+    lines.emplace_back(words.begin() + static_cast<std::ptrdiff_t>(begin),
+                       words.begin() + static_cast<std::ptrdiff_t>(end));
+    begin = end;
+  }
+  return lines;
+}
+
+namespace {
+
+// Wraps `words` after raising `limit` to the widest word; each line is
+// `indent`, the words joined by single spaces.
+std::vector<std::string> WrapAndJoin(std::span<const std::string_view> words, std::string_view indent,
+                                     int& limit) {
+  std::vector<int> widths;
+  widths.reserve(words.size());
+  for (std::string_view word : words) {
+    widths.push_back(Width(word));
+    limit = std::max(limit, widths.back());
+  }
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end :
+       internal::WrapWidths(widths, internal::kSpaceWidth, limit, internal::kOverflowPenalty)) {
+    std::string line(indent);
+    for (std::size_t k = begin; k < end; ++k) {
+      if (k > begin) line.push_back(' ');
+      line.append(words[k]);
+    }
+    lines.push_back(std::move(line));
+    begin = end;
+  }
+  return lines;
+}
+
+}  // namespace
+
+Wrapped WrapString(std::string_view text, int limit) {
+  if (text == " ") return {{" "}, limit};
+  const std::vector<std::string_view> words = SplitWords(text);
+  if (words.empty()) return {{""}, limit};
+  std::vector<std::string> lines = WrapAndJoin(words, {}, limit);
+  return {std::move(lines), limit};
+}
+
 Wrapped WrapStringWithSpaces(std::string_view text, int limit) {
-  return {{std::string(text)}, limit};
+  if (text.empty()) return {{""}, limit};
+  // Leading white space ends at the first other character; trailing white
+  // space starts after the last one.
+  std::size_t lead_end = std::string_view::npos;
+  std::size_t trail_start = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t size = 1;
+    if (!internal::IsSpaceAt(text, i, &size)) {
+      if (lead_end == std::string_view::npos) lead_end = i;
+      trail_start = i + size;
+    }
+    i += size;
+  }
+  if (lead_end == std::string_view::npos) {
+    const int width = Width(text);
+    if (width <= limit) return {{std::string(text)}, width};
+    if (limit < 1) return {{""}, limit};
+    return {{std::string(stringToDisplayWidth(text, limit).first)}, limit};
+  }
+  const std::string_view leading = text.substr(0, lead_end);
+  const std::string_view trailing = text.substr(trail_start);
+  const std::vector<std::string_view> words =
+      SplitWords(text.substr(lead_end, trail_start - lead_end));
+  std::vector<std::string> lines = WrapAndJoin(words, leading, limit);
+  lines.back().append(trailing);
+  return {std::move(lines), limit};
 }
-std::pair<std::string_view, int> stringToDisplayWidth(std::string_view text, int) {
-  return {text, 0};
+
+std::pair<std::string_view, int> stringToDisplayWidth(std::string_view text, int width) {
+  if (width < 1) return {{}, 0};
+  std::size_t pos = 0;
+  int total = 0;
+  while (pos < text.size()) {
+    const std::size_t end = internal::NextGraphemeEnd(text, pos);
+    const int cluster_width = Width(text.substr(pos, end - pos));
+    if (static_cast<std::int64_t>(total) + cluster_width > width) break;
+    total += cluster_width;
+    pos = end;
+  }
+  return {text.substr(0, pos), total};
 }
 
 }  // namespace moravel::table::text

@@ -1,0 +1,87 @@
+// UTF-8 decoding for the text layer: one code point at a time, never failing.
+//
+// Internal to table/text; do not include from other folders.
+// A byte that does not start a well-formed sequence (a stray continuation
+// byte, an overlong form, a surrogate, a value above U+10FFFF or a truncated
+// sequence) decodes as U+FFFD with `valid` false and a size of one byte, so a
+// walk always advances and sees every byte.
+#ifndef MORAVEL_TABLE_TEXT_UTF8_H_
+#define MORAVEL_TABLE_TEXT_UTF8_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace moravel::table::text::internal {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+inline constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+struct Decoded {
+  char32_t cp = kReplacementChar;
+  std::uint32_t size = 1;  // bytes consumed, 1 to 4
+  bool valid = false;
+};
+
+// Decodes the code point at `p`; `end` is one past the last readable byte and
+// must be greater than `p`.
+inline Decoded DecodeUtf8(const unsigned char* p, const unsigned char* end) {
+  const unsigned b0 = p[0];
+  if (b0 < 0x80) return {b0, 1, true};
+  const std::ptrdiff_t avail = end - p;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (avail >= 2 && (p[1] & 0xC0) == 0x80) {
+      return {static_cast<char32_t>(((b0 & 0x1F) << 6) | (p[1] & 0x3F)), 2, true};
+    }
+    return {};
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (avail < 3) return {};
+    const unsigned b1 = p[1];
+    const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80;
+    const unsigned hi = b0 == 0xED ? 0x9F : 0xBF;
+    if (b1 < lo || b1 > hi || (p[2] & 0xC0) != 0x80) return {};
+    return {static_cast<char32_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (p[2] & 0x3F)), 3,
+            true};
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (avail < 4) return {};
+    const unsigned b1 = p[1];
+    const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80;
+    const unsigned hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    if (b1 < lo || b1 > hi || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80) return {};
+    return {static_cast<char32_t>(((b0 & 0x07) << 18) | ((b1 & 0x3F) << 12) |
+                                  ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)),
+            4, true};
+  }
+  return {};
+}
+
+inline Decoded DecodeUtf8(std::string_view text, std::size_t pos) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  return DecodeUtf8(p + pos, p + text.size());
+}
+
+// Appends the UTF-8 form of `cp` (a valid scalar value) to `out`.
+inline void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace moravel::table::text::internal
+
+#endif  // MORAVEL_TABLE_TEXT_UTF8_H_

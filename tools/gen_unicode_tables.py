@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""Writes table/text/unicode_tables.cc: the width classes and White_Space.
+
+Unicode version: 15.0.0 (the version libutf8proc 2.8 implements, so width
+classes and grapheme clusters agree).
+
+Inputs, from the Unicode Character Database (Debian package unicode-data):
+  UnicodeData.txt     general category (Cc, Cf, Mn, Me, Cs, Co)
+  EastAsianWidth.txt  East_Asian_Width (W, F, A; unlisted: N, with the
+                      documented default W for the unassigned ideograph blocks
+                      and planes 2 and 3)
+  PropList.txt        White_Space
+
+Usage: gen_unicode_tables.py [--ucd DIR] [--out FILE]
+Defaults: --ucd /usr/share/unicode, --out table/text/unicode_tables.cc next to
+this script's repository root.
+"""
+
+import argparse
+import os
+import sys
+
+UNICODE_VERSION = (15, 0, 0)
+MAX_CP = 0x110000
+BLOCK_BITS = 8  # must match kWidthBlockBits in table/text/unicode_tables.h
+BLOCK = 1 << BLOCK_BITS
+
+# Width classes, two bits each; the names match unicode_tables.h.
+ZERO, NARROW, WIDE, AMBIGUOUS = 0, 1, 2, 3
+
+# Unassigned code points that UAX #11 defaults to Wide.
+DEFAULT_WIDE = [
+    (0x3400, 0x4DBF),
+    (0x4E00, 0x9FFF),
+    (0xF900, 0xFAFF),
+    (0x20000, 0x2FFFD),
+    (0x30000, 0x3FFFD),
+]
+
+
+def parse_ranges(path):
+    """Yields (first, last, fields) for each data line of a UCD property file."""
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            fields = [x.strip() for x in line.split(";")]
+            cps = fields[0].split("..")
+            first = int(cps[0], 16)
+            last = int(cps[-1], 16)
+            yield first, last, fields[1:]
+
+
+def general_categories(path):
+    gc = ["Cn"] * MAX_CP
+    range_start = None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split(";")
+            cp = int(fields[0], 16)
+            name, cat = fields[1], fields[2]
+            if name.endswith(", First>"):
+                range_start = cp
+                continue
+            if name.endswith(", Last>"):
+                for c in range(range_start, cp + 1):
+                    gc[c] = cat
+                range_start = None
+                continue
+            gc[cp] = cat
+    return gc
+
+
+def east_asian_widths(path):
+    eaw = ["N"] * MAX_CP
+    for lo, hi in DEFAULT_WIDE:
+        for c in range(lo, hi + 1):
+            eaw[c] = "W"
+    for first, last, fields in parse_ranges(path):
+        for c in range(first, last + 1):
+            eaw[c] = fields[0]
+    return eaw
+
+
+def white_space(path):
+    ranges = []
+    for first, last, fields in parse_ranges(path):
+        if fields[0] == "White_Space":
+            if ranges and ranges[-1][1] + 1 == first:
+                ranges[-1] = (ranges[-1][0], last)
+            else:
+                ranges.append((first, last))
+    return ranges
+
+
+def width_class(cp, gc, eaw):
+    # The rows in order of precedence; see width.h.
+    if 0x20 <= cp <= 0x7E:
+        return NARROW
+    if cp <= 0x1F or cp == 0x7F or 0xD800 <= cp <= 0xDFFF:
+        return ZERO
+    if 0x80 <= cp <= 0x9F or gc in ("Cf", "Mn", "Me") or cp in (0x2028, 0x2029, 0xFFFE, 0xFFFF):
+        return ZERO
+    if eaw in ("W", "F") or 0x1F1E6 <= cp <= 0x1F1FF:
+        return WIDE
+    if cp == 0xFFFD:
+        return NARROW
+    if eaw == "A":
+        return AMBIGUOUS
+    return NARROW
+
+
+def check_version(ucd):
+    with open(os.path.join(ucd, "EastAsianWidth.txt"), encoding="utf-8") as f:
+        first = f.readline()
+    want = "EastAsianWidth-%d.%d.%d.txt" % UNICODE_VERSION
+    if want not in first:
+        sys.exit("expected %s in %s, found: %s" % (want, ucd, first.strip()))
+
+
+def c_array(name, ctype, values, per_line=16):
+    lines = ["const %s %s[%d] = {" % (ctype, name, len(values))]
+    for i in range(0, len(values), per_line):
+        lines.append("    " + ", ".join(str(v) for v in values[i:i + per_line]) + ",")
+    lines.append("};")
+    return "\n".join(lines)
+
+
+def generate(ucd):
+    check_version(ucd)
+    gc = general_categories(os.path.join(ucd, "UnicodeData.txt"))
+    eaw = east_asian_widths(os.path.join(ucd, "EastAsianWidth.txt"))
+    ws = white_space(os.path.join(ucd, "PropList.txt"))
+
+    classes = [width_class(cp, gc[cp], eaw[cp]) for cp in range(MAX_CP)]
+    blocks = {}
+    stage1 = []
+    stage2 = []
+    for start in range(0, MAX_CP, BLOCK):
+        block = tuple(classes[start:start + BLOCK])
+        if block not in blocks:
+            blocks[block] = len(blocks)
+            packed = []
+            for i in range(0, BLOCK, 4):
+                packed.append(block[i] | block[i + 1] << 2 | block[i + 2] << 4 | block[i + 3] << 6)
+            stage2.extend(packed)
+        stage1.append(blocks[block])
+    if len(blocks) > 256:
+        sys.exit("too many distinct blocks for an 8-bit index: %d" % len(blocks))
+
+    out = []
+    out.append("// Generated by tools/gen_unicode_tables.py from the Unicode %d.%d.%d data files; "
+               "do not edit." % UNICODE_VERSION)
+    out.append('#include "table/text/unicode_tables.h"')
+    out.append("")
+    out.append("namespace moravel::table::text::internal {")
+    out.append("")
+    out.append("static_assert(kWidthBlockBits == %d);" % BLOCK_BITS)
+    out.append("static_assert(kUnicodeVersionMajor == %d && kUnicodeVersionMinor == %d && "
+               "kUnicodeVersionUpdate == %d);" % UNICODE_VERSION)
+    out.append("")
+    out.append("// Block index of each %d-code-point block." % BLOCK)
+    out.append(c_array("kWidthStage1", "std::uint8_t", stage1))
+    out.append("")
+    out.append("// %d distinct blocks, four two-bit width classes per byte." % len(blocks))
+    out.append(c_array("kWidthStage2", "std::uint8_t", stage2))
+    out.append("")
+    out.append("const WhiteSpaceRange kWhiteSpaceRanges[%d] = {" % len(ws))
+    for lo, hi in ws:
+        out.append("    {0x%04X, 0x%04X}," % (lo, hi))
+    out.append("};")
+    out.append("const std::size_t kWhiteSpaceRangeCount = %d;" % len(ws))
+    out.append("")
+    out.append("}  // namespace moravel::table::text::internal")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--ucd", default="/usr/share/unicode")
+    parser.add_argument("--out", default=os.path.join(root, "table", "text", "unicode_tables.cc"))
+    args = parser.parse_args()
+    text = generate(args.ucd)
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()
