@@ -22,6 +22,20 @@ int AppendFill(std::string& out, std::string_view fill, int fill_width, int k) {
   return k > 0 ? k * fill_width : 0;
 }
 
+// The fill before the text: `fill` k times, unless a fill wider than one
+// column would then leave the text less than `budget` columns, pushing it out
+// of the cell when the result is cut back. Then the k repetitions count as k
+// columns: whole repetitions while they fit, spaces for the rest.
+int AppendLeadingFill(std::string& out, std::string_view fill, int fill_width, int k,
+                      int budget) {
+  if (k < 1) return 0;
+  if (fill_width <= 1 || k * fill_width <= budget) return AppendFill(out, fill, fill_width, k);
+  const int whole = k / fill_width;
+  AppendFill(out, fill, fill_width, whole);
+  AppendSpaces(out, k - whole * fill_width);
+  return k;
+}
+
 // The engine's maps are keyed 0..n-1 almost always, so look at slot i first.
 template <typename V>
 const V* FindColumn(const Mapper<int, V>& map, int i) {
@@ -87,13 +101,13 @@ void AppendCell(std::string& out, std::string_view text, int width, const Paddin
   const std::size_t start = out.size();
   int produced = 0;
   if (align == kAlignRight) {
-    produced += AppendFill(out, fill_l, fill_lw, total - rw);
+    produced += AppendLeadingFill(out, fill_l, fill_lw, total - rw, width - cw - rw);
     out.append(text).append(padding.Right);
     produced += cw + rw;
   } else if (align == kAlignCenter) {
     const int spare = total - lw - rw;
     const int half = spare / 2;
-    produced += AppendFill(out, fill_l, fill_lw, half);
+    produced += AppendLeadingFill(out, fill_l, fill_lw, half, spare);
     out.append(padding.Left).append(text).append(padding.Right);
     produced += lw + cw + rw;
     produced += AppendFill(out, fill_r, fill_rw, spare - half);
