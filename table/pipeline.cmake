@@ -1,0 +1,2 @@
+# The render pipeline and the section renderers.
+list(APPEND TABLE_SOURCES render.cc sections.cc)

@@ -1,0 +1,186 @@
+// The render pipeline: fixes the column count, prepares every section into
+// visual lines, has the widths computed and drives the renderer from Start to
+// Close through the three section renderers.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "table/table.h"
+
+namespace moravel::table {
+namespace {
+
+// Copies everything written to the table's output to each counter as well.
+class CountingWriter final : public renderer::Writer {
+ public:
+  CountingWriter(renderer::Writer& out, const std::vector<std::shared_ptr<Counter>>& counters)
+      : out_(out), counters_(counters) {}
+
+  bool Write(std::string_view bytes) override {
+    const bool ok = out_.Write(bytes);
+    for (const auto& counter : counters_) {
+      if (counter) counter->Write(bytes);
+    }
+    return ok;
+  }
+  bool Flush() override { return out_.Flush(); }
+
+ private:
+  renderer::Writer& out_;
+  const std::vector<std::shared_ptr<Counter>>& counters_;
+};
+
+VisualLines ViewLines(const std::vector<std::vector<std::string>>& stored) {
+  VisualLines lines;
+  lines.reserve(stored.size());
+  for (const auto& line : stored) lines.emplace_back(line.begin(), line.end());
+  return lines;
+}
+
+}  // namespace
+
+Error Table::Render() { return render(); }
+
+Error Table::render() {
+  ensureInitialized();
+
+  // Whatever happens below, the table gets its writer back, the column count
+  // is released and buffered output reaches its destination.
+  struct Restore {
+    Table& table;
+    renderer::Writer* writer;
+    ~Restore() {
+      table.writer_ = writer;
+      table.isBatchRenderNumColsSet_ = false;
+      writer->Flush();
+    }
+  } restore{*this, writer_};
+
+  std::unique_ptr<CountingWriter> counting;
+  if (!counters_.empty()) {
+    counting = std::make_unique<CountingWriter>(*restore.writer, counters_);
+    writer_ = counting.get();
+  }
+
+  if (config_.Stream.Enable) {
+    return Error("render called in streaming mode; use Start/Append/Close");
+  }
+
+  batchRenderNumCols_ = maxColumns();
+  isBatchRenderNumColsSet_ = true;
+
+  renderContext ctx;
+  mergeContext mctx;
+  if (Error err = prepareContexts(ctx, mctx)) {
+    return Error::Wrap("failed to prepare table contexts", err);
+  }
+
+  if (Error err = ctx.renderer->Start(*writer_)) return Error::Wrap("renderer start failed", err);
+
+  using Section = Error (Table::*)(renderContext&, mergeContext&);
+  static constexpr std::pair<std::string_view, Section> kSections[] = {
+      {"Header", &Table::renderHeader},
+      {"Row", &Table::renderRow},
+      {"Footer", &Table::renderFooter},
+  };
+  Error result;
+  for (const auto& [name, section] : kSections) {
+    if (Error err = (this->*section)(ctx, mctx)) {
+      result = Error::Wrap("failed to render " + std::string(name) + " section", err);
+      break;
+    }
+  }
+  if (Error err = ctx.renderer->Close(); err && !result) {
+    result = Error::Wrap("renderer close failed", err);
+  }
+  if (result) return result;
+
+  hasPrinted_ = true;
+  return {};
+}
+
+Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
+  ctx.table = this;
+  ctx.renderer = renderer_;
+  ctx.numCols = maxColumns();
+  ctx.cfg = renderer_ ? renderer_->Config() : renderer::Rendition{};
+  ctx.logger = logger_;
+  ctx.widths.Set(Position::kHeader, Widths{});
+  ctx.widths.Set(Position::kRow, Widths{});
+  ctx.widths.Set(Position::kFooter, Widths{});
+
+  ctx.rowLines.clear();
+  ctx.rowLines.reserve(rows_.size());
+  std::vector<std::string_view> cells;
+  for (const CellRow& row : rows_) {
+    row.Views(cells);
+    ctx.rowLines.push_back(prepareContent(cells, config_.Row, ctx.arena));
+  }
+
+  auto [empty_columns, visible] = getEmptyColumnInfo(ctx.rowLines, ctx.numCols);
+  ctx.emptyColumns = std::move(empty_columns);
+  ctx.visibleColCount = visible;
+
+  mctx.headerMerges.Clear();
+  mctx.footerMerges.Clear();
+  mctx.rowMerges.assign(ctx.rowLines.size(), MergeMap{});
+  mctx.horzMerges = {};
+
+  ctx.headerLines = ViewLines(headers_);
+  ctx.footerLines = ViewLines(footers_);
+
+  if (Error err = calculateAndNormalizeWidths(ctx)) {
+    ctx = renderContext{};
+    mctx = mergeContext{};
+    return err;
+  }
+
+  MergeResult header = prepareWithMerges(std::move(ctx.headerLines), config_.Header,
+                                         Position::kHeader);
+  ctx.headerLines = std::move(header.lines);
+  mctx.headerMerges = std::move(header.merges);
+  for (std::size_t j = 0; j < ctx.rowLines.size(); ++j) {
+    MergeResult row = prepareWithMerges(std::move(ctx.rowLines[j]), config_.Row, Position::kRow);
+    ctx.rowLines[j] = std::move(row.lines);
+    mctx.rowMerges[j] = std::move(row.merges);
+  }
+
+  prepareFooter(ctx, mctx);
+
+  if (config_.Behavior.AutoHide.Enabled() &&
+      static_cast<int>(ctx.emptyColumns.size()) == ctx.numCols) {
+    for (int col = 0; col < ctx.numCols; ++col) {
+      if (!ctx.emptyColumns[static_cast<std::size_t>(col)]) continue;
+      for (auto& [position, widths] : ctx.widths) widths.Set(col, 0);
+    }
+  }
+  return {};
+}
+
+std::pair<std::vector<bool>, int> Table::getEmptyColumnInfo(
+    const std::vector<VisualLines>& row_lines, int num_cols) const {
+  const auto n = static_cast<std::size_t>(num_cols > 0 ? num_cols : 0);
+  std::vector<bool> empty(n, true);
+  if (config_.Behavior.AutoHide.Disabled()) {
+    empty.assign(n, false);
+    return {std::move(empty), num_cols};
+  }
+  std::size_t remaining = n;
+  for (const VisualLines& lines : row_lines) {
+    for (const CellLine& line : lines) {
+      for (std::size_t col = 0; col < line.size() && col < n; ++col) {
+        if (empty[col] && !Trimmer(line[col]).empty()) {
+          empty[col] = false;
+          --remaining;
+        }
+      }
+      if (remaining == 0) return {std::move(empty), num_cols};
+    }
+  }
+  return {std::move(empty), static_cast<int>(n - remaining)};
+}
+
+}  // namespace moravel::table
