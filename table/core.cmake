@@ -1,2 +1,3 @@
 # Configuration, input, cell preparation and column widths.
-list(APPEND TABLE_SOURCES config.cc table.cc render_context.cc)
+list(APPEND TABLE_SOURCES config.cc table.cc render_context.cc convert.cc unicode_internal.cc
+     title.cc pad.cc prepare.cc widths.cc)

@@ -28,6 +28,7 @@
 
 #include "table/cell_row.h"
 #include "table/config.h"
+#include "table/convert.h"
 #include "table/render_context.h"
 #include "table/renderer/error.h"
 #include "table/renderer/logger.h"
@@ -59,6 +60,50 @@ class Table {
   Table& Options(Opts&&... opts) {
     const std::vector<Option> list{Option(std::forward<Opts>(opts))...};
     return Options(std::span<const Option>(list));
+  }
+
+  // Stores the header titles, given as separate values or as one list, each
+  // converted to text (see convert.h) and prepared at once under the header
+  // settings in force now. Replaces any earlier header; ignored while
+  // Behavior.Header.Hide is on.
+  template <typename... Args>
+  void Header(Args&&... args) {
+    ensureInitialized();
+    if (config_.Behavior.Header.Hide.Enabled()) return;
+    if (config_.Header.Formatting.AutoFormat == kUnset) config_.Header.Formatting.AutoFormat = kOn;
+    if (config_.Stream.Enable && hasPrinted_) return;  // streaming is not built
+    auto [cells, err] =
+        convertCellsToStrings(processVariadic(std::forward<Args>(args)...), config_.Header);
+    storePrepared(headers_, err ? std::vector<std::string>{} : std::move(cells), config_.Header);
+  }
+
+  // Stores the footer lines like Header does, under the footer settings.
+  // Ignored while Behavior.Footer.Hide is on.
+  template <typename... Args>
+  void Footer(Args&&... args) {
+    ensureInitialized();
+    if (config_.Behavior.Footer.Hide.Enabled()) return;
+    auto [cells, err] =
+        convertCellsToStrings(processVariadic(std::forward<Args>(args)...), config_.Footer);
+    storePrepared(footers_, err ? std::vector<std::string>{} : std::move(cells), config_.Footer);
+  }
+
+  // Stores one row: the single value given (a list gives a cell per element),
+  // or the values given, one cell each; converted to text now with the row
+  // filters in force, prepared at render time. No values store a row of no
+  // cells. Returns an error only when streaming has begun, which this engine
+  // does not offer.
+  template <typename... Args>
+  Error Append(Args&&... args) {
+    ensureInitialized();
+    if (config_.Stream.Enable && hasPrinted_) {
+      return Error::Wrap("failed to stream append row", Error("streaming is not available"));
+    }
+    if constexpr (sizeof...(Args) == 1) {
+      return appendInput(std::forward<Args>(args)...);
+    } else {
+      return appendInput(std::forward_as_tuple(std::forward<Args>(args)...));
+    }
   }
 
   // Draws the stored header, rows and footer to the writer. Returns an error
@@ -146,6 +191,44 @@ class Table {
                                                            const MergeMap& merges);
 
  private:
+  // Converts and stores one row input. Texts without filters are copied
+  // straight into the row's storage.
+  template <typename Input>
+  Error appendInput(Input&& input) {
+    using V = std::remove_cvref_t<Input>;
+    if (!hasFilters(config_.Row.Filter)) {
+      if constexpr (internal::kIsTuple<V>) {
+        if constexpr (internal::kAllText<V>) {
+          std::apply(
+              [&](const auto&... texts) {
+                const std::string_view views[] = {std::string_view(), internal::TextView(texts)...};
+                rows_.emplace_back(std::span<const std::string_view>(views + 1, sizeof...(texts)));
+              },
+              input);
+          return {};
+        }
+      } else if constexpr (ValueList<V> && std::ranges::forward_range<V> &&
+                           (std::same_as<std::ranges::range_value_t<V>, std::string> ||
+                            std::same_as<std::ranges::range_value_t<V>, std::string_view>)) {
+        rows_.emplace_back(input);
+        return {};
+      }
+    }
+    auto [cells, err] = convertCellsToStrings(std::forward<Input>(input), config_.Row);
+    if (err) return err;
+    rows_.emplace_back(cells);
+    return {};
+  }
+
+  // calculateContentMaxWidth with `col_max_global` in place of the section's
+  // ColMaxWidths.Global, which prepareContent may override for one call.
+  int contentLimit(int col, const CellConfig& config, int col_max_global, int pad_left_width,
+                   int pad_right_width, bool is_streaming) const;
+
+  // Prepares `cells` under `config` and stores the lines as owned texts.
+  void storePrepared(std::vector<std::vector<std::string>>& dst, std::vector<std::string> cells,
+                     const CellConfig& config);
+
   renderer::Writer* writer_;
   std::vector<std::shared_ptr<Counter>> counters_;
   std::vector<CellRow> rows_;

@@ -1,0 +1,261 @@
+// Input conversion: how the values given to Header, Append and Footer become
+// cell texts.
+//
+// The conversion is chosen at compile time from the value's type:
+//   - texts (std::string, std::string_view, C strings; a null C string is "")
+//     stay as they are; a plain `char` is a one-character text;
+//   - bool is "true" or "false"; integers of every width are decimal (an
+//     int8_t of -5 is "-5"); float and double take the fewest digits that
+//     read back as the same value, never with an exponent (1e21 gives
+//     "1000000000000000000000");
+//   - a byte string (a contiguous range of std::byte or unsigned char) is its
+//     bytes taken as text when it is one value among others, but one decimal
+//     cell per byte when it is the whole row;
+//   - std::optional is its value's text, or "" when empty; std::nullptr_t and
+//     std::monostate are "" (no value);
+//   - a system_clock time point reads "2006-01-02 15:04:05.5 +0800 CST";
+//   - a Formatter (a `Format()` member) gives its result, an input stream its
+//     first 512 bytes (then "…"), an error (std::error_code, an exception or
+//     std::exception_ptr) its message, a value with a `String()` member its
+//     result;
+//   - any other range is "[a b c]" from its elements, an enum its underlying
+//     integer, and anything printable with `<<` its printed form.
+// A type that none of these accept does not compile.
+//
+// Example:
+//   convertToString(2.5) == "2.5";
+//   convertCellsToStrings(std::vector<int>{1, -2}, config).first == {"1", "-2"};
+#ifndef MORAVEL_TABLE_CONVERT_H_
+#define MORAVEL_TABLE_CONVERT_H_
+
+#include <charconv>
+#include <chrono>
+#include <concepts>
+#include <cstddef>
+#include <exception>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <ranges>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "table/config.h"
+
+namespace moravel::table {
+
+// A value that formats itself: `Format()` returns its text.
+template <typename T>
+concept Formatter = requires(const T& v) {
+  { v.Format() } -> std::convertible_to<std::string>;
+};
+
+// A value with its own text form: `String()` returns it.
+template <typename T>
+concept Stringer = requires(const T& v) {
+  { v.String() } -> std::convertible_to<std::string>;
+};
+
+// A text: anything that converts to std::string_view (but not nullptr).
+template <typename T>
+concept TextLike = !std::same_as<std::remove_cvref_t<T>, std::nullptr_t> &&
+                   std::convertible_to<const std::remove_cvref_t<T>&, std::string_view>;
+
+// A byte string: contiguous bytes that are not a text type.
+template <typename T>
+concept ByteString =
+    !TextLike<T> && std::ranges::contiguous_range<std::remove_cvref_t<T>> &&
+    (std::same_as<std::ranges::range_value_t<std::remove_cvref_t<T>>, std::byte> ||
+     std::same_as<std::ranges::range_value_t<std::remove_cvref_t<T>>, unsigned char>);
+
+// A list of values given as one row input: a range that is not a text.
+template <typename T>
+concept ValueList = !TextLike<T> && std::ranges::input_range<std::remove_cvref_t<T>>;
+
+namespace internal {
+
+template <typename T>
+inline constexpr bool kIsOptional = false;
+template <typename T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+
+template <typename T>
+inline constexpr bool kIsTuple = false;
+template <typename... T>
+inline constexpr bool kIsTuple<std::tuple<T...>> = true;
+
+// True for a tuple whose every element is a text.
+template <typename T>
+inline constexpr bool kAllText = false;
+template <typename... T>
+inline constexpr bool kAllText<std::tuple<T...>> = (TextLike<T> && ...);
+
+template <typename T>
+inline constexpr bool kIsSystemTime = false;
+template <typename D>
+inline constexpr bool kIsSystemTime<std::chrono::time_point<std::chrono::system_clock, D>> = true;
+
+template <typename T>
+concept ErrorValue = std::same_as<T, std::error_code> || std::same_as<T, std::error_condition> ||
+                     std::same_as<T, std::exception_ptr> || std::derived_from<T, std::exception>;
+
+template <typename T>
+concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
+
+template <typename T>
+inline constexpr bool kAlwaysFalse = false;
+
+template <typename T>
+std::string_view TextView(const T& text) {
+  if constexpr (std::is_pointer_v<T>) {
+    return text == nullptr ? std::string_view() : std::string_view(text);
+  } else {
+    return std::string_view(text);
+  }
+}
+
+template <std::integral T>
+std::string FormatInt(T value) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, res.ptr);
+}
+
+// The fewest digits that read back as `value`, in plain decimal notation.
+// Infinities read "+Inf" and "-Inf", not-a-number "NaN".
+std::string FormatFloat(double value);
+std::string FormatFloat(float value);
+
+// Local date, time (fraction without trailing zeros), numeric offset, zone.
+std::string FormatTime(std::chrono::system_clock::time_point t);
+
+// At most 512 bytes of `in`; "…" follows when all 512 were read.
+std::string ReadText(std::istream& in);
+
+std::string ErrorText(const std::error_code& e);
+std::string ErrorText(const std::error_condition& e);
+std::string ErrorText(const std::exception& e);
+std::string ErrorText(const std::exception_ptr& e);
+
+}  // namespace internal
+
+// Returns the text of one value (rules in the file comment).
+template <typename T>
+std::string convertToString(T&& value) {
+  using V = std::remove_cvref_t<T>;
+  if constexpr (std::same_as<V, std::nullptr_t> || std::same_as<V, std::monostate>) {
+    return {};
+  } else if constexpr (TextLike<V>) {
+    return std::string(internal::TextView(value));
+  } else if constexpr (std::same_as<V, bool>) {
+    return value ? "true" : "false";
+  } else if constexpr (std::same_as<V, char>) {
+    return std::string(1, value);
+  } else if constexpr (std::integral<V>) {
+    return internal::FormatInt(value);
+  } else if constexpr (std::same_as<V, float>) {
+    return internal::FormatFloat(value);
+  } else if constexpr (std::floating_point<V>) {
+    return internal::FormatFloat(static_cast<double>(value));
+  } else if constexpr (ByteString<V>) {
+    const auto* data = reinterpret_cast<const char*>(std::ranges::data(value));
+    return std::string(data, std::ranges::size(value));
+  } else if constexpr (internal::kIsOptional<V>) {
+    return value.has_value() ? convertToString(*value) : std::string();
+  } else if constexpr (internal::kIsSystemTime<V>) {
+    return internal::FormatTime(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(value));
+  } else if constexpr (Formatter<V>) {
+    return std::string(value.Format());
+  } else if constexpr (std::derived_from<V, std::istream>) {
+    return internal::ReadText(value);
+  } else if constexpr (internal::ErrorValue<V>) {
+    return internal::ErrorText(value);
+  } else if constexpr (Stringer<V>) {
+    return std::string(value.String());
+  } else if constexpr (std::ranges::input_range<V>) {
+    std::string out = "[";
+    bool first = true;
+    for (auto&& element : value) {
+      if (!first) out += ' ';
+      first = false;
+      out += convertToString(element);
+    }
+    out += ']';
+    return out;
+  } else if constexpr (std::is_enum_v<V>) {
+    return internal::FormatInt(static_cast<std::underlying_type_t<V>>(value));
+  } else if constexpr (internal::Streamable<V>) {
+    std::ostringstream os;
+    os << value;
+    return std::move(os).str();
+  } else {
+    static_assert(internal::kAlwaysFalse<V>, "this type has no text form");
+    return {};
+  }
+}
+
+// Returns the cells of one value that is not a list: one cell, its text (an
+// empty cell for no value).
+template <typename T>
+std::vector<std::string> convertItemToCells(T&& value) {
+  std::vector<std::string> cells;
+  cells.push_back(convertToString(std::forward<T>(value)));
+  return cells;
+}
+
+// Replaces the cells by Filter.Global's result, then each cell i by
+// Filter.PerColumn[i]'s; filters beyond the last cell are skipped.
+void applyFilters(std::vector<std::string>& cells, const CellFilter& filter);
+
+// True when `filter` would change anything.
+inline bool hasFilters(const CellFilter& filter) {
+  return static_cast<bool>(filter.Global) || !filter.PerColumn.empty();
+}
+
+// Returns the cell texts of one row input and an error (always none): a list
+// (or a std::tuple, the form several arguments take) gives a cell per element,
+// a byte string one decimal cell per byte, any other value one cell. The
+// section's filters are applied.
+template <typename Input>
+std::pair<std::vector<std::string>, Error> convertCellsToStrings(Input&& input,
+                                                                 const CellConfig& config) {
+  using V = std::remove_cvref_t<Input>;
+  std::vector<std::string> cells;
+  if constexpr (internal::kIsTuple<V>) {
+    cells.reserve(std::tuple_size_v<V>);
+    std::apply([&](auto&&... values) { (cells.push_back(convertToString(values)), ...); },
+               input);
+  } else if constexpr (ValueList<V>) {
+    if constexpr (std::ranges::sized_range<V>) cells.reserve(std::ranges::size(input));
+    for (auto&& element : input) cells.push_back(convertToString(element));
+  } else {
+    cells = convertItemToCells(std::forward<Input>(input));
+  }
+  applyFilters(cells, config.Filter);
+  return {std::move(cells), Error()};
+}
+
+// Returns what Header converts: the elements of a single list (byte strings
+// excepted, they stay one text), else the values themselves, as a tuple.
+// Note: the result refers to the arguments; use it within the same
+// expression.
+template <typename... Args>
+decltype(auto) processVariadic(Args&&... args) {
+  if constexpr (sizeof...(Args) == 1 && ((ValueList<Args> && !ByteString<Args>) && ...)) {
+    return (std::forward<Args>(args), ...);
+  } else {
+    return std::forward_as_tuple(std::forward<Args>(args)...);
+  }
+}
+
+}  // namespace moravel::table
+
+#endif  // MORAVEL_TABLE_CONVERT_H_

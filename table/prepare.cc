@@ -1,0 +1,216 @@
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "table/pad.h"
+#include "table/table.h"
+#include "table/text/tab_width.h"
+#include "table/text/width.h"
+#include "table/text/wrap.h"
+#include "table/title.h"
+#include "table/unicode_internal.h"
+
+namespace moravel::table {
+namespace {
+
+constexpr std::string_view kEllipsis = "…";
+constexpr std::string_view kBreakMarker = "↩";
+
+const Padding& ChoosePadding(const CellPadding& padding, int col) {
+  const auto idx = static_cast<std::size_t>(col);
+  return idx < padding.PerColumn.size() && padding.PerColumn[idx].Paddable()
+             ? padding.PerColumn[idx]
+             : padding.Global;
+}
+
+std::string ExpandTabs(std::string_view text) {
+  const std::string spaces(static_cast<std::size_t>(text::TabWidth()), ' ');
+  std::string out;
+  out.reserve(text.size() + spaces.size());
+  for (char c : text) {
+    if (c == '\t') {
+      out += spaces;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string AutoFormat(std::string_view text) {
+  std::string out;
+  for (const std::string& word : SplitCamelCase(text)) {
+    if (!out.empty()) out += ' ';
+    out += Title(word);
+  }
+  return out;
+}
+
+// Returns the byte length of the first `count` code points of `text`.
+std::size_t CodePointsPrefix(std::string_view text, int count) {
+  std::size_t at = 0;
+  for (int i = 0; i < count && at < text.size(); ++i) {
+    at += static_cast<std::size_t>(internal::DecodeFirst(text.substr(at)).size);
+  }
+  return at;
+}
+
+// Cuts `line` into pieces of at most `limit` columns, each but the last
+// ending in the break marker. An empty line gives no piece.
+void BreakLine(std::string_view line, int limit, TextArena& arena,
+               std::vector<std::string_view>& out) {
+  const int marker_width = text::Width(kBreakMarker);
+  std::string_view rest = line;
+  std::string piece;
+  while (text::Width(rest) > limit) {
+    const int target = std::max(0, limit - marker_width);
+    const int k = target >= 1 ? BreakPoint(rest, target) : 1;
+    const std::size_t cut = CodePointsPrefix(rest, k);
+    piece.assign(rest.substr(0, cut));
+    piece += kBreakMarker;
+    out.push_back(arena.Store(piece));
+    rest.remove_prefix(cut);
+  }
+  if (text::Width(rest) > 0) out.push_back(rest);
+}
+
+}  // namespace
+
+std::string_view Table::Trimmer(std::string_view text) const {
+  const bool space = config_.Behavior.TrimSpace.Enabled();
+  const bool tab = config_.Behavior.TrimTab.Enabled();
+  if (!space && !tab) return text;
+  auto strip = [space, tab](const internal::Decoded& d) {
+    if (!d.valid) return false;
+    if (space && tab) return internal::IsWhiteSpace(d.cp);
+    if (space) return d.cp != '\t' && internal::IsWhiteSpace(d.cp);
+    return d.cp == '\t';
+  };
+  while (!text.empty()) {
+    const internal::Decoded d = internal::DecodeFirst(text);
+    if (!strip(d)) break;
+    text.remove_prefix(static_cast<std::size_t>(d.size));
+  }
+  while (!text.empty()) {
+    const internal::Decoded d = internal::DecodeLast(text);
+    if (!strip(d)) break;
+    text.remove_suffix(static_cast<std::size_t>(d.size));
+  }
+  return text;
+}
+
+VisualLines Table::prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
+                                  TextArena& arena) const {
+  const int n = static_cast<int>(cells.size());
+  int col_max_global = config.ColMaxWidths.Global;
+  if (config_.MaxWidth > 0 && config_.Widths.Global <= 0 && config_.Widths.PerColumn.Empty() &&
+      n > 0) {
+    col_max_global = config_.MaxWidth / n;
+  }
+  const bool streaming = config_.Stream.Enable && hasPrinted_;
+  const bool auto_format = config.Formatting.AutoFormat.Enabled();
+  const int mode = config.Formatting.AutoWrap;
+  const bool trim_all = config_.Behavior.TrimSpace.Enabled() && config_.Behavior.TrimTab.Enabled();
+
+  VisualLines lines;
+  std::vector<std::string_view> produced;
+  for (int i = 0; i < n; ++i) {
+    std::string_view content = Trimmer(cells[static_cast<std::size_t>(i)]);
+    if (content.find('\t') != std::string_view::npos) content = arena.Store(ExpandTabs(content));
+
+    const Padding& pad = ChoosePadding(config.Padding, i);
+    const int limit = contentLimit(i, config, col_max_global, text::Width(pad.Left),
+                                   text::Width(pad.Right), streaming);
+    if (auto_format) content = arena.Store(AutoFormat(content));
+
+    produced.clear();
+    for (std::size_t start = 0;;) {
+      const std::size_t nl = content.find('\n', start);
+      const std::string_view line =
+          content.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+      if (limit <= 0) {
+        produced.push_back(line);
+      } else if (mode == WrapNormal) {
+        text::Wrapped wrapped =
+            trim_all ? text::WrapString(line, limit) : text::WrapStringWithSpaces(line, limit);
+        for (const std::string& l : wrapped.lines) produced.push_back(arena.Store(l));
+      } else if (mode == WrapTruncate) {
+        if (text::Width(line) <= limit) {
+          produced.push_back(line);
+        } else {
+          const int ellipsis_width = text::Width(kEllipsis);
+          produced.push_back(arena.Store(
+              ellipsis_width > limit ? text::Truncate(line, limit)
+                                     : text::Truncate(line, limit - ellipsis_width, kEllipsis)));
+        }
+      } else if (mode == WrapBreak) {
+        BreakLine(line, limit, arena, produced);
+      } else {
+        produced.push_back(line);
+      }
+      if (nl == std::string_view::npos) break;
+      start = nl + 1;
+    }
+
+    while (lines.size() < produced.size()) lines.emplace_back(static_cast<std::size_t>(n));
+    for (std::size_t m = 0; m < produced.size(); ++m) lines[m][static_cast<std::size_t>(i)] = produced[m];
+  }
+  return lines;
+}
+
+void Table::storePrepared(std::vector<std::vector<std::string>>& dst,
+                          std::vector<std::string> cells, const CellConfig& config) {
+  const std::vector<std::string_view> views(cells.begin(), cells.end());
+  TextArena arena;
+  const VisualLines lines = prepareContent(views, config, arena);
+  dst.clear();
+  dst.reserve(lines.size());
+  for (const CellLine& line : lines) dst.emplace_back(line.begin(), line.end());
+}
+
+Table::MergeResult Table::prepareWithMerges(VisualLines lines, const CellConfig& /*config*/,
+                                            Position /*position*/) const {
+  // Merging is not built: every merge mode passes the lines through, made
+  // rectangular so that every line has the section's column count.
+  MergeResult result;
+  if (lines.empty()) {
+    result.lines = std::move(lines);
+    return result;
+  }
+  std::size_t num_cols = lines.front().size();
+  if (num_cols == 0) {
+    for (const CellLine& line : lines) num_cols = std::max(num_cols, line.size());
+  }
+  if (num_cols == 0) num_cols = static_cast<std::size_t>(std::max(0, getNumColsToUse()));
+  if (num_cols > 0) {
+    for (CellLine& line : lines) {
+      if (line.size() < num_cols) line.resize(num_cols);
+    }
+  }
+  result.lines = std::move(lines);
+  return result;
+}
+
+void Table::prepareFooter(renderContext& ctx, mergeContext& mctx) {
+  if (!footers_.empty()) {
+    VisualLines views;
+    views.reserve(footers_.size());
+    for (const auto& line : footers_) views.emplace_back(line.begin(), line.end());
+    MergeResult merged = prepareWithMerges(std::move(views), config_.Footer, Position::kFooter);
+    std::vector<std::vector<std::string>> prepared;
+    prepared.reserve(merged.lines.size());
+    for (const CellLine& line : merged.lines) prepared.emplace_back(line.begin(), line.end());
+    footers_ = std::move(prepared);
+    ctx.footerLines.clear();
+    for (const auto& line : footers_) ctx.footerLines.emplace_back(line.begin(), line.end());
+    mctx.footerMerges = std::move(merged.merges);
+  } else {
+    Widths& footer = ctx.widths.Slot(Position::kFooter);
+    const Widths* row = ctx.widths.Find(Position::kRow);
+    for (int j = 0; j < ctx.numCols; ++j) footer.Set(j, row != nullptr ? row->Get(j) : 0);
+  }
+  ctx.footerPrepared = true;
+}
+
+}  // namespace moravel::table
