@@ -1,0 +1,168 @@
+#include "app/https_client.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <memory>
+#include <string_view>
+
+namespace moravel::app {
+namespace {
+
+constexpr long kTimeoutMs = 5000;
+constexpr long kMaxRedirects = 10;
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// What one exchange collects: the body of the final reply and whether the
+// transfer had reached that body when it failed.
+struct Transfer {
+  std::string body;
+  long status = 0;
+  bool has_location = false;
+  bool in_final_body = false;
+};
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char a = s[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (a != prefix[i]) return false;
+  }
+  return true;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    std::size_t space = line.find(' ');
+    transfer->status = 0;
+    for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
+         i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+      transfer->status = transfer->status * 10 + (line[i] - '0');
+    }
+    transfer->has_location = false;
+    transfer->in_final_body = false;
+  } else if (line == "\r\n" || line == "\n") {
+    long s = transfer->status;
+    bool redirect = (s == 301 || s == 302 || s == 303 || s == 307 || s == 308);
+    transfer->in_final_body = s >= 200 && !(redirect && transfer->has_location);
+  } else if (StartsWithNoCase(line, "location:")) {
+    transfer->has_location = true;
+  }
+  return size * count;
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<Transfer*>(user)->body.append(data, size * count);
+  return size * count;
+}
+
+// Replaces whatever trust store libcurl prepared with one that holds only
+// the client's roots.
+CURLcode OnSslContext(CURL*, void* ssl_ctx, void* user) {
+  X509_STORE* store = static_cast<const TrustedRoots*>(user)->NewStore();
+  if (store == nullptr) return CURLE_OUT_OF_MEMORY;
+  SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(ssl_ctx), store);
+  return CURLE_OK;
+}
+
+}  // namespace
+
+HttpsClient::HttpsClient(std::string_view roots_pem) : roots_(roots_pem) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+HttpsClient::~HttpsClient() { curl_global_cleanup(); }
+
+HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::string>& headers) const {
+  HttpReply reply;
+  auto post_error = [&](std::string_view cause) {
+    return Error("Post \"" + url + "\": " + std::string(cause));
+  };
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) {
+    reply.error = post_error(curl_easy_strerror(CURLE_FAILED_INIT));
+    return reply;
+  }
+  std::unique_ptr<curl_slist, SlistDeleter> list;
+  for (const std::string& header : headers) {
+    curl_slist* grown = curl_slist_append(list.get(), header.c_str());
+    if (grown == nullptr) {
+      reply.error = post_error(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+      return reply;
+    }
+    list.release();
+    list.reset(grown);
+  }
+
+  Transfer transfer;
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  CURL* h = easy.get();
+  CURLcode rc = CURLE_OK;
+  auto set = [&](CURLoption option, auto value) {
+    if (rc == CURLE_OK) rc = curl_easy_setopt(h, option, value);
+  };
+  set(CURLOPT_ERRORBUFFER, error_buffer);
+  set(CURLOPT_URL, url.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "https,http");
+  set(CURLOPT_POST, 1L);
+  set(CURLOPT_POSTFIELDS, "");
+  set(CURLOPT_POSTFIELDSIZE, 0L);
+  set(CURLOPT_HTTPHEADER, list.get());
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(CURLOPT_ACCEPT_ENCODING, "gzip");
+  set(CURLOPT_PROXY, "");  // "" turns proxies off, environment included
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, kMaxRedirects);
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
+  set(CURLOPT_TIMEOUT_MS, kTimeoutMs);
+  set(CURLOPT_NOSIGNAL, 1L);
+  // No CA file or directory: the only trust store is the one OnSslContext
+  // installs.
+  set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
+  set(CURLOPT_SSL_CTX_DATA, static_cast<const void*>(&roots_));
+  set(CURLOPT_HEADERFUNCTION, OnHeader);
+  set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+  set(CURLOPT_WRITEFUNCTION, OnBody);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+  if (rc != CURLE_OK) {
+    reply.error = post_error(curl_easy_strerror(rc));
+    return reply;
+  }
+
+  rc = curl_easy_perform(h);
+  if (rc != CURLE_OK) {
+    std::string_view cause = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc);
+    if (transfer.in_final_body) {
+      reply.error = Error(std::string(cause));
+      return reply;
+    }
+    long redirects = 0;
+    char* effective = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0 &&
+        curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+        effective != nullptr) {
+      // After a redirect the failing request is the one to the new place.
+      reply.error = Error("Post \"" + std::string(effective) + "\": " + std::string(cause));
+      return reply;
+    }
+    reply.error = post_error(cause);
+    return reply;
+  }
+  reply.body = std::move(transfer.body);
+  return reply;
+}
+
+}  // namespace moravel::app

@@ -1,0 +1,58 @@
+// HttpsClient: the program's one HTTPS client.
+//
+// It trusts exactly the roots it is built with (never libcurl's compiled-in
+// bundle, a CA file or directory, nor the system store), speaks HTTP/1.1
+// only, uses no proxy even when proxy variables are set, asks for gzip and
+// decodes it, follows up to 10 redirects (301, 302 and 303 turn a POST into
+// a GET without body; 307 and 308 repeat the POST) and gives the whole
+// exchange, redirects and body included, 5 seconds. It keeps no cookies.
+//
+// Example:
+//   HttpsClient client(TrustedRootsPEM);
+//   HttpReply reply = client.Post(url, {"Accept: */*"});
+//   if (reply.error) std::puts(reply.error.Text().c_str());
+#ifndef MORAVEL_APP_HTTPS_CLIENT_H_
+#define MORAVEL_APP_HTTPS_CLIENT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/trusted_roots.h"
+#include "table/renderer/error.h"
+
+namespace moravel::app {
+
+using Error = table::renderer::Error;
+
+struct HttpReply {
+  std::string body{};  // the whole reply body, gzip already decoded
+  Error error{};
+};
+
+class HttpsClient {
+ public:
+  // Indexes the trusted roots of `roots_pem` (see TrustedRoots).
+  explicit HttpsClient(std::string_view roots_pem);
+  ~HttpsClient();
+  HttpsClient(const HttpsClient&) = delete;
+  HttpsClient& operator=(const HttpsClient&) = delete;
+
+  // Sends one POST without body to `url` with `headers` ("Key: value", sent
+  // in the given order after the Host line) and reads the whole body; the
+  // HTTP status is not looked at. A failure before the final reply's headers
+  // reads `Post "<url>": <cause>`; a failure while its body is read reads
+  // as the cause alone.
+  // Note: a "Content-Length" header among `headers` replaces the client's
+  // own, so exactly one is sent.
+  HttpReply Post(const std::string& url, const std::vector<std::string>& headers) const;
+
+  const TrustedRoots& roots() const { return roots_; }
+
+ private:
+  TrustedRoots roots_;
+};
+
+}  // namespace moravel::app
+
+#endif  // MORAVEL_APP_HTTPS_CLIENT_H_

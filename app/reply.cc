@@ -1,0 +1,299 @@
+#include "app/reply.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace moravel::app {
+namespace {
+
+using Json = nlohmann::json;
+
+// Decodes one UTF-8 sequence at the front of `s`; returns the code point and
+// its length, or -1 and 1 for a byte that does not start a valid sequence
+// (overlong forms, surrogates and values above U+10FFFF are invalid).
+std::pair<std::int32_t, std::size_t> DecodeRune(std::string_view s) {
+  auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char c = b(0);
+  if (c < 0x80) return {c, 1};
+  std::size_t len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
+  if (len == 0 || c > 0xf4 || s.size() < len) return {-1, 1};
+  std::int32_t cp = c & (0x7f >> len);
+  for (std::size_t i = 1; i < len; ++i) {
+    if ((b(i) & 0xc0) != 0x80) return {-1, 1};
+    cp = (cp << 6) | (b(i) & 0x3f);
+  }
+  static constexpr std::array<std::int32_t, 5> kMin = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return {-1, 1};
+  return {cp, len};
+}
+
+// Returns `s` with every byte that is not part of valid UTF-8 replaced by
+// U+FFFD, or `s` itself (no copy) when it is valid.
+std::string_view CleanUtf8(std::string_view s, std::string& storage) {
+  std::size_t i = 0;
+  while (i < s.size() && DecodeRune(s.substr(i)).first >= 0) i += DecodeRune(s.substr(i)).second;
+  if (i == s.size()) return s;
+  storage.assign(s.substr(0, i));
+  while (i < s.size()) {
+    auto [cp, len] = DecodeRune(s.substr(i));
+    if (cp < 0) {
+      storage += "\xef\xbf\xbd";
+    } else {
+      storage.append(s.substr(i, len));
+    }
+    i += len;
+  }
+  return storage;
+}
+
+// True when `key` equals the ASCII `field` ignoring case under Unicode simple
+// folding: besides ASCII letters, U+017F folds to 's' and U+212A to 'k'.
+bool FoldEquals(std::string_view key, std::string_view field) {
+  std::size_t k = 0;
+  for (char f : field) {
+    if (k >= key.size()) return false;
+    auto [cp, len] = DecodeRune(key.substr(k));
+    k += len;
+    char lower = static_cast<char>(f >= 'A' && f <= 'Z' ? f - 'A' + 'a' : f);
+    if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+    if (cp == lower) continue;
+    if (cp == 0x17f && lower == 's') continue;
+    if (cp == 0x212a && lower == 'k') continue;
+    return false;
+  }
+  return k == key.size();
+}
+
+// Returns the index of the field that `key` names, or -1.
+template <std::size_t N>
+int MatchField(std::string_view key, const std::array<std::string_view, N>& fields) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (key == fields[i]) return static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    if (FoldEquals(key, fields[i])) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+constexpr std::array<std::string_view, 3> kBodyKeys = {"code", "message", "data"};
+constexpr std::array<std::string_view, 10> kQuoteKeys = {
+    "currencyType", "currencyCHName", "currencyENName", "reference",   "foreignBuy",
+    "foreignSell",  "cashBuy",        "cashSell",       "publishDate", "publishTime"};
+
+std::string GetLatestData::*const kQuoteFields[10] = {
+    &GetLatestData::CurrencyType, &GetLatestData::CurrencyCHName, &GetLatestData::CurrencyENName,
+    &GetLatestData::Reference,    &GetLatestData::ForeignBuy,     &GetLatestData::ForeignSell,
+    &GetLatestData::CashBuy,      &GetLatestData::CashSell,       &GetLatestData::PublishDate,
+    &GetLatestData::PublishTime};
+
+// Walks the parser's events in document order and fills the envelope, so
+// that repeated keys and nulls behave as they read.
+class BodyDecoder final : public nlohmann::json_sax<Json> {
+ public:
+  explicit BodyDecoder(GetLatestBody& body) : body_(body) {}
+
+  // The first type error met; a syntax error found later still wins.
+  const std::string& type_error() const { return type_error_; }
+  const std::string& syntax_error() const { return syntax_error_; }
+
+  bool null() override {
+    if (skip_depth_ > 0) return true;
+    Slot slot = TakeSlot();
+    if (slot == Slot::kData) body_.Data.clear();
+    if (slot == Slot::kQuote) body_.Data.emplace_back();
+    return true;
+  }
+  bool boolean(bool) override { return Scalar("bool"); }
+  bool number_integer(number_integer_t value) override {
+    if (skip_depth_ > 0) return true;
+    if (Peek() == Slot::kCode) {
+      TakeSlot();
+      body_.Code = value;
+      return true;
+    }
+    return Scalar("number");
+  }
+  bool number_unsigned(number_unsigned_t value) override {
+    if (skip_depth_ > 0) return true;
+    if (Peek() == Slot::kCode) {
+      TakeSlot();
+      if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        TypeError("number " + std::to_string(value), Slot::kCode);
+      } else {
+        body_.Code = static_cast<std::int64_t>(value);
+      }
+      return true;
+    }
+    return Scalar("number");
+  }
+  bool number_float(number_float_t, const string_t& text) override {
+    if (skip_depth_ > 0) return true;
+    if (Peek() == Slot::kCode) {
+      TakeSlot();
+      TypeError("number " + text, Slot::kCode);
+      return true;
+    }
+    return Scalar("number");
+  }
+  bool string(string_t& value) override {
+    if (skip_depth_ > 0) return true;
+    Slot slot = Peek();
+    if (slot == Slot::kMessage) {
+      TakeSlot();
+      body_.Message = std::move(value);
+      return true;
+    }
+    if (slot == Slot::kQuoteField) {
+      TakeSlot();
+      body_.Data.back().*kQuoteFields[quote_field_] = std::move(value);
+      return true;
+    }
+    return Scalar("string");
+  }
+  bool binary(binary_t&) override { return Scalar("binary"); }
+
+  bool start_object(std::size_t) override {
+    if (skip_depth_ > 0) {
+      ++skip_depth_;
+      return true;
+    }
+    Slot slot = TakeSlot();
+    if (slot == Slot::kBody) {
+      frames_.push_back(Frame::kBody);
+    } else if (slot == Slot::kQuote) {
+      body_.Data.emplace_back();
+      frames_.push_back(Frame::kQuote);
+    } else {
+      if (slot != Slot::kIgnore) TypeError("object", slot);
+      skip_depth_ = 1;
+    }
+    return true;
+  }
+  bool key(string_t& key) override {
+    if (skip_depth_ > 0) return true;
+    if (frames_.back() == Frame::kBody) {
+      int field = MatchField(key, kBodyKeys);
+      next_ = field == 0 ? Slot::kCode : field == 1 ? Slot::kMessage : field == 2 ? Slot::kData
+                                                                                 : Slot::kIgnore;
+    } else {
+      int field = MatchField(key, kQuoteKeys);
+      quote_field_ = field;
+      next_ = field >= 0 ? Slot::kQuoteField : Slot::kIgnore;
+    }
+    return true;
+  }
+  bool end_object() override {
+    if (skip_depth_ > 0) {
+      --skip_depth_;
+      return true;
+    }
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (skip_depth_ > 0) {
+      ++skip_depth_;
+      return true;
+    }
+    Slot slot = TakeSlot();
+    if (slot == Slot::kData) {
+      body_.Data.clear();
+      frames_.push_back(Frame::kData);
+    } else {
+      if (slot != Slot::kIgnore) TypeError("array", slot);
+      skip_depth_ = 1;
+    }
+    return true;
+  }
+  bool end_array() override {
+    if (skip_depth_ > 0) {
+      --skip_depth_;
+      return true;
+    }
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    std::string_view what = ex.what();
+    // Drop the library's "[json.exception.parse_error.101] " tag.
+    if (!what.empty() && what.front() == '[') {
+      std::size_t close = what.find("] ");
+      if (close != std::string_view::npos) what.remove_prefix(close + 2);
+    }
+    syntax_error_ = "json: " + std::string(what);
+    return false;
+  }
+
+ private:
+  enum class Frame { kBody, kData, kQuote };
+  // What the next value fills.
+  enum class Slot { kBody, kCode, kMessage, kData, kQuote, kQuoteField, kIgnore };
+
+  Slot Peek() const {
+    if (frames_.empty()) return Slot::kBody;
+    if (frames_.back() == Frame::kData) return Slot::kQuote;
+    return next_;
+  }
+  Slot TakeSlot() {
+    Slot slot = Peek();
+    next_ = Slot::kIgnore;
+    return slot;
+  }
+
+  bool Scalar(const char* json_type) {
+    if (skip_depth_ > 0) return true;
+    Slot slot = TakeSlot();
+    if (slot != Slot::kIgnore) TypeError(json_type, slot);
+    return true;
+  }
+
+  void TypeError(const std::string& what, Slot slot) {
+    if (!type_error_.empty()) return;
+    std::string target;
+    switch (slot) {
+      case Slot::kBody: target = "value of type GetLatestBody"; break;
+      case Slot::kCode: target = "GetLatestBody.code of type int64"; break;
+      case Slot::kMessage: target = "GetLatestBody.message of type string"; break;
+      case Slot::kData: target = "GetLatestBody.data of type []GetLatestData"; break;
+      case Slot::kQuote: target = "GetLatestBody.data of type GetLatestData"; break;
+      case Slot::kQuoteField:
+        target = "GetLatestBody.data." + std::string(kQuoteKeys[quote_field_]) + " of type string";
+        break;
+      case Slot::kIgnore: return;
+    }
+    type_error_ = "json: cannot unmarshal " + what + " into " + target;
+  }
+
+  GetLatestBody& body_;
+  std::vector<Frame> frames_;
+  Slot next_ = Slot::kIgnore;
+  int quote_field_ = -1;
+  int skip_depth_ = 0;  // depth inside a value that is being skipped
+  std::string type_error_;
+  std::string syntax_error_;
+};
+
+}  // namespace
+
+DecodeResult DecodeGetLatestBody(std::string_view json) {
+  DecodeResult result;
+  std::string storage;
+  std::string_view text = CleanUtf8(json, storage);
+  BodyDecoder decoder(result.body);
+  bool ok = Json::sax_parse(text.begin(), text.end(), &decoder, Json::input_format_t::json,
+                            /*strict=*/true, /*ignore_comments=*/false);
+  if (!ok) {
+    result.error = Error(decoder.syntax_error().empty() ? "json: malformed reply"
+                                                        : decoder.syntax_error());
+  } else if (!decoder.type_error().empty()) {
+    result.error = Error(decoder.type_error());
+  }
+  return result;
+}
+
+}  // namespace moravel::app

@@ -1,0 +1,40 @@
+// Reply decoding: JSON text to GetLatestBody.
+//
+// Keys are matched to fields exactly, else ignoring letter case (as Unicode
+// simple folding does, so "ſ" matches "s" and the Kelvin sign matches "k");
+// unknown keys are ignored; a missing or null key leaves the field at zero
+// (a null "data" empties the list); when a field appears twice the later
+// value wins. Decoding fails on malformed JSON, an empty body, anything but
+// white space after the value, or a value of the wrong JSON type: "code"
+// takes only integers that fit 64 bits (no fraction, no exponent), the quote
+// fields take only strings, "data" only a list of objects, and the whole
+// reply only an object. The reply "null" is the zero envelope.
+//
+// Example:
+//   DecodeResult r = DecodeGetLatestBody(R"({"code":0,"data":[]})");
+//   // r.error is empty, r.body.Code == 0, r.body.Data is empty
+//
+// Note: bytes that are not valid UTF-8 are read as U+FFFD each, as the
+// reply's producer may not send clean UTF-8.
+#ifndef MORAVEL_APP_REPLY_H_
+#define MORAVEL_APP_REPLY_H_
+
+#include <string_view>
+
+#include "app/quote.h"
+#include "table/renderer/error.h"
+
+namespace moravel::app {
+
+using Error = table::renderer::Error;
+
+struct DecodeResult {
+  GetLatestBody body{};
+  Error error{};  // set when decoding failed; `body` is then unspecified
+};
+
+DecodeResult DecodeGetLatestBody(std::string_view json);
+
+}  // namespace moravel::app
+
+#endif  // MORAVEL_APP_REPLY_H_
