@@ -36,18 +36,8 @@ int AppendLeadingFill(std::string& out, std::string_view fill, int fill_width, i
   return k;
 }
 
-// The engine's maps are keyed 0..n-1 almost always, so look at slot i first.
-template <typename V>
-const V* FindColumn(const Mapper<int, V>& map, int i) {
-  if (i >= 0 && i < map.Len()) {
-    const auto& entry = *std::next(map.begin(), i);
-    if (entry.first == i) return &entry.second;
-  }
-  return map.Find(i);
-}
-
 int ColumnWidth(const Widths& widths, int i) {
-  const int* w = FindColumn(widths, i);
+  const int* w = widths.Find(i);
   return w ? *w : 0;
 }
 
@@ -224,7 +214,7 @@ void Blueprint::renderLine(const Formatting& ctx) {
   bool drawn = false;
   int i = 0;
   while (i < n) {
-    const CellContext* cell = FindColumn(row.Current, i);
+    const CellContext* cell = row.Current.Find(i);
     const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
     const bool merge_start = horizontal && horizontal->Present && horizontal->Start;
     const bool merge_continues = horizontal && horizontal->Present && !horizontal->Start;
@@ -261,7 +251,7 @@ void Blueprint::renderLine(const Formatting& ctx) {
       std::string_view align = cell->Align;
       if (align.empty() || align == kAlignNone) align = SectionAlign(row.Position);
       if (cell->Align == kAlignNone && merge_start) {
-        const CellContext* left = i > 0 ? FindColumn(row.Current, i - 1) : nullptr;
+        const CellContext* left = i > 0 ? row.Current.Find(i - 1) : nullptr;
         if (row.Position == Position::kFooter || (left && ContainsTotal(left->Data))) {
           align = kAlignRight;
         }

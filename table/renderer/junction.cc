@@ -25,6 +25,14 @@ LineKind KindOf(const Formatting& ctx) {
   return LineKind::kMiddle;
 }
 
+const MergeState kNoMerge{};
+
+// getMergeState without the copy.
+const MergeState& MergeOf(const CellMap& cells, int i) {
+  const CellContext* cell = i < 0 ? nullptr : cells.Find(i);
+  return cell ? cell->Merge : kNoMerge;
+}
+
 // A horizontal merge that goes on past this cell.
 bool SpansOn(const MergeState& m) { return m.Horizontal.Present && !m.Horizontal.End; }
 
@@ -36,6 +44,14 @@ std::string_view KindName(LineKind kind) {
     case LineKind::kMiddle: break;
   }
   return "middle";
+}
+
+bool AnyMerge(const CellMap& cells) {
+  for (const auto& [col, cell] : cells) {
+    const MergeState& m = cell.Merge;
+    if (m.Vertical.Present || m.Horizontal.Present || m.Hierarchical.Present) return true;
+  }
+  return false;
 }
 
 void AppendSpaces(std::string& out, int n) {
@@ -80,14 +96,11 @@ MeasuredGlyphs MeasuredGlyphs::Measure(const Symbols& symbols) {
     m.text[i] = GlyphText(symbols, static_cast<GlyphSlot>(i));
     m.width[i] = text::Width(m.text[i]);
   }
+  for (int k = 0; k < kRunLength; ++k) m.row_run.append(m.Text(GlyphSlot::kRow));
   return m;
 }
 
-MergeState getMergeState(const CellMap& cells, int i) {
-  if (i < 0) return {};
-  const CellContext* cell = cells.Find(i);
-  return cell ? cell->Merge : MergeState{};
-}
+MergeState getMergeState(const CellMap& cells, int i) { return MergeOf(cells, i); }
 
 Junction::Junction(const Symbols& symbols, const Formatting& ctx, int column, Tint horizontal,
                    Tint vertical, renderer::Logger logger)
@@ -106,8 +119,8 @@ Junction NewJunction(const Symbols& symbols, const Formatting& ctx, int column, 
 }
 
 bool Junction::PassedThrough(int i) const {
-  const MergeState above = getMergeState(ctx_.Row.Current, i);
-  const MergeState below = getMergeState(ctx_.Row.Next, i);
+  const MergeState& above = MergeOf(ctx_.Row.Current, i);
+  const MergeState& below = MergeOf(ctx_.Row.Next, i);
   return (above.Vertical.Present && below.Vertical.Present && !above.Vertical.End &&
           !below.Vertical.Start) ||
          (above.Hierarchical.Present && below.Hierarchical.Present &&
@@ -140,8 +153,8 @@ GlyphSlot Junction::SegmentSlot() const {
 }
 
 GlyphSlot Junction::JunctionSlot(int left, int right) const {
-  const MergeState above_l = getMergeState(ctx_.Row.Current, left);
-  const MergeState below_l = getMergeState(ctx_.Row.Next, left);
+  const MergeState& above_l = MergeOf(ctx_.Row.Current, left);
+  const MergeState& below_l = MergeOf(ctx_.Row.Next, left);
   const bool span_above = SpansOn(above_l);
   const bool span_below = SpansOn(below_l);
 
@@ -162,7 +175,7 @@ GlyphSlot Junction::JunctionSlot(int left, int right) const {
       if (span_below) return GlyphSlot::kBottomMid;
       return GlyphSlot::kCenter;
     case LineKind::kFooterSeparator: {
-      const MergeState above_r = getMergeState(ctx_.Row.Current, right);
+      const MergeState& above_r = MergeOf(ctx_.Row.Current, right);
       if (above_l.Horizontal.Present && !above_l.Horizontal.End && above_r.Horizontal.Present) {
         return GlyphSlot::kBottomMid;
       }
@@ -239,23 +252,29 @@ void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rend
   }
   const GlyphSlot right_slot = junction.RightSlot(last);
 
+  // A junction always takes the width of the vertical line: a glyph of
+  // another width gives way to the crossing, or failing that to the line.
+  auto fitting = [&](GlyphSlot slot) {
+    if (glyphs.Width(slot) == column_width) return slot;
+    if (glyphs.Width(GlyphSlot::kCenter) == column_width) return GlyphSlot::kCenter;
+    return GlyphSlot::kColumn;
+  };
+  // Without merge flags above or below, every column takes the plain segment
+  // and every junction the same glyph; decide them once.
+  const bool merged = AnyMerge(ctx.Row.Current) || AnyMerge(ctx.Row.Next);
+  const GlyphSlot plain_junction = fitting(junction.JunctionSlot(first, last));
+
   int previous = -1;
   for (const auto& [col, width] : widths) {
     if (width <= 0) continue;
     if (previous >= 0 && between) {
-      const GlyphSlot slot = junction.JunctionSlot(previous, col);
-      if (glyphs.Width(slot) == column_width) {
-        out.append(glyphs.Text(slot));
-      } else if (glyphs.Width(GlyphSlot::kCenter) == column_width) {
-        out.append(glyphs.Text(GlyphSlot::kCenter));
-      } else {
-        out.append(glyphs.Text(GlyphSlot::kColumn));
-      }
+      out.append(glyphs.Text(merged ? fitting(junction.JunctionSlot(previous, col))
+                                    : plain_junction));
     }
     previous = col;
 
     junction.SetColumn(col);
-    const GlyphSlot segment = junction.SegmentSlot();
+    const GlyphSlot segment = merged ? junction.SegmentSlot() : GlyphSlot::kRow;
     int room = width;
     if (col == first && left_on) room += column_width - left_width;
     if (col == last && right_on) room += column_width - glyphs.Width(right_slot);
@@ -275,8 +294,15 @@ void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rend
       AppendSpaces(out, room - text::Width(cut));
       continue;
     }
-    const int repeats = room / step;
-    for (int k = 0; k < repeats; ++k) out.append(seg);
+    const int repeats = step == 1 ? room : room / step;
+    if (segment == GlyphSlot::kRow) {
+      for (int left = repeats; left > 0; left -= MeasuredGlyphs::kRunLength) {
+        const int n = left < MeasuredGlyphs::kRunLength ? left : MeasuredGlyphs::kRunLength;
+        out.append(glyphs.row_run.data(), static_cast<std::size_t>(n) * seg.size());
+      }
+    } else {
+      for (int k = 0; k < repeats; ++k) out.append(seg);
+    }
     // A zero-width segment fills nothing; spaces make up the room.
     AppendSpaces(out, room - repeats * seg_width);
   }

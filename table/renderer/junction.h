@@ -62,6 +62,10 @@ std::string_view GlyphText(const Symbols& symbols, GlyphSlot slot);
 struct MeasuredGlyphs {
   std::array<std::string_view, kGlyphSlotCount> text{};
   std::array<int, kGlyphSlotCount> width{};
+  // The Row glyph repeated kRunLength times, so a segment run is appended in
+  // a few calls instead of one per repetition.
+  static constexpr int kRunLength = 64;
+  std::string row_run{};
 
   // Views into `symbols`, which must outlive the result.
   static MeasuredGlyphs Measure(const Symbols& symbols);

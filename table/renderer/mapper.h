@@ -13,7 +13,9 @@
 #define MORAVEL_TABLE_RENDERER_MAPPER_H_
 
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,10 +39,12 @@ class Mapper {
 
   // Returns a pointer to the value under `key`, or nullptr.
   const V* Find(const K& key) const {
+    if (const Entry* e = Direct(key)) return &e->second;
     auto it = Lower(key);
     return it != entries_.end() && it->first == key ? &it->second : nullptr;
   }
   V* Find(const K& key) {
+    if (const Entry* e = Direct(key)) return &const_cast<Entry*>(e)->second;
     auto it = Lower(key);
     return it != entries_.end() && it->first == key ? &it->second : nullptr;
   }
@@ -88,6 +92,18 @@ class Mapper {
   friend bool operator==(const Mapper&, const Mapper&) = default;
 
  private:
+  // Column maps are keyed 0..n-1 almost always; then key k sits at slot k
+  // and no search is needed.
+  const Entry* Direct(const K& key) const {
+    if constexpr (std::is_integral_v<K>) {
+      if (key >= 0 && static_cast<std::size_t>(key) < entries_.size()) {
+        const Entry& e = entries_[static_cast<std::size_t>(key)];
+        if (e.first == key) return &e;
+      }
+    }
+    return nullptr;
+  }
+
   auto Lower(const K& key) const {
     return std::lower_bound(entries_.begin(), entries_.end(), key,
                             [](const Entry& e, const K& k) { return e.first < k; });
