@@ -106,6 +106,13 @@ template <typename T>
 concept ErrorValue = std::same_as<T, std::error_code> || std::same_as<T, std::error_condition> ||
                      std::same_as<T, std::exception_ptr> || std::derived_from<T, std::exception>;
 
+// A list of std::string or std::string_view that can be walked twice.
+template <typename T>
+concept StringList =
+    ValueList<T> && std::ranges::forward_range<T> &&
+    (std::same_as<std::ranges::range_value_t<T>, std::string> ||
+     std::same_as<std::ranges::range_value_t<T>, std::string_view>);
+
 template <typename T>
 concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
 
@@ -143,6 +150,25 @@ std::string ErrorText(const std::error_code& e);
 std::string ErrorText(const std::error_condition& e);
 std::string ErrorText(const std::exception& e);
 std::string ErrorText(const std::exception_ptr& e);
+
+}  // namespace internal
+
+template <typename T>
+std::string convertToString(T&& value);
+
+namespace internal {
+
+// The text of one element of `Range`; proxies such as std::vector<bool>'s
+// are read as the element type first.
+template <typename Range, typename E>
+std::string ElementText(E&& element) {
+  using Value = std::ranges::range_value_t<std::remove_cvref_t<Range>>;
+  if constexpr (std::same_as<std::remove_cvref_t<E>, Value>) {
+    return convertToString(std::forward<E>(element));
+  } else {
+    return convertToString(static_cast<Value>(element));
+  }
+}
 
 }  // namespace internal
 
@@ -186,7 +212,7 @@ std::string convertToString(T&& value) {
     for (auto&& element : value) {
       if (!first) out += ' ';
       first = false;
-      out += convertToString(element);
+      out += internal::ElementText<V>(element);
     }
     out += ']';
     return out;
@@ -235,7 +261,7 @@ std::pair<std::vector<std::string>, Error> convertCellsToStrings(Input&& input,
                input);
   } else if constexpr (ValueList<V>) {
     if constexpr (std::ranges::sized_range<V>) cells.reserve(std::ranges::size(input));
-    for (auto&& element : input) cells.push_back(convertToString(element));
+    for (auto&& element : input) cells.push_back(internal::ElementText<V>(element));
   } else {
     cells = convertItemToCells(std::forward<Input>(input));
   }

@@ -207,9 +207,7 @@ class Table {
               input);
           return {};
         }
-      } else if constexpr (ValueList<V> && std::ranges::forward_range<V> &&
-                           (std::same_as<std::ranges::range_value_t<V>, std::string> ||
-                            std::same_as<std::ranges::range_value_t<V>, std::string_view>)) {
+      } else if constexpr (internal::StringList<V>) {
         rows_.emplace_back(input);
         return {};
       }
