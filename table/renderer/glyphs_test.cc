@@ -135,7 +135,8 @@ TEST(NewSymbols, CatalogueSpotChecks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.style) + " " + std::string(c.want));
-    const Glyphs& g = NewSymbols(c.style)->Record();
+    const auto symbols = NewSymbols(c.style);
+    const Glyphs& g = symbols->Record();
     EXPECT_EQ(g.Name(), c.name);
     EXPECT_EQ((g.*c.op)(), c.want);
   }
