@@ -1,0 +1,173 @@
+// Checks the once-per-process wiring of the East Asian decision and the tab
+// width in fresh processes: this binary re-runs itself with a chosen
+// environment and working directory, and the child reports what it measured.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "table/text/tab_width.h"
+#include "table/text/width.h"
+
+extern char** environ;
+
+namespace moravel::table::text {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kChildVar[] = "MORAVEL_TEXT_CHILD";
+
+// Runs in the child process only.
+TEST(ProcessChild, Run) {
+  const char* mode = std::getenv(kChildVar);
+  if (mode == nullptr) GTEST_SKIP() << "only runs as a child of the process tests";
+  const std::string m = mode;
+  if (m == "measure") {
+    std::printf("RESULT ea=%d ellipsis=%d box=%d mode=%s\n", IsEastAsian(), Width("…"),
+                Width("─"), EastAsianMode().c_str());
+    setenv("RUNEWIDTH_EASTASIAN", IsEastAsian() ? "off" : "on", 1);
+    std::printf("RESULT after=%d mode=%s\n", Width("…"), EastAsianMode().c_str());
+  } else if (m == "lazy_tab") {
+    // Measuring and cutting text without a tab must not fix the tab width.
+    Width("abc");
+    Width("中文 text");
+    Truncate("hello world", 5, "…");
+    setenv("TABWIDTH", "5", 1);
+    const int first = Width("\t");
+    setenv("TABWIDTH", "7", 1);
+    std::printf("RESULT tab=%d again=%d\n", first, TabWidth());
+  } else if (m == "tab") {
+    std::printf("RESULT tab=%d\n", TabWidth());
+  } else if (m == "hammer") {
+    // Several threads race for the first measurement of everything.
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    std::vector<int> seen(4);
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        int last = -1;
+        for (int i = 0; i < 2000; ++i) {
+          const int w = Width("a\tb") + Width("…") + Width(std::string(80, 'z') + "中");
+          if (Truncate("中文字", 3) != "中" || (last != -1 && w != last)) ++mismatches;
+          last = w;
+          TabWidth();
+        }
+        seen[t] = last;
+      });
+    }
+    for (auto& th : threads) th.join();
+    for (int w : seen) {
+      if (w != seen[0]) ++mismatches;
+    }
+    std::printf("RESULT mismatches=%d\n", mismatches.load());
+  }
+  std::fflush(stdout);
+}
+
+struct Child {
+  int status = -1;
+  std::string result;  // the RESULT lines, joined by " "
+};
+
+// Runs this binary's ProcessChild test with only `vars` (and any sanitizer
+// options) in the environment, in `cwd` when given.
+Child RunChild(const std::string& mode, std::vector<std::string> vars, const fs::path& cwd = {}) {
+  vars.push_back(std::string(kChildVar) + "=" + mode);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.find("SAN_OPTIONS=") != std::string::npos) vars.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=ProcessChild.Run";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  Child child;
+  if (rc != 0) return child;
+  waitpid(pid, &child.status, 0);
+  for (std::size_t pos = out.find("RESULT "); pos != std::string::npos;
+       pos = out.find("RESULT ", pos + 1)) {
+    const std::size_t end = out.find('\n', pos);
+    if (!child.result.empty()) child.result += " ";
+    child.result += out.substr(pos + 7, end - pos - 7);
+  }
+  return child;
+}
+
+TEST(ProcessTest, EastAsianDecisionIsMadeOnceFromTheEnvironment) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* want;
+  } cases[] = {
+      {"xterm turns a CJK locale off", {"TERM=xterm-256color", "LANG=zh_CN.UTF-8"},
+       "ea=0 ellipsis=1 box=1 mode=modern_env after=1 mode=override_on"},
+      {"vt100 with a CJK locale", {"TERM=vt100", "LANG=zh_CN.UTF-8"},
+       "ea=1 ellipsis=2 box=2 mode=locale_cjk after=2 mode=override_off"},
+      {"override in xterm keeps box drawing narrow", {"RUNEWIDTH_EASTASIAN=yes", "TERM=xterm"},
+       "ea=1 ellipsis=2 box=1 mode=override_on after=2 mode=override_off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Child child = RunChild("measure", c.env);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.result, c.want);
+  }
+}
+
+TEST(ProcessTest, TabWidthIsDetectedAtTheFirstTab) {
+  const Child child = RunChild("lazy_tab", {"TERM=vt52"});
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.result, "tab=5 again=5");
+}
+
+TEST(ProcessTest, TabWidthReadsTheWorkingDirectory) {
+  const fs::path dir = fs::temp_directory_path() / ("moravel-tab-" + std::to_string(getpid()));
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / ".editorconfig") << "root = true\n[*]\nindent_size = 3\n";
+  std::ofstream(dir / "sub" / "package.json") << "{}";
+  EXPECT_EQ(RunChild("tab", {}, dir / "sub").result, "tab=3");
+  EXPECT_EQ(RunChild("tab", {"TS=6"}, dir / "sub").result, "tab=6");
+  fs::remove(dir / ".editorconfig");
+  EXPECT_EQ(RunChild("tab", {}, dir / "sub").result, "tab=4");
+  fs::remove_all(dir);
+}
+
+TEST(ProcessTest, FirstUseFromManyThreads) {
+  const Child child = RunChild("hammer", {"TERM=vt100", "LANG=ja_JP.UTF-8", "TABWIDTH=4"});
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.result, "mismatches=0");
+}
+
+}  // namespace
+}  // namespace moravel::table::text

@@ -1,0 +1,221 @@
+#include "table/text/wrap.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "table/text/width.h"
+#include "table/text/wrap_internal.h"
+
+namespace moravel::table::text {
+namespace {
+
+using ::testing::ElementsAre;
+using Lines = std::vector<std::string>;
+
+TEST(SplitWordsTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string_view> want;
+  } cases[] = {
+      {"empty", "", {}},
+      {"only white space", " \t\n\r\v\f", {}},
+      {"runs of white space", "  a  bc\td\n", {"a", "bc", "d"}},
+      {"no-break space splits", "a\u00A0b", {"a", "b"}},
+      {"ideographic space splits", "中\u3000文", {"中", "文"}},
+      {"next line splits", "a\u0085b", {"a", "b"}},
+      {"zero-width space does not split", "a\u200Bb", {"a\u200Bb"}},
+      {"invalid bytes are word characters", "a\xFF" "b \xC2", {"a\xFF" "b", "\xC2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SplitWords(c.text), c.want);
+  }
+}
+
+TEST(WrapStringTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int limit;
+    Lines want;
+    int want_limit;
+  } cases[] = {
+      {"even lines beat greedy", "a abcd a abc abcde abcde", 8,
+       {"a abcd", "a abc", "abcde", "abcde"}, 8},
+      {"earlier break on equal cost", "abc a abc abcde", 5, {"abc", "a abc", "abcde"}, 5},
+      {"long word raises the limit", "hello", 3, {"hello"}, 5},
+      {"raised limit applies to all lines", "x yyyyyy z", 3, {"x", "yyyyyy", "z"}, 6},
+      {"empty", "", 5, {""}, 5},
+      {"three spaces", "   ", 5, {""}, 5},
+      {"single space", " ", 5, {" "}, 5},
+      {"all fit, spaces collapse", "  a   b \t c ", 10, {"a b c"}, 10},
+      {"wide characters count 2", "中文字 ab", 4, {"中文字", "ab"}, 6},
+      {"tight lines", "aa bb cc dd", 5, {"aa bb", "cc dd"}, 5},
+      {"multi-byte last character", "ab cd 中文", 5, {"ab cd", "中文"}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Wrapped got = WrapString(c.text, c.limit);
+    EXPECT_EQ(got.lines, c.want);
+    EXPECT_EQ(got.limit, c.want_limit);
+  }
+}
+
+TEST(WrapStringWithSpacesTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int limit;
+    Lines want;
+    int want_limit;
+  } cases[] = {
+      {"leading and trailing kept", "  indented text here  ", 8,
+       {"  indented", "  text", "  here  "}, 8},
+      {"empty", "", 4, {""}, 4},
+      {"spaces cut to the limit", "   ", 2, {"  "}, 2},
+      {"spaces, limit 0", "   ", 0, {""}, 0},
+      {"spaces that fit report their width", "   ", 5, {"   "}, 3},
+      {"one line", "a  b", 10, {"a b"}, 10},
+      {"multi-byte last character", " ab 中文\t", 3, {" ab", " 中文\t"}, 4},
+      {"no white space", "abc", 2, {"abc"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Wrapped got = WrapStringWithSpaces(c.text, c.limit);
+    EXPECT_EQ(got.lines, c.want);
+    EXPECT_EQ(got.limit, c.want_limit);
+  }
+}
+
+TEST(WrapWordsTest, GroupsWords) {
+  const std::vector<std::string_view> words = {"a", "abcd", "a", "abc", "abcde", "abcde"};
+  EXPECT_THAT(WrapWords(words, 1, 8, 100000),
+              ElementsAre(ElementsAre("a", "abcd"), ElementsAre("a", "abc"), ElementsAre("abcde"),
+                          ElementsAre("abcde")));
+  EXPECT_TRUE(WrapWords({}, 1, 8, 100000).empty());
+  // A word wider than the limit it is given still gets a line of its own.
+  const std::vector<std::string_view> wide = {"abcdef", "ab", "ab"};
+  EXPECT_THAT(WrapWords(wide, 1, 3, 100000),
+              ElementsAre(ElementsAre("abcdef"), ElementsAre("ab"), ElementsAre("ab")));
+}
+
+// The plain search over every break, as the wrapping rule states it.
+std::vector<std::size_t> ReferenceBreaks(const std::vector<int>& d, int s, int limit, int penalty) {
+  const std::size_t n = d.size();
+  std::vector<std::int64_t> cost(n);
+  std::vector<std::size_t> next(n, n);
+  for (std::size_t i = n; i-- > 0;) {
+    std::int64_t all = 0;
+    for (std::size_t k = i; k < n; ++k) all += d[k] + (k > i ? s : 0);
+    if (all <= limit || i == n - 1) {
+      cost[i] = 0;
+      continue;
+    }
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t j = i + 1; j < n; ++j) {
+      std::int64_t w = 0;
+      for (std::size_t k = i; k < j; ++k) w += d[k] + (k > i ? s : 0);
+      std::int64_t c = (limit - w) * (limit - w) + cost[j] + (w > limit ? penalty : 0);
+      if (c < best) {
+        best = c;
+        next[i] = j;
+      }
+    }
+    cost[i] = best;
+  }
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < n; i = next[i]) ends.push_back(next[i]);
+  return ends;
+}
+
+TEST(WrapWordsTest, MatchesExhaustiveSearch) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<int> widths(static_cast<std::size_t>(rng() % 14));
+    for (int& w : widths) w = 1 + static_cast<int>(rng() % 9);
+    int limit = 1 + static_cast<int>(rng() % 20);
+    for (int w : widths) limit = std::max(limit, w);
+    const int penalty = round % 2 == 0 ? 100000 : 3;
+    ASSERT_EQ(internal::WrapWidths(widths, 1, limit, penalty),
+              ReferenceBreaks(widths, 1, limit, penalty))
+        << "round " << round;
+  }
+}
+
+TEST(WrapWordsTest, WideLimitsDoNotOverflow) {
+  // Squared slack of a million columns per line exceeds 32 bits quickly.
+  std::vector<int> widths(200, 1);
+  widths[0] = 2000000;
+  const auto ends = internal::WrapWidths(widths, 1, 2000000, 100000);
+  EXPECT_EQ(ends.back(), widths.size());
+  EXPECT_EQ(ends, ReferenceBreaks(widths, 1, 2000000, 100000));
+}
+
+TEST(WrapStringTest, LosesNothingAndFitsTheLimit) {
+  static const char* const kWords[] = {"a", "word", "中文", "…", "e\u0301té", "😀x",
+                                       "\x1b[31mred\x1b[0m", "longerword", "ｱｲ", "x\xFFy"};
+  std::mt19937 rng(5);
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    std::vector<std::string_view> words;
+    for (int i = static_cast<int>(rng() % 30); i > 0; --i) {
+      const char* w = kWords[rng() % std::size(kWords)];
+      text += w;
+      text += (rng() % 3 == 0) ? "  " : (rng() % 2 ? "\t" : " ");
+      words.push_back(w);
+    }
+    const int limit = 1 + static_cast<int>(rng() % 25);
+    const Wrapped got = WrapString(text, limit);
+    std::vector<std::string_view> rejoined;
+    for (const auto& line : got.lines) {
+      EXPECT_LE(Width(line), got.limit) << line;
+      for (auto w : SplitWords(line)) rejoined.push_back(w);
+    }
+    ASSERT_EQ(rejoined, words);
+  }
+}
+
+TEST(WrapStringTest, HugeLineIsNotQuadratic) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += i % 7 == 0 ? "中文 " : "word ";
+  const Wrapped got = WrapString(text, 40);
+  EXPECT_GT(got.lines.size(), 10000u);
+  for (const auto& line : got.lines) ASSERT_LE(Width(line), 40);
+}
+
+TEST(StringToDisplayWidthTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int width;
+    std::string want;
+    int want_width;
+  } cases[] = {
+      {"width below 1", "abc", 0, "", 0},
+      {"ascii", "abcdef", 3, "abc", 3},
+      {"wide char not split", "中文", 3, "中", 2},
+      {"combining mark stays with its base", "e\u0301xy", 1, "e\u0301", 1},
+      {"flag cluster is whole", "🇨🇳🇯🇵", 5, "🇨🇳", 4},
+      {"flag does not fit", "🇨🇳", 3, "", 0},
+      {"ZWJ sequence is one cluster", "👨\u200D👩\u200D👧a", 6, "👨\u200D👩\u200D👧", 6},
+      {"CRLF is one cluster", "\r\nab", 1, "\r\na", 1},
+      {"everything fits", "ab", 10, "ab", 2},
+      {"invalid byte is one column", "\xFF\xFE" "ab", 3, "\xFF\xFE" "a", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [prefix, width] = stringToDisplayWidth(c.text, c.width);
+    EXPECT_EQ(prefix, c.want);
+    EXPECT_EQ(width, c.want_width);
+  }
+}
+
+}  // namespace
+}  // namespace moravel::table::text
