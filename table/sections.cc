@@ -461,8 +461,13 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
     if (Error err = renderPadding(ctx, mctx, lc, bottom)) return err;
   }
 
+  // Without rows the footer section draws its own separator under the
+  // header when it has one; drawing this one too would double the line.
+  const bool footer_separator = cfg.Settings.Lines.ShowFooterLine.Enabled() &&
+                                config_.Footer.Padding.Global.Top.empty() &&
+                                !ctx.footerLines.empty();
   if (cfg.Settings.Lines.ShowHeaderLine.Enabled() &&
-      (!ctx.rowLines.empty() || !ctx.footerLines.empty())) {
+      (!ctx.rowLines.empty() || (!ctx.footerLines.empty() && !footer_separator))) {
     // `lc` still holds the last header line drawn.
     buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous,
                       f.Row.Next);
@@ -503,8 +508,9 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
   const bool trim_line = config_.Behavior.TrimLine.Enabled();
   const CellLine empty_line;
 
-  if (!has_header && !footer_elements && cfg.Borders.Top.Enabled() &&
-      cfg.Settings.Lines.ShowTop.Enabled()) {
+  // A table without header gets its top border here, also when a footer
+  // follows: a box that is open at the top is no use to anyone.
+  if (!has_header && cfg.Borders.Top.Enabled() && cfg.Settings.Lines.ShowTop.Enabled()) {
     const VisualLines& first = ctx.rowLines.front();
     f.Row.Current.Clear();
     f.Row.Previous.Clear();
@@ -656,6 +662,24 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
   if (!top.empty()) {
     pad_texts = buildPaddingLineContents(top, footer_widths ? *footer_widths : no_widths, n,
                                          mctx.footerMerges);
+  }
+
+  // A footer alone gets the top border that no other section drew.
+  if (!content_above && cfg.Borders.Top.Enabled() && cfg.Settings.Lines.ShowTop.Enabled()) {
+    CellLine first;
+    if (!top.empty()) {
+      AssignLine(first, pad_texts);
+    } else if (count > 0) {
+      first = ctx.footerLines.front();
+    }
+    f.Row.Current.Clear();
+    f.Row.Previous.Clear();
+    FillBareCells(first, mctx.footerMerges, footer_widths, n, f.Row.Next);
+    DrawLine(ctx, f, Position::kFooter, Location::kFirst, Level::kHeader, footer_widths, nullptr,
+             false);
+  }
+
+  if (!top.empty()) {
     SetCursor(lc, Position::kFooter, 0, -1,
               content_above && footer_line_on ? Location::kMiddle : Location::kFirst);
     AssignLine(lc.line, pad_texts);
