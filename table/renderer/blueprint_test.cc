@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,14 @@
 
 namespace moravel::table::renderer {
 namespace {
+
+// The expected lines count box-drawing and other ambiguous-width glyphs as one
+// column, as terminals outside East Asian locales do; pin that mode before the
+// first measurement, whatever the locale of the machine running the tests.
+[[maybe_unused]] const bool kNarrowAmbiguous = [] {
+  setenv("RUNEWIDTH_EASTASIAN", "0", 1);
+  return true;
+}();
 
 // Display width by hand-known rules, independent of the text layer: CJK
 // ideographs take two columns, U+FE0F and the combining U+20F0 none, every

@@ -209,7 +209,8 @@ void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rend
                 const Formatting& ctx, const renderer::Logger& logger, std::string& out) {
   // The Blueprint's junctions carry no tint, so the measured texts are drawn
   // as they are and no glyph is measured here.
-  Junction junction(symbols, ctx, 0, Tint{}, Tint{}, renderer::Logger{});
+  Junction junction(symbols, ctx, 0, Tint{}, Tint{},
+                    logger.Enabled() ? logger : renderer::Logger{});
   const bool left_on = config.Borders.Left.Enabled();
   const bool right_on = config.Borders.Right.Enabled();
   const bool between = config.Settings.Separators.BetweenColumns.Enabled();
