@@ -64,6 +64,9 @@ std::string Title(std::string_view text) {
     char32_t c = cps[i];
     if (c < 0x80) {
       out += static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    } else if (c == 0xDF) {
+      // utf8proc maps ß to ẞ, which the simple case mapping does not.
+      internal::AppendUtf8(out, c);
     } else {
       internal::AppendUtf8(
           out, static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c))));
