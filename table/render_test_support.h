@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,19 +128,17 @@ class RecordingRenderer final : public renderer::Renderer {
 };
 
 // Joins `lines`, each followed by "\n".
-inline std::string Lines(std::initializer_list<std::string_view> lines) {
+inline std::string Lines(const std::vector<std::string_view>& lines) {
   std::string out;
   for (auto line : lines) out.append(line).append("\n");
   return out;
 }
 
-// Checks that `actual` is exactly `expected` and, unless `same_width` is
-// false, that every expected line has the display width of the first.
-inline void ExpectDrawn(const std::string& actual, std::initializer_list<std::string_view> expected,
-                        bool same_width = true) {
-  if (same_width && expected.size() > 0) {
-    const int width = text::Width(*expected.begin());
-    for (auto line : expected) EXPECT_EQ(text::Width(line), width) << "expected line: " << line;
+// Checks that `actual` is exactly `expected` and that every expected line has
+// the display width of the first.
+inline void ExpectDrawn(const std::string& actual, const std::vector<std::string_view>& expected) {
+  for (auto line : expected) {
+    EXPECT_EQ(text::Width(line), text::Width(expected.front())) << "expected line: " << line;
   }
   EXPECT_EQ(actual, Lines(expected)) << "actual:\n" << actual << "expected:\n" << Lines(expected);
 }

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "table/render_test_support.h"
+#include "table/renderer/blueprint.h"
+#include "table/renderer/glyphs.h"
+#include "table/table.h"
+
+namespace moravel::table {
+namespace {
+
+using renderer::Rendition;
+using renderer::StringWriter;
+
+std::shared_ptr<renderer::Blueprint> AsciiBlueprint() {
+  return renderer::NewBlueprint(Rendition{.Symbols = renderer::NewSymbols(1)});
+}
+
+// The quote tool's set-up: ascii glyphs, rows left-aligned.
+std::unique_ptr<Table> QuoteTable(renderer::Writer& out) {
+  auto table = NewWriter(out);
+  table->Options(WithRenderer(AsciiBlueprint()),
+                 WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
+  return table;
+}
+
+TEST(RenderTest, WorkedExample) {
+  std::string out;
+  StringWriter sink(out);
+  auto table = NewWriter(sink);
+  table->Header("币种", "缩写");
+  table->Options(WithRenderer(AsciiBlueprint()),
+                 WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
+  table->Append("美元", "USD");
+  ASSERT_FALSE(table->Render());
+  EXPECT_TRUE(table->hasPrinted());
+  ExpectDrawn(out, {
+                       "+------+------+",
+                       "| 币种 | 缩写 |",
+                       "+------+------+",
+                       "| 美元 | USD  |",
+                       "+------+------+",
+                   });
+}
+
+TEST(RenderTest, Shapes) {
+  struct Case {
+    const char* name;
+    std::function<void(Table&)> fill;
+    std::vector<std::string_view> want;
+  };
+  const Case cases[] = {
+      {"nothing", [](Table&) {}, {}},
+      {"header only",
+       [](Table& t) { t.Header("名称", "code"); },
+       {"+------+------+", "| 名称 | CODE |", "+------+------+"}},
+      {"rows only",
+       [](Table& t) {
+         t.Append("a", "bb");
+         t.Append("ccc", "d");
+       },
+       {"+-----+----+", "| a   | bb |", "| ccc | d  |", "+-----+----+"}},
+      {"header and rows",
+       [](Table& t) {
+         t.Header("k", "value");
+         t.Append("日本", "x");
+         t.Append("a", "");
+       },
+       {"+------+-------+", "|  K   | VALUE |", "+------+-------+", "| 日本 | x     |",
+        "| a    |       |", "+------+-------+"}},
+      {"row of several lines",
+       [](Table& t) {
+         t.Header("k", "v");
+         t.Append("one\ntwo", "x");
+       },
+       {"+-----+---+", "|  K  | V |", "+-----+---+", "| one | x |", "| two |   |",
+        "+-----+---+"}},
+      {"footer under rows",
+       [](Table& t) {
+         t.Header("k", "v");
+         t.Append("a", "1");
+         t.Footer("sum", "1");
+       },
+       {"+-----+---+", "|  K  | V |", "+-----+---+", "| a   | 1 |", "+-----+---+",
+        "| sum | 1 |", "+-----+---+"}},
+      {"footer without rows",
+       [](Table& t) {
+         t.Header("k", "v");
+         t.Footer("none", "0");
+       },
+       {"+------+---+", "|  K   | V |", "+------+---+", "| none | 0 |", "+------+---+"}},
+      {"footer without header",
+       [](Table& t) {
+         t.Append("a", "1");
+         t.Footer("sum", "1");
+       },
+       {"+-----+---+", "| a   | 1 |", "+-----+---+", "| sum | 1 |", "+-----+---+"}},
+      {"rows of different lengths",
+       [](Table& t) {
+         t.Header("a", "b", "c");
+         t.Append("1");
+         t.Append("1", "2", "3");
+       },
+       {"+---+---+---+", "| A | B | C |", "+---+---+---+", "| 1 |   |   |", "| 1 | 2 | 3 |",
+        "+---+---+---+"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    StringWriter sink(out);
+    auto table = QuoteTable(sink);
+    c.fill(*table);
+    ASSERT_FALSE(table->Render());
+    ExpectDrawn(out, c.want);
+  }
+}
+
+TEST(RenderTest, FooterPaddingShapes) {
+  struct Case {
+    const char* name;
+    Padding padding;
+    bool rows;
+    std::vector<std::string_view> want;
+  };
+  const Case cases[] = {
+      {"top padding: no separator above it",
+       {.Left = " ", .Right = " ", .Top = "."},
+       true,
+       {"+-----+---+", "|  K  | V |", "+-----+---+", "| a   | 1 |", "| ... | . |", "| sum | 1 |",
+        "+-----+---+"}},
+      {"bottom padding written under the footer",
+       {.Left = " ", .Right = " ", .Bottom = "="},
+       true,
+       {"+-----+---+", "|  K  | V |", "+-----+---+", "| a   | 1 |", "+-----+---+",
+        "| sum | 1 |", "|=====|===|", "+-----+---+"}},
+      {"both, without rows",
+       {.Left = " ", .Right = " ", .Top = "-", .Bottom = "*"},
+       false,
+       {"+-----+---+", "|  K  | V |", "+-----+---+", "| --- | - |", "| sum | 1 |", "|*****|***|",
+        "+-----+---+"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    StringWriter sink(out);
+    auto table = NewWriter(sink);
+    table->Options(WithRenderer(AsciiBlueprint()),
+                   WithConfig(Config{.Row = {.Alignment = {.Global = "left"}},
+                                     .Footer = {.Padding = {.Global = c.padding},
+                                                .Alignment = {.Global = "left"}}}));
+    table->Header("k", "v");
+    if (c.rows) table->Append("a", "1");
+    table->Footer("sum", "1");
+    ASSERT_FALSE(table->Render());
+    ExpectDrawn(out, c.want);
+  }
+}
+
+TEST(RenderTest, AutoHideHidesColumnsWithoutRowContent) {
+  struct Case {
+    const char* name;
+    State auto_hide;
+    std::vector<std::string_view> want;
+  };
+  const Case cases[] = {
+      {"on: the blank column goes, title included",
+       kOn,
+       {"+---+---+", "| A | C |", "+---+---+", "| x | z |", "| y | w |", "+---+---+"}},
+      {"undefined: nothing is hidden",
+       kUnset,
+       {"+---+---+---+", "| A | B | C |", "+---+---+---+", "| x |   | z |", "| y |   | w |",
+        "+---+---+---+"}},
+      {"off",
+       kOff,
+       {"+---+---+---+", "| A | B | C |", "+---+---+---+", "| x |   | z |", "| y |   | w |",
+        "+---+---+---+"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    StringWriter sink(out);
+    auto table = NewWriter(sink);
+    table->Header("a", "b", "c");
+    table->Options(WithRenderer(AsciiBlueprint()),
+                   WithConfig(Config{.Behavior = {.AutoHide = c.auto_hide, .TrimSpace = kOn,
+                                                  .TrimTab = kOn}}));
+    table->Append("x", "", "z");
+    table->Append("y", " ", "w");
+    ASSERT_FALSE(table->Render());
+    ExpectDrawn(out, c.want);
+  }
+}
+
+TEST(RenderTest, AutoHideZeroesEveryWidthMap) {
+  std::string out;
+  StringWriter sink(out);
+  auto table = NewWriter(sink);
+  table->Header("a", "title", "c");
+  table->Options(WithConfig(Config{.Behavior = {.AutoHide = kOn, .TrimSpace = kOn, .TrimTab = kOn}}));
+  table->Append("x", "  ", "z");
+  renderContext ctx;
+  mergeContext mctx;
+  ASSERT_FALSE(table->prepareContexts(ctx, mctx));
+  EXPECT_EQ(ctx.emptyColumns, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(ctx.visibleColCount, 2);
+  for (Position p : {Position::kHeader, Position::kRow, Position::kFooter}) {
+    SCOPED_TRACE(renderer::String(p));
+    EXPECT_EQ(ctx.widths.Get(p), (renderer::Widths{{0, 3}, {1, 0}, {2, 3}}));
+  }
+}
+
+TEST(RenderTest, EmptyColumnInfo) {
+  struct Case {
+    const char* name;
+    State auto_hide, trim_space;
+    std::vector<bool> want;
+    int visible;
+  };
+  const Case cases[] = {
+      {"off: nothing is empty", kOff, kOn, {false, false, false, false}, 4},
+      {"undefined: computed, blanks trimmed", kUnset, kOn, {false, true, true, true}, 1},
+      {"on, no trimming: a blank is content", kOn, kUnset, {false, false, true, true}, 2},
+  };
+  // Row two has a cell beyond the column count, which is ignored.
+  const std::vector<VisualLines> rows = {{{"a", " ", ""}}, {{"", "", "", "", "beyond"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    StringWriter sink(out);
+    auto table = NewWriter(sink);
+    Config cfg = table->config();
+    cfg.Behavior.AutoHide = c.auto_hide;
+    cfg.Behavior.TrimSpace = c.trim_space;
+    table->SetConfig(cfg);
+    const auto [flags, visible] = table->getEmptyColumnInfo(rows, 4);
+    EXPECT_EQ(flags, c.want);
+    EXPECT_EQ(visible, c.visible);
+  }
+}
+
+// Counts what reaches it and how often it is flushed.
+class CountingSink final : public renderer::Writer {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  bool Flush() override {
+    ++flushes;
+    return true;
+  }
+  std::string text;
+  int flushes = 0;
+};
+
+TEST(RenderTest, StreamingModeRefusesToRender) {
+  CountingSink sink;
+  auto rec = std::make_shared<RecordingRenderer>();
+  auto table = NewTable(sink, WithRenderer(rec));
+  table->Header("a");
+  table->Append("b");
+  Config cfg = table->config();
+  cfg.Stream.Enable = true;
+  table->SetConfig(cfg);
+  const Error err = table->Render();
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Text(), "render called in streaming mode; use Start/Append/Close");
+  EXPECT_EQ(sink.text, "");
+  EXPECT_EQ(sink.flushes, 1);
+  EXPECT_EQ(rec->starts, 0);
+  EXPECT_FALSE(table->hasPrinted());
+}
+
+TEST(RenderTest, RendererFailuresAreWrapped) {
+  {
+    SCOPED_TRACE("start");
+    CountingSink sink;
+    auto rec = std::make_shared<RecordingRenderer>();
+    rec->start_error = Error("no terminal");
+    auto table = NewTable(sink, WithRenderer(rec));
+    table->Header("a");
+    const Error err = table->Render();
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.Text(), "renderer start failed: no terminal");
+    EXPECT_TRUE(rec->calls.empty());
+    EXPECT_EQ(rec->closes, 0);
+    EXPECT_EQ(sink.flushes, 1);
+    EXPECT_FALSE(table->hasPrinted());
+    // The column count was released: outside a render it follows the content.
+    table->Append("x", "y");
+    EXPECT_EQ(table->getNumColsToUse(), 2);
+  }
+  {
+    SCOPED_TRACE("close");
+    CountingSink sink;
+    auto rec = std::make_shared<RecordingRenderer>(AsciiBlueprint()->Config());
+    rec->draw = AsciiBlueprint();
+    rec->close_error = Error("disk full");
+    auto table = NewTable(sink, WithRenderer(rec));
+    table->Append("a");
+    const Error err = table->Render();
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.Text(), "renderer close failed: disk full");
+    EXPECT_EQ(sink.text, Lines({"+---+", "| a |", "+---+"})) << "the whole table is drawn";
+    EXPECT_EQ(sink.flushes, 1);
+    EXPECT_FALSE(table->hasPrinted());
+  }
+}
+
+TEST(RenderTest, RenderingTwiceDrawsTwice) {
+  CountingSink sink;
+  auto table = QuoteTable(sink);
+  table->Header("k");
+  table->Append("v");
+  ASSERT_FALSE(table->Render());
+  const std::string once = sink.text;
+  ASSERT_FALSE(table->Render());
+  EXPECT_EQ(sink.text, once + once);
+  EXPECT_EQ(sink.flushes, 2);
+  EXPECT_EQ(table->rows().size(), 1u);
+  EXPECT_EQ(table->getNumColsToUse(), 1);
+}
+
+}  // namespace
+}  // namespace moravel::table
