@@ -1,8 +1,16 @@
 // Word wrapping with minimum raggedness.
 //
-// Breaks one line of text into lines no wider than a limit, at white space,
-// choosing breaks that make the lines as even as possible. Words are never
-// split: a word wider than the limit raises the limit for the whole text.
+// Breaks one line of text into lines no wider than a limit, at white space
+// (the Unicode White_Space property), choosing breaks that make the lines as
+// even as possible: a line of width w costs (limit - w)^2, the last line is
+// free, and on equal cost the earlier break wins. Words are never split: a
+// word wider than the limit raises the limit for the whole text. All widths
+// are display widths (width.h).
+//
+// Example:
+//   WrapString("a abcd a abc abcde abcde", 8).lines
+//       == {"a abcd", "a abc", "abcde", "abcde"}   // greedy: "a abcd a", "abc", ...
+//   WrapString("hello", 3) == Wrapped{{"hello"}, 5}
 #ifndef MORAVEL_TABLE_TEXT_WRAP_H_
 #define MORAVEL_TABLE_TEXT_WRAP_H_
 
@@ -21,23 +29,33 @@ struct Wrapped {
   int limit = 0;
 };
 
-// Returns the maximal runs of non-white-space characters of `text`.
+// Returns the maximal runs of non-white-space characters of `text`, in order;
+// empty when there are none. Invalid UTF-8 bytes count as word characters.
 std::vector<std::string_view> SplitWords(std::string_view text);
 
-// Groups `words` into lines of least total raggedness for `limit` columns.
+// Groups `words` into lines of least total raggedness for `limit` columns,
+// with `space_width` columns between words and `penalty` added for each line
+// wider than `limit`. Work grows with the square of the number of words in
+// the worst case.
+// Note: callers raise `limit` to the widest word first; a wider word still
+// gets a line of its own.
 std::vector<std::vector<std::string_view>> WrapWords(std::span<const std::string_view> words,
                                                      int space_width, int limit, int penalty);
 
 // Wraps `text` to `limit` columns; inner white space becomes one space and
-// white space at both ends disappears.
+// white space at both ends disappears. Returns one empty line for a text
+// without words, and the single line " " for the text " ".
 Wrapped WrapString(std::string_view text, int limit);
 
-// Like WrapString, but every line keeps the text's leading white space and the
-// last line its trailing white space.
+// Like WrapString, but every line starts with the text's leading white space
+// and the last line ends with its trailing white space; neither counts
+// against the limit. A text of white space only comes back whole when it
+// fits (with its own width as the limit), else cut to the limit.
 Wrapped WrapStringWithSpaces(std::string_view text, int limit);
 
 // Returns the longest prefix of `text`, in whole grapheme clusters, whose
-// display width is at most `width`, and that prefix's width.
+// display width is at most `width`, and that prefix's width; ("", 0) when
+// `width` < 1.
 std::pair<std::string_view, int> stringToDisplayWidth(std::string_view text, int width);
 
 }  // namespace moravel::table::text
