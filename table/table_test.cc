@@ -1,0 +1,129 @@
+#include "table/table.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "table/renderer/blueprint.h"
+#include "table/renderer/writer.h"
+
+namespace moravel::table {
+namespace {
+
+// Records the loggers it is handed and, at Start, runs a hook.
+class FakeRenderer final : public renderer::Renderer {
+ public:
+  renderer::Error Close() override { return {}; }
+  renderer::Rendition Config() const override { return renderer::defaultBlueprint(); }
+  void Footer(std::span<const CellLine>, const renderer::Formatting&) override {}
+  void Header(std::span<const CellLine>, const renderer::Formatting&) override {}
+  void Line(const renderer::Formatting&) override {}
+  void Logger(const renderer::Logger& logger) override { loggers.push_back(logger.Enabled()); }
+  void Row(const CellLine&, const renderer::Formatting&) override {}
+  renderer::Error Start(renderer::Writer&) override {
+    if (on_start) on_start();
+    return {};
+  }
+
+  std::vector<bool> loggers;  // Enabled() of each logger handed over
+  std::function<void()> on_start;
+};
+
+class TableTest : public ::testing::Test {
+ protected:
+  std::string out_;
+  renderer::StringWriter sink_{out_};
+};
+
+TEST_F(TableTest, NewWriterStartsFromDefaults) {
+  auto table = NewWriter(sink_);
+  EXPECT_NE(dynamic_cast<renderer::Blueprint*>(table->GetRenderer().get()), nullptr);
+  EXPECT_EQ(table->config().Row.Formatting.AutoWrap, WrapNormal);
+  EXPECT_TRUE(table->headers().empty());
+  EXPECT_TRUE(table->rows().empty());
+  EXPECT_FALSE(table->hasPrinted());
+}
+
+TEST_F(TableTest, OptionsHandTheLoggerToTheRenderer) {
+  auto fake = std::make_shared<FakeRenderer>();
+  auto table = NewWriter(sink_);
+  // Handed when installed, then switched off before and by Debug after the options.
+  table->Options(WithRenderer(fake), WithConfig(Config{.Debug = true}));
+  EXPECT_EQ(fake->loggers, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(table->logger().Enabled());
+  EXPECT_FALSE(table->trace().empty());
+
+  table->Options(WithConfig(Config{}));
+  EXPECT_EQ(fake->loggers, (std::vector<bool>{false, true, false, false}));
+  EXPECT_FALSE(table->logger().Enabled());
+}
+
+TEST_F(TableTest, OptionsApplyInOrder) {
+  auto first = std::make_shared<FakeRenderer>();
+  auto second = std::make_shared<FakeRenderer>();
+  auto table = NewTable(sink_, WithRenderer(first), WithRenderer(second));
+  EXPECT_EQ(table->GetRenderer(), second);
+}
+
+TEST_F(TableTest, EnsureInitializedInstallsADefaultRenderer) {
+  auto table = NewWriter(sink_);
+  table->SetRenderer(nullptr);
+  table->Append("x");
+  EXPECT_NE(table->GetRenderer(), nullptr);
+}
+
+TEST_F(TableTest, MaxColumns) {
+  auto table = NewWriter(sink_);
+  EXPECT_EQ(table->maxColumns(), 0);
+  table->Header("a", "b");
+  table->Append("1", "2", "3");
+  table->Append("1");
+  EXPECT_EQ(table->maxColumns(), 3);
+  EXPECT_EQ(table->getNumColsToUse(), 3);
+  table->Footer("1", "2", "3", "4");
+  EXPECT_EQ(table->maxColumns(), 4);
+}
+
+TEST_F(TableTest, ColumnCountIsFixedDuringARender) {
+  auto fake = std::make_shared<FakeRenderer>();
+  auto table = NewTable(sink_, WithRenderer(fake));
+  table->Append("1", "2");
+  int during = -1;
+  fake->on_start = [&] {
+    table->Append("1", "2", "3");
+    during = table->getNumColsToUse();
+  };
+  EXPECT_FALSE(table->Render());
+  EXPECT_EQ(during, 2);
+  EXPECT_EQ(table->getNumColsToUse(), 3);
+}
+
+TEST_F(TableTest, BuildAligns) {
+  auto table = NewWriter(sink_);
+  table->Append("1", "2", "3");
+  CellConfig cfg;
+  cfg.Alignment.Global = "left";
+  cfg.Alignment.PerColumn = {"center", "center"};
+  cfg.ColumnAligns = {"right"};
+  EXPECT_EQ(table->buildAligns(cfg), (AlignMap{{0, "right"}, {1, "left"}, {2, "left"}}));
+
+  cfg.ColumnAligns.clear();
+  cfg.Formatting.Alignment = "none";
+  cfg.Alignment.PerColumn = {"", "center"};
+  EXPECT_EQ(table->buildAligns(cfg), (AlignMap{{0, "none"}, {1, "center"}, {2, "none"}}));
+}
+
+TEST_F(TableTest, BuildPadding) {
+  auto table = NewWriter(sink_);
+  table->Append("1", "2", "3");
+  const Padding global{.Left = " ", .Right = " "};
+  const Padding stars{.Left = "*"};
+  const Padding none{.Overwrite = true};
+  EXPECT_EQ(table->buildPadding(global, {Padding{}, stars, none, stars}),
+            (PaddingMap{{0, global}, {1, stars}, {2, none}}));
+}
+
+}  // namespace
+}  // namespace moravel::table
