@@ -1,0 +1,102 @@
+// quote_workload: draws N generated quote rows with the table engine, set up
+// exactly as the quote tool sets it up (ascii glyphs, titles centred, rows
+// left-aligned), into a file. Used to measure the whole process: generation,
+// storage, preparation, widths and drawing.
+//
+// Usage: quote_workload N OUTPUT
+//
+// Row i has the currency name and code number i mod 20, four prices
+// v = 100000 + (i*37 + k*1111) mod 90000 for k = 0..3, written as v/100 "."
+// v%100 in two digits, and the fixed time 2025-11-04 09:30:00. Every line of
+// the output is 99 columns wide.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "table/renderer/blueprint.h"
+#include "table/renderer/glyphs.h"
+#include "table/renderer/writer.h"
+#include "table/table.h"
+
+namespace {
+
+using moravel::table::Config;
+using moravel::table::NewWriter;
+using moravel::table::WithConfig;
+using moravel::table::WithRenderer;
+namespace renderer = moravel::table::renderer;
+
+constexpr std::array<std::string_view, 20> kNames = {
+    "美元",     "港币",     "日元",     "欧元",     "英镑",     "瑞士法郎",   "加拿大元",
+    "澳大利亚元", "新加坡元", "丹麦克朗", "挪威克朗", "瑞典克朗", "新西兰元",   "澳门元",
+    "泰国铢",   "韩国元",   "俄罗斯卢布", "南非兰特", "哈萨克斯坦坚戈", "菲律宾比索"};
+constexpr std::array<std::string_view, 20> kCodes = {
+    "USD", "HKD", "JPY", "EUR", "GBP", "CHF", "CAD", "AUD", "SGD", "DKK",
+    "NOK", "SEK", "NZD", "MOP", "THB", "KRW", "RUB", "ZAR", "KZT", "PHP"};
+constexpr std::string_view kPublished = "2025-11-04 09:30:00";
+
+// Writes v/100 "." v%100 (two digits) into `out`; returns the text.
+std::string_view Price(std::int64_t v, std::array<char, 24>& out) {
+  char* end = std::to_chars(out.data(), out.data() + out.size() - 3, v / 100).ptr;
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + (v % 100) / 10);
+  *end++ = static_cast<char>('0' + v % 10);
+  return {out.data(), static_cast<std::size_t>(end - out.data())};
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: quote_workload N OUTPUT\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  std::int64_t n = 0;
+  const std::string_view count(argv[1]);
+  const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+  if (ec != std::errc() || end != count.data() + count.size() || n < 0) return Usage();
+
+  const int fd = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    std::fprintf(stderr, "quote_workload: %s: %s\n", argv[2], std::strerror(errno));
+    return 1;
+  }
+  {
+    renderer::FdWriter out(fd);
+    auto table = NewWriter(out);
+    table->Header("币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价",
+                  "发布时间");
+    table->Options(
+        WithRenderer(renderer::NewBlueprint(renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
+        WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
+    std::array<std::array<char, 24>, 4> prices{};
+    for (std::int64_t i = 0; i < n; ++i) {
+      const auto c = static_cast<std::size_t>(i % 20);
+      std::array<std::string_view, 7> row{kNames[c], kCodes[c], {}, {}, {}, {}, kPublished};
+      for (std::size_t k = 0; k < 4; ++k) {
+        const std::int64_t v = 100000 + (i * 37 + static_cast<std::int64_t>(k) * 1111) % 90000;
+        row[2 + k] = Price(v, prices[k]);
+      }
+      table->Append(row);
+    }
+    if (const auto err = table->Render()) {
+      std::fprintf(stderr, "quote_workload: %s\n", err.Text().c_str());
+      ::close(fd);
+      return 1;
+    }
+  }
+  if (::close(fd) != 0) {
+    std::fprintf(stderr, "quote_workload: %s: %s\n", argv[2], std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
