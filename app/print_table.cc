@@ -1,8 +1,48 @@
 #include "app/print_table.h"
 
-namespace moravel::app {
+#include <unistd.h>
 
-// The table engine is not wired in yet; until then nothing is printed.
-void PrintTable(const std::vector<GetLatestData>&) {}
+#include <string>
+#include <vector>
+
+#include "table/renderer/blueprint.h"
+#include "table/renderer/glyphs.h"
+#include "table/renderer/writer.h"
+#include "table/table.h"
+
+namespace moravel::app {
+namespace {
+
+constexpr std::string_view kNotes =
+    "备注：\n"
+    "1. 单位：人民币/100外币。\n"
+    "2. 本牌价展示的汇率仅供参考，成交价以各地分行实际交易汇率为准。\n";
+
+}  // namespace
+
+void PrintTable(const std::vector<GetLatestData>& quotes) {
+  namespace renderer = table::renderer;
+  renderer::FdWriter out(STDOUT_FILENO);
+  auto t = table::NewWriter(out);
+
+  // The titles are stored before the options, so they are prepared under the
+  // default configuration.
+  t->Header(std::vector<std::string>{"币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价",
+                                     "现钞卖出价", "发布时间"});
+  auto blueprint = renderer::NewBlueprint(renderer::Rendition{.Symbols = renderer::NewSymbols(1)});
+  t->Options(table::WithRenderer(blueprint),
+             table::WithConfig(table::Config{.Row = {.Alignment = {.Global = "left"}}}));
+
+  for (const GetLatestData& q : quotes) {
+    // Cash buying comes before the foreign-exchange selling price.
+    (void)t->Append(std::vector<std::string>{q.CurrencyCHName, q.CurrencyENName, q.ForeignBuy,
+                                             q.CashBuy, q.ForeignSell, q.CashSell,
+                                             q.PublishDate + " " + q.PublishTime});
+  }
+  (void)t->Render();
+
+  out.Write(kNotes);
+  out.Flush();
+}
 
 }  // namespace moravel::app
