@@ -12,9 +12,9 @@
 namespace moravel::table::text {
 namespace {
 
-const char* const kCurrencies[] = {"美元", "欧元", "英镑", "日元", "港币", "澳大利亚元",
-                                   "加拿大元", "瑞士法郎", "新加坡元", "新西兰元", "韩元",
-                                   "泰国铢", "卢布", "澳门元", "瑞典克朗", "丹麦克朗"};
+const char* const kCurrencies[] = {
+    "美元",     "欧元",     "英镑", "日元",   "港币", "澳大利亚元", "加拿大元", "瑞士法郎",
+    "新加坡元", "新西兰元", "韩元", "泰国铢", "卢布", "澳门元",     "瑞典克朗", "丹麦克朗"};
 const char* const kCodes[] = {"USD", "EUR", "GBP", "JPY", "HKD", "AUD", "CAD", "CHF",
                               "SGD", "NZD", "KRW", "THB", "RUB", "MOP", "SEK", "DKK"};
 
@@ -65,8 +65,8 @@ void BM_WidthChineseNames(benchmark::State& state) {
 BENCHMARK(BM_WidthChineseNames);
 
 std::string MixedText(std::size_t bytes, bool with_escapes) {
-  static const char* const kPieces[] = {"Exchange rate ", "美元兑人民币", " 711.95 ", "…",
-                                        "café ", "한국어 ", "ｶﾀｶﾅ ", "😀 ", "\t", "─┼─ "};
+  static const char* const kPieces[] = {"Exchange rate ", "美元兑人民币", " 711.95 ", "…",  "café ",
+                                        "한국어 ",        "ｶﾀｶﾅ ",        "😀 ",       "\t", "─┼─ "};
   std::string text;
   std::size_t k = 0;
   while (text.size() < bytes) {

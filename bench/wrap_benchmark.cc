@@ -10,9 +10,9 @@ namespace moravel::table::text {
 namespace {
 
 std::string Paragraph(int words) {
-  static const char* const kWords[] = {"the", "exchange", "rate", "of", "美元", "人民币",
-                                       "was", "quoted", "at", "711.95", "today", "…",
-                                       "according", "to", "ICBC", "外汇牌价"};
+  static const char* const kWords[] = {
+      "the", "exchange", "rate",  "of", "美元",      "人民币", "was",  "quoted",
+      "at",  "711.95",   "today", "…",  "according", "to",     "ICBC", "外汇牌价"};
   std::mt19937 rng(9);
   std::string text;
   for (int i = 0; i < words; ++i) {

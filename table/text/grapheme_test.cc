@@ -86,7 +86,8 @@ TEST(GraphemeTest, EveryCaseOfTheUnicodeTestFile) {
 TEST(GraphemeTest, InvalidBytesStandAlone) {
   const std::string text = "a\xFF\xCC\x81z";  // U+0301 after a bad byte joins it
   std::vector<std::size_t> ends;
-  for (std::size_t pos = 0; pos < text.size();) ends.push_back(pos = internal::NextGraphemeEnd(text, pos));
+  for (std::size_t pos = 0; pos < text.size();)
+    ends.push_back(pos = internal::NextGraphemeEnd(text, pos));
   EXPECT_EQ(ends, (std::vector<std::size_t>{1, 4, 5}));
 }
 

@@ -63,8 +63,8 @@ TEST(LRUTest, CapacityBelowOneIsInert) {
 
 TEST(LRUTest, EvictionCallbackSeesEachEvictionOnceBeforeInsert) {
   std::vector<std::pair<int, int>> evicted;
-  auto cache = NewLRUEvict<int, int>(
-      2, [&](const int& k, const int& v) { evicted.emplace_back(k, v); });
+  auto cache =
+      NewLRUEvict<int, int>(2, [&](const int& k, const int& v) { evicted.emplace_back(k, v); });
   cache->Add(1, 10);
   cache->Add(2, 20);
   cache->Add(3, 30);

@@ -2,12 +2,11 @@
 // width in fresh processes: this binary re-runs itself with a chosen
 // environment and working directory, and the child reports what it measured.
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
@@ -36,8 +35,8 @@ TEST(ProcessChild, Run) {
   if (mode == nullptr) GTEST_SKIP() << "only runs as a child of the process tests";
   const std::string m = mode;
   if (m == "measure") {
-    std::printf("RESULT ea=%d ellipsis=%d box=%d mode=%s\n", IsEastAsian(), Width("…"),
-                Width("─"), EastAsianMode().c_str());
+    std::printf("RESULT ea=%d ellipsis=%d box=%d mode=%s\n", IsEastAsian(), Width("…"), Width("─"),
+                EastAsianMode().c_str());
     setenv("RUNEWIDTH_EASTASIAN", IsEastAsian() ? "off" : "on", 1);
     std::printf("RESULT after=%d mode=%s\n", Width("…"), EastAsianMode().c_str());
   } else if (m == "lazy_tab") {
@@ -110,7 +109,8 @@ Child RunChild(const std::string& mode, std::vector<std::string> vars, const fs:
   close(fds[1]);
   std::string out;
   char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<std::size_t>(n));
   close(fds[0]);
   Child child;
   if (rc != 0) return child;
@@ -130,11 +130,14 @@ TEST(ProcessTest, EastAsianDecisionIsMadeOnceFromTheEnvironment) {
     std::vector<std::string> env;
     const char* want;
   } cases[] = {
-      {"xterm turns a CJK locale off", {"TERM=xterm-256color", "LANG=zh_CN.UTF-8"},
+      {"xterm turns a CJK locale off",
+       {"TERM=xterm-256color", "LANG=zh_CN.UTF-8"},
        "ea=0 ellipsis=1 box=1 mode=modern_env after=1 mode=override_on"},
-      {"vt100 with a CJK locale", {"TERM=vt100", "LANG=zh_CN.UTF-8"},
+      {"vt100 with a CJK locale",
+       {"TERM=vt100", "LANG=zh_CN.UTF-8"},
        "ea=1 ellipsis=2 box=2 mode=locale_cjk after=2 mode=override_off"},
-      {"override in xterm keeps box drawing narrow", {"RUNEWIDTH_EASTASIAN=yes", "TERM=xterm"},
+      {"override in xterm keeps box drawing narrow",
+       {"RUNEWIDTH_EASTASIAN=yes", "TERM=xterm"},
        "ea=1 ellipsis=2 box=1 mode=override_on after=2 mode=override_off"},
   };
   for (const Case& c : cases) {

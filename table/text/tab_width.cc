@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kEnvVars[] = {"TABWIDTH", "TS", "VIM_TABSTOP"};
 constexpr std::string_view kSectionMarkers[] = {".go", ".py", ".js", ".ts", ".java", ".rs"};
 constexpr std::string_view kProjectMarkers[] = {
-    "go.mod",           "go.sum",         "package.json", "package-lock.json", "yarn.lock",
-    "pnpm-lock.yaml",   "setup.py",       "pyproject.toml", "requirements.txt", "Pipfile",
-    "pom.xml",          "build.gradle",   "build.gradle.kts", "Cargo.toml",     "composer.json",
+    "go.mod",         "go.sum",       "package.json",     "package-lock.json", "yarn.lock",
+    "pnpm-lock.yaml", "setup.py",     "pyproject.toml",   "requirements.txt",  "Pipfile",
+    "pom.xml",        "build.gradle", "build.gradle.kts", "Cargo.toml",        "composer.json",
 };
 // The source patterns "*.go", "*.py", ... as the suffix each one requires.
 constexpr std::string_view kSourceSuffixes[] = {".go", ".py", ".js", ".ts", ".java", ".rs"};

@@ -1,9 +1,8 @@
 #include "table/text/tab_width.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -75,8 +74,8 @@ TEST(TabWidthTest, TerminalTypes) {
     const char* term;
     int want;
   } cases[] = {
-      {"vt52", 2},  {"VT52", 2},   {"xterm-256color", 8}, {"screen", 8},      {"tmux-256color", 8},
-      {"linux", 8}, {"ansi", 8},   {"rxvt-unicode", 8},   {"dumb", 0},        {"", 0},
+      {"vt52", 2},  {"VT52", 2}, {"xterm-256color", 8}, {"screen", 8}, {"tmux-256color", 8},
+      {"linux", 8}, {"ansi", 8}, {"rxvt-unicode", 8},   {"dumb", 0},   {"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
@@ -122,8 +121,8 @@ TEST_F(TabWidthDirTest, EditorConfigContents) {
       {"CRLF lines", "[*]\r\nindent_size = 2\r\n", 2},
       {"no equals sign", "[*]\nindent_size 2\ntab_width=3\n", 3},
       {"no final newline", "[*.py]\nindent_size = 4", 4},
-      {"line too long ends reading",
-       "[*]\n# " + std::string(70000, 'x') + "\nindent_size = 2\n", 0},
+      {"line too long ends reading", "[*]\n# " + std::string(70000, 'x') + "\nindent_size = 2\n",
+       0},
       {"long line within the buffer", "[*]\n# " + std::string(60000, 'x') + "\nindent_size = 2\n",
        2},
       {"unicode white space trimmed", "[*]\nindent_size =\u00A02\u3000\n", 2},

@@ -1,8 +1,7 @@
 #include "table/text/unicode_tables.h"
 
-#include <utf8proc.h>
-
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +39,10 @@ void ForEachRange(const std::string& file, Fn fn) {
     const std::string range = Trim(line.substr(0, semi));
     const auto dots = range.find("..");
     const char32_t first = static_cast<char32_t>(std::stoul(range.substr(0, dots), nullptr, 16));
-    const char32_t last = dots == std::string::npos
-                              ? first
-                              : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
+    const char32_t last =
+        dots == std::string::npos
+            ? first
+            : static_cast<char32_t>(std::stoul(range.substr(dots + 2), nullptr, 16));
     fn(first, last, Trim(line.substr(semi + 1)));
   }
 }
@@ -53,7 +53,8 @@ std::vector<std::string> GeneralCategories() {
   char32_t range_first = 0;
   for (std::string line; std::getline(in, line);) {
     std::vector<std::string> f;
-    for (std::size_t pos = 0, next; (next = line.find(';', pos)) != std::string::npos; pos = next + 1) {
+    for (std::size_t pos = 0, next; (next = line.find(';', pos)) != std::string::npos;
+         pos = next + 1) {
       f.push_back(line.substr(pos, next - pos));
     }
     const char32_t cp = static_cast<char32_t>(std::stoul(f[0], nullptr, 16));
@@ -87,8 +88,11 @@ TEST(UnicodeTablesTest, WidthClassOfEveryCodePoint) {
   std::vector<char> eaw(kCodePoints, 'N');  // "Na" is kept as 'n'
 
   // Unassigned code points that default to Wide.
-  for (auto [lo, hi] : {std::pair<char32_t, char32_t>{0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
-                        {0xF900, 0xFAFF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}}) {
+  for (auto [lo, hi] : {std::pair<char32_t, char32_t>{0x3400, 0x4DBF},
+                        {0x4E00, 0x9FFF},
+                        {0xF900, 0xFAFF},
+                        {0x20000, 0x2FFFD},
+                        {0x30000, 0x3FFFD}}) {
     for (char32_t c = lo; c <= hi; ++c) eaw[c] = 'W';
   }
   ForEachRange("EastAsianWidth.txt", [&](char32_t first, char32_t last, const std::string& v) {
@@ -130,7 +134,8 @@ TEST(UnicodeTablesTest, WhiteSpaceOfEveryCodePoint) {
     }
   });
   for (char32_t cp = 0; cp < kCodePoints; ++cp) {
-    ASSERT_EQ(internal::IsWhiteSpace(cp), want[cp]) << "U+" << std::hex << static_cast<unsigned>(cp);
+    ASSERT_EQ(internal::IsWhiteSpace(cp), want[cp])
+        << "U+" << std::hex << static_cast<unsigned>(cp);
   }
 }
 

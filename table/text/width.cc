@@ -23,10 +23,25 @@ constexpr std::string_view kCJKLocalePrefixes[] = {
 };
 constexpr std::string_view kCJKRegions[] = {"cn", "tw", "hk", "mo", "jp", "kr", "kp", "sg"};
 constexpr std::string_view kModernTerminals[] = {
-    "vscode",   "visual studio code", "iterm.app",      "iterm2",        "windows terminal",
-    "windowsterminal", "alacritty",   "kitty",          "hyper",         "tabby",
-    "terminus", "fluentterminal",     "warp",           "ghostty",       "rio",
-    "jetbrains-jediterm", "xterm-kitty", "xterm-ghostty", "wezterm",
+    "vscode",
+    "visual studio code",
+    "iterm.app",
+    "iterm2",
+    "windows terminal",
+    "windowsterminal",
+    "alacritty",
+    "kitty",
+    "hyper",
+    "tabby",
+    "terminus",
+    "fluentterminal",
+    "warp",
+    "ghostty",
+    "rio",
+    "jetbrains-jediterm",
+    "xterm-kitty",
+    "xterm-ghostty",
+    "wezterm",
 };
 
 template <std::size_t N>
@@ -97,7 +112,8 @@ bool isCJKLocale(std::string_view locale) {
   std::size_t pos = locale.find('_');
   while (pos != std::string_view::npos) {
     const std::size_t next = locale.find('_', pos + 1);
-    const std::string_view part = locale.substr(pos + 1, next == std::string_view::npos ? next : next - pos - 1);
+    const std::string_view part =
+        locale.substr(pos + 1, next == std::string_view::npos ? next : next - pos - 1);
     if (OneOf(part, kCJKRegions)) return true;
     pos = next;
   }
@@ -297,9 +313,7 @@ std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings&
   return total;
 }
 
-int ClampWidth(std::int64_t width) {
-  return width > INT_MAX ? INT_MAX : static_cast<int>(width);
-}
+int ClampWidth(std::int64_t width) { return width > INT_MAX ? INT_MAX : static_cast<int>(width); }
 
 // Width without the one-byte rule and the cache.
 int MeasureLong(std::string_view text, std::size_t printable_prefix, const Settings& settings) {
@@ -457,7 +471,8 @@ WidthDebugInfo Debugging() {
   info.term = env("TERM");
   info.term_program = env("TERM_PROGRAM");
   info.normalized_locale = internal::getNormalizedLocale(env);
-  info.cjk_locale = !info.normalized_locale.empty() && internal::isCJKLocale(info.normalized_locale);
+  info.cjk_locale =
+      !info.normalized_locale.empty() && internal::isCJKLocale(info.normalized_locale);
   info.modern_environment = internal::isModernEnvironment(env);
   return info;
 }

@@ -75,18 +75,18 @@ std::string EastAsianMode();
 
 // A snapshot of what the East Asian decision looks at, for debug traces.
 struct WidthDebugInfo {
-  bool east_asian = false;       // the mode in force (IsEastAsian())
-  std::string mode;              // EastAsianMode()
-  std::string os;                // operating system name, e.g. "linux"
-  std::string lc_all;            // LC_ALL
-  std::string lc_ctype;          // LC_CTYPE
-  std::string lang;              // LANG
+  bool east_asian = false;           // the mode in force (IsEastAsian())
+  std::string mode;                  // EastAsianMode()
+  std::string os;                    // operating system name, e.g. "linux"
+  std::string lc_all;                // LC_ALL
+  std::string lc_ctype;              // LC_CTYPE
+  std::string lang;                  // LANG
   std::string runewidth_east_asian;  // RUNEWIDTH_EASTASIAN
-  std::string term;              // TERM
-  std::string term_program;      // TERM_PROGRAM
-  std::string normalized_locale;  // e.g. "zh_cn"
-  bool cjk_locale = false;       // whether normalized_locale is a CJK locale
-  bool modern_environment = false;  // whether the terminal counts as modern
+  std::string term;                  // TERM
+  std::string term_program;          // TERM_PROGRAM
+  std::string normalized_locale;     // e.g. "zh_cn"
+  bool cjk_locale = false;           // whether normalized_locale is a CJK locale
+  bool modern_environment = false;   // whether the terminal counts as modern
 };
 
 // Returns the snapshot, reading the environment now.

@@ -106,7 +106,9 @@ struct CacheKeyHash {
   std::size_t operator()(const CacheKeyView& k) const {
     return static_cast<std::size_t>(HashBytes(k.str, k.eastAsian ? 0x5bd1e995u : 0));
   }
-  std::size_t operator()(const CacheKey& k) const { return (*this)(CacheKeyView{k.eastAsian, k.str}); }
+  std::size_t operator()(const CacheKey& k) const {
+    return (*this)(CacheKeyView{k.eastAsian, k.str});
+  }
 };
 struct CacheKeyEq {
   using is_transparent = void;

@@ -48,7 +48,10 @@ TEST(WidthTest, CodePointRules) {
       {"OSC ended by BEL", "\x1b]0;title\x07x", 1, 1},
       {"OSC ended by ST", "\x1b]8;;http://e.org\x1b\\link\x1b]8;;\x1b\\", 4, 4},
       {"unterminated CSI", "\x1b[31", 3, 3},
-      {"ESC 7 counts its letter", "\x1b" "7x", 2, 2},
+      {"ESC 7 counts its letter",
+       "\x1b"
+       "7x",
+       2, 2},
       {"CJK", "中文", 4, 4},
       {"mixed cell", "美元 USD", 8, 8},
       {"ellipsis", "…", 1, 2},
@@ -85,8 +88,8 @@ TEST(WidthTest, CodePointRules) {
 
 TEST(WidthTest, NarrowBoxDrawingOnlyTouchesBoxDrawing) {
   EXPECT_EQ(internal::MeasureWidth("┌─┐", kEastAsianNarrowBox), 3);
-  EXPECT_EQ(internal::MeasureWidth("╿", kEastAsianNarrowBox), 1);   // U+257F, last of the range
-  EXPECT_EQ(internal::MeasureWidth("▀", kEastAsianNarrowBox), 2);   // U+2580, just past it
+  EXPECT_EQ(internal::MeasureWidth("╿", kEastAsianNarrowBox), 1);  // U+257F, last of the range
+  EXPECT_EQ(internal::MeasureWidth("▀", kEastAsianNarrowBox), 2);  // U+2580, just past it
   EXPECT_EQ(internal::MeasureWidth("…", kEastAsianNarrowBox), 2);
 }
 
@@ -96,9 +99,32 @@ TEST(WidthTest, HeaderExample) { EXPECT_EQ(Width("美元 USD"), 8); }
 // controls, CJK, ambiguous, escapes, invalid bytes.
 std::string RandomText(std::mt19937& rng, std::size_t pieces) {
   static const char* const kPieces[] = {
-      "a", "Z9", " ", "1011.48", "\t", "\n", "\x01", "中", "元", "…", "─", "é", "e\u0301",
-      "😀", "🇨", "\x1b[1;31m", "\x1b[0m", "\x1b]8;;u\x07", "\x1b]x\x1b\\", "\x1b", "[", "]",
-      "\xFF", "\xE4\xB8", "\u200B", "abcdefghijklmnop",
+      "a",
+      "Z9",
+      " ",
+      "1011.48",
+      "\t",
+      "\n",
+      "\x01",
+      "中",
+      "元",
+      "…",
+      "─",
+      "é",
+      "e\u0301",
+      "😀",
+      "🇨",
+      "\x1b[1;31m",
+      "\x1b[0m",
+      "\x1b]8;;u\x07",
+      "\x1b]x\x1b\\",
+      "\x1b",
+      "[",
+      "]",
+      "\xFF",
+      "\xE4\xB8",
+      "\u200B",
+      "abcdefghijklmnop",
   };
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   std::string out;
@@ -144,8 +170,8 @@ TEST(StripTest, MatchesRegexOnGeneratedInputs) {
   const std::regex pattern(internal::EscapePattern(), std::regex::ECMAScript);
   // std::regex's "." also refuses "\r", so the alphabet leaves it out.
   static const char* const kAlphabet[] = {
-      "\x1b", "[", "]", "\\", "\x07", "\n", "0", "?", ";", " ", "/", "@", "~", "m", "a", "\x7f",
-      "中", "\xFF", "\x1b[", "\x1b]", "\x1b\\", "\x1b[0m",
+      "\x1b", "[", "]", "\\", "\x07", "\n", "0",    "?",     ";",     " ",      "/",
+      "@",    "~", "m", "a",  "\x7f", "中", "\xFF", "\x1b[", "\x1b]", "\x1b\\", "\x1b[0m",
   };
   std::mt19937 rng(42);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kAlphabet) - 1);
@@ -194,15 +220,26 @@ TEST(TruncateTest, Cases) {
       {"reset before suffix", "\x1b[31mhello", 4, "…", "\x1b[31mhel\x1b[0m…"},
       {"OSC hyperlink kept", "\x1b]8;;http://e.org\x1b\\link text\x1b]8;;\x1b\\", 4, "",
        "\x1b]8;;http://e.org\x1b\\link\x1b[0m"},
-      {"OSC with BEL", "\x1b]0;t\x07" "abcdef", 2, "", "\x1b]0;t\x07" "ab\x1b[0m"},
+      {"OSC with BEL",
+       "\x1b]0;t\x07"
+       "abcdef",
+       2, "",
+       "\x1b]0;t\x07"
+       "ab\x1b[0m"},
       {"fits, reset appended", "\x1b[31mred", 10, "", "\x1b[31mred\x1b[0m"},
       {"fits, reset present", "\x1b[31mred\x1b[0m", 10, "", "\x1b[31mred\x1b[0m"},
       {"zero-width text, max 0", "\x1b[31m", 0, "", ""},
       {"zero-width text kept", "\x1b[31m", 5, "", "\x1b[31m"},
       {"zero-width text, suffix", "\x1b[31m", 5, "…", "…"},
       {"open CSI at end", "ab\x1b[31", 4, "", "ab\x1b[0m"},
-      {"ESC 7 sequence dropped", "ab\x1b" "7cd", 4, "", "ab"},
-      {"invalid byte as U+FFFD", "a\xFF" "bc", 2, "", "a\uFFFD"},
+      {"ESC 7 sequence dropped",
+       "ab\x1b"
+       "7cd",
+       4, "", "ab"},
+      {"invalid byte as U+FFFD",
+       "a\xFF"
+       "bc",
+       2, "", "a\uFFFD"},
       {"lone newline to 0", "\n", 0, "", ""},
   };
   for (const auto& c : cases) CheckTruncate(c, kNarrow);
@@ -225,9 +262,8 @@ TEST(TruncateTest, SuffixPiecesAreJoined) {
 
 TEST(TruncateTest, ResultNeverWiderThanMax) {
   std::mt19937 rng(3);
-  static const char* const kPieces[] = {"a",          "中",       "…",      "e\u0301",
-                                        "\x1b[1;31m", "\x1b[0m",  "\x1b]8;;u\x1b\\",
-                                        "😀",         "\t",       "xyz"};
+  static const char* const kPieces[] = {
+      "a", "中", "…", "e\u0301", "\x1b[1;31m", "\x1b[0m", "\x1b]8;;u\x1b\\", "😀", "\t", "xyz"};
   static const char* const kSuffixes[] = {"", "…", "...", "中"};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   for (int round = 0; round < 4000; ++round) {
@@ -252,40 +288,82 @@ TEST(EastAsianTest, Decision) {
     const char* mode;
   } cases[] = {
       {"nothing set", {}, false, false, "default_ascii"},
-      {"CJK locale, xterm", {{"TERM", "xterm-256color"}, {"LANG", "zh_CN.UTF-8"}}, false, false,
+      {"CJK locale, xterm",
+       {{"TERM", "xterm-256color"}, {"LANG", "zh_CN.UTF-8"}},
+       false,
+       false,
        "modern_env"},
-      {"CJK locale, vt100", {{"TERM", "vt100"}, {"LANG", "zh_CN.UTF-8"}}, true, false,
+      {"CJK locale, vt100",
+       {{"TERM", "vt100"}, {"LANG", "zh_CN.UTF-8"}},
+       true,
+       false,
        "locale_cjk"},
       {"CJK locale, no TERM", {{"LANG", "zh_CN.UTF-8"}}, true, false, "locale_cjk"},
-      {"override in xterm", {{"RUNEWIDTH_EASTASIAN", "yes"}, {"TERM", "xterm"}}, true, true,
+      {"override in xterm",
+       {{"RUNEWIDTH_EASTASIAN", "yes"}, {"TERM", "xterm"}},
+       true,
+       true,
        "override_on"},
-      {"override, plain terminal", {{"RUNEWIDTH_EASTASIAN", "On"}, {"TERM", "vt100"}}, true,
-       false, "override_on"},
-      {"override off", {{"RUNEWIDTH_EASTASIAN", "FALSE"}, {"LANG", "ja_JP"}}, false, false,
+      {"override, plain terminal",
+       {{"RUNEWIDTH_EASTASIAN", "On"}, {"TERM", "vt100"}},
+       true,
+       false,
+       "override_on"},
+      {"override off",
+       {{"RUNEWIDTH_EASTASIAN", "FALSE"}, {"LANG", "ja_JP"}},
+       false,
+       false,
        "override_off"},
-      {"override 0", {{"RUNEWIDTH_EASTASIAN", "0"}, {"LANG", "ja_JP"}}, false, false,
+      {"override 0",
+       {{"RUNEWIDTH_EASTASIAN", "0"}, {"LANG", "ja_JP"}},
+       false,
+       false,
        "override_off"},
-      {"unknown override ignored", {{"RUNEWIDTH_EASTASIAN", "maybe"}, {"LANG", "ja_JP"}}, true,
-       false, "locale_cjk"},
-      {"LC_ALL wins over LANG", {{"LC_ALL", "en_US"}, {"LANG", "zh_CN"}}, false, false,
+      {"unknown override ignored",
+       {{"RUNEWIDTH_EASTASIAN", "maybe"}, {"LANG", "ja_JP"}},
+       true,
+       false,
+       "locale_cjk"},
+      {"LC_ALL wins over LANG",
+       {{"LC_ALL", "en_US"}, {"LANG", "zh_CN"}},
+       false,
+       false,
        "default_ascii"},
-      {"LC_CTYPE before LANG", {{"LC_CTYPE", "ko_KR.eucKR"}, {"LANG", "en_US"}}, true, false,
+      {"LC_CTYPE before LANG",
+       {{"LC_CTYPE", "ko_KR.eucKR"}, {"LANG", "en_US"}},
+       true,
+       false,
        "locale_cjk"},
       {"C locale", {{"LC_ALL", "C"}, {"LANG", "zh_CN"}}, false, false, "default_ascii"},
       {"POSIX locale", {{"LANG", "POSIX"}}, false, false, "default_ascii"},
-      {"modern TERM_PROGRAM", {{"TERM_PROGRAM", "iTerm.app"}, {"LANG", "zh_CN"}}, false, false,
+      {"modern TERM_PROGRAM",
+       {{"TERM_PROGRAM", "iTerm.app"}, {"LANG", "zh_CN"}},
+       false,
+       false,
        "modern_env"},
-      {"other TERM_PROGRAM goes on", {{"TERM_PROGRAM", "Apple_Terminal"}, {"LANG", "zh_CN"}},
-       true, false, "locale_cjk"},
+      {"other TERM_PROGRAM goes on",
+       {{"TERM_PROGRAM", "Apple_Terminal"}, {"LANG", "zh_CN"}},
+       true,
+       false,
+       "locale_cjk"},
       {"VTE", {{"VTE_VERSION", "6003"}, {"LANG", "zh_TW"}}, false, false, "modern_env"},
       {"WSL", {{"TERM_PROGRAM_WSL", "1"}, {"LANG", "zh_TW"}}, false, false, "modern_env"},
-      {"alacritty log", {{"ALACRITTY_LOG", "/tmp/x"}, {"LANG", "zh_TW"}}, false, false,
+      {"alacritty log",
+       {{"ALACRITTY_LOG", "/tmp/x"}, {"LANG", "zh_TW"}},
+       false,
+       false,
        "modern_env"},
-      {"xterm-mono is not modern", {{"TERM", "xterm-mono"}, {"LANG", "zh_CN"}}, true, false,
+      {"xterm-mono is not modern",
+       {{"TERM", "xterm-mono"}, {"LANG", "zh_CN"}},
+       true,
+       false,
        "locale_cjk"},
       {"screen", {{"TERM", "screen.linux"}, {"LANG", "zh_CN"}}, false, false, "modern_env"},
       {"tmux", {{"TERM", "tmux-256color"}, {"LANG", "zh_CN"}}, false, false, "modern_env"},
-      {"TERM by name, any case", {{"TERM", "WezTerm"}, {"LANG", "zh_CN"}}, false, false,
+      {"TERM by name, any case",
+       {{"TERM", "WezTerm"}, {"LANG", "zh_CN"}},
+       false,
+       false,
        "modern_env"},
       {"region code", {{"LANG", "en_SG.UTF-8"}}, true, false, "locale_cjk"},
   };
@@ -306,12 +384,18 @@ TEST(EastAsianTest, Locales) {
     const char* normalized;
     bool cjk;
   } cases[] = {
-      {"zh_CN.UTF-8", "zh_cn", true},   {"ja_JP.eucJP@mod", "ja_jp", true},
-      {"sr_RS@latin", "sr_rs", false},  {"en_SG.UTF-8", "en_sg", true},
-      {"en_HK", "en_hk", true},         {"en_US.UTF-8", "en_us", false},
-      {"kok_IN", "kok_in", true},       {"Chinese", "chinese", true},
-      {"de_DE_kr", "de_de_kr", true},   {"kr", "kr", false},
-      {"C", "", false},                 {"", "", false},
+      {"zh_CN.UTF-8", "zh_cn", true},
+      {"ja_JP.eucJP@mod", "ja_jp", true},
+      {"sr_RS@latin", "sr_rs", false},
+      {"en_SG.UTF-8", "en_sg", true},
+      {"en_HK", "en_hk", true},
+      {"en_US.UTF-8", "en_us", false},
+      {"kok_IN", "kok_in", true},
+      {"Chinese", "chinese", true},
+      {"de_DE_kr", "de_de_kr", true},
+      {"kr", "kr", false},
+      {"C", "", false},
+      {"", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);

@@ -118,8 +118,8 @@ namespace {
 
 // Wraps `words` after raising `limit` to the widest word; each line is
 // `indent`, the words joined by single spaces.
-std::vector<std::string> WrapAndJoin(std::span<const std::string_view> words, std::string_view indent,
-                                     int& limit) {
+std::vector<std::string> WrapAndJoin(std::span<const std::string_view> words,
+                                     std::string_view indent, int& limit) {
   std::vector<int> widths;
   widths.reserve(words.size());
   for (std::string_view word : words) {

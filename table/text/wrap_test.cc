@@ -31,7 +31,12 @@ TEST(SplitWordsTest, Cases) {
       {"ideographic space splits", "中\u3000文", {"中", "文"}},
       {"next line splits", "a\u0085b", {"a", "b"}},
       {"zero-width space does not split", "a\u200Bb", {"a\u200Bb"}},
-      {"invalid bytes are word characters", "a\xFF" "b \xC2", {"a\xFF" "b", "\xC2"}},
+      {"invalid bytes are word characters",
+       "a\xFF"
+       "b \xC2",
+       {"a\xFF"
+        "b",
+        "\xC2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,8 +52,11 @@ TEST(WrapStringTest, Cases) {
     Lines want;
     int want_limit;
   } cases[] = {
-      {"even lines beat greedy", "a abcd a abc abcde abcde", 8,
-       {"a abcd", "a abc", "abcde", "abcde"}, 8},
+      {"even lines beat greedy",
+       "a abcd a abc abcde abcde",
+       8,
+       {"a abcd", "a abc", "abcde", "abcde"},
+       8},
       {"earlier break on equal cost", "abc a abc abcde", 5, {"abc", "a abc", "abcde"}, 5},
       {"long word raises the limit", "hello", 3, {"hello"}, 5},
       {"raised limit applies to all lines", "x yyyyyy z", 3, {"x", "yyyyyy", "z"}, 6},
@@ -76,8 +84,11 @@ TEST(WrapStringWithSpacesTest, Cases) {
     Lines want;
     int want_limit;
   } cases[] = {
-      {"leading and trailing kept", "  indented text here  ", 8,
-       {"  indented", "  text", "  here  "}, 8},
+      {"leading and trailing kept",
+       "  indented text here  ",
+       8,
+       {"  indented", "  text", "  here  "},
+       8},
       {"empty", "", 4, {""}, 4},
       {"spaces cut to the limit", "   ", 2, {"  "}, 2},
       {"spaces, limit 0", "   ", 0, {""}, 0},
@@ -159,8 +170,9 @@ TEST(WrapWordsTest, WideLimitsDoNotOverflow) {
 }
 
 TEST(WrapStringTest, LosesNothingAndFitsTheLimit) {
-  static const char* const kWords[] = {"a", "word", "中文", "…", "e\u0301té", "😀x",
-                                       "\x1b[31mred\x1b[0m", "longerword", "ｱｲ", "x\xFFy"};
+  static const char* const kWords[] = {
+      "a",          "word", "中文",  "…", "e\u0301té", "😀x", "\x1b[31mred\x1b[0m",
+      "longerword", "ｱｲ",   "x\xFFy"};
   std::mt19937 rng(5);
   for (int round = 0; round < 500; ++round) {
     std::string text;
@@ -207,7 +219,13 @@ TEST(StringToDisplayWidthTest, Cases) {
       {"ZWJ sequence is one cluster", "👨\u200D👩\u200D👧a", 6, "👨\u200D👩\u200D👧", 6},
       {"CRLF is one cluster", "\r\nab", 1, "\r\na", 1},
       {"everything fits", "ab", 10, "ab", 2},
-      {"invalid byte is one column", "\xFF\xFE" "ab", 3, "\xFF\xFE" "a", 3},
+      {"invalid byte is one column",
+       "\xFF\xFE"
+       "ab",
+       3,
+       "\xFF\xFE"
+       "a",
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
