@@ -36,6 +36,10 @@ test-tsan:
 	@cmake --build build-tsan -j $(JOBS) --target moravel_text_tests
 	@cd build-tsan && ctest -j $(JOBS) --output-on-failure -L text
 
+# Serves a recorded reply on 127.0.0.1 and prints the table from it.
+demo: build
+	@scripts/demo.sh
+
 bench: build
 	@for b in build/bin/*_benchmark; do echo "== $$b"; $$b; done
 
