@@ -112,17 +112,40 @@ VisualLines Table::prepareContent(std::span<const std::string_view> cells, const
   const bool auto_format = config.Formatting.AutoFormat.Enabled();
   const int mode = config.Formatting.AutoWrap;
   const bool trim_all = config_.Behavior.TrimSpace.Enabled() && config_.Behavior.TrimTab.Enabled();
+  // Most tables set no limit at all; then no cell needs its padding measured.
+  const bool may_limit = streaming || config_.Widths.Constrained() ||
+                         !config.ColMaxWidths.PerColumn.Empty() || col_max_global > 0 ||
+                         config_.MaxWidth > 0;
 
   VisualLines lines;
   std::vector<std::string_view> produced;
   for (int i = 0; i < n; ++i) {
     std::string_view content = Trimmer(cells[static_cast<std::size_t>(i)]);
-    if (content.find('\t') != std::string_view::npos) content = arena.Store(ExpandTabs(content));
+    bool has_tab = false;
+    bool has_newline = false;
+    for (char c : content) {
+      has_tab |= c == '\t';
+      has_newline |= c == '\n';
+    }
+    if (has_tab) content = arena.Store(ExpandTabs(content));
 
-    const Padding& pad = ChoosePadding(config.Padding, i);
-    const int limit = contentLimit(i, config, col_max_global, text::Width(pad.Left),
-                                   text::Width(pad.Right), streaming);
-    if (auto_format) content = arena.Store(AutoFormat(content));
+    int limit = 0;
+    if (may_limit) {
+      const Padding& pad = ChoosePadding(config.Padding, i);
+      limit = contentLimit(i, config, col_max_global, text::Width(pad.Left),
+                           text::Width(pad.Right), streaming);
+    }
+    if (auto_format) {
+      content = arena.Store(AutoFormat(content));
+      has_newline = content.find('\n') != std::string_view::npos;
+    }
+
+    // The common case: one line, kept as it is, viewing the input.
+    if (!has_newline && limit <= 0) {
+      if (lines.empty()) lines.emplace_back(static_cast<std::size_t>(n));
+      lines[0][static_cast<std::size_t>(i)] = content;
+      continue;
+    }
 
     produced.clear();
     for (std::size_t start = 0;;) {
@@ -154,7 +177,9 @@ VisualLines Table::prepareContent(std::span<const std::string_view> cells, const
     }
 
     while (lines.size() < produced.size()) lines.emplace_back(static_cast<std::size_t>(n));
-    for (std::size_t m = 0; m < produced.size(); ++m) lines[m][static_cast<std::size_t>(i)] = produced[m];
+    for (std::size_t m = 0; m < produced.size(); ++m) {
+      lines[m][static_cast<std::size_t>(i)] = produced[m];
+    }
   }
   return lines;
 }

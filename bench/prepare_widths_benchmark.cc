@@ -1,0 +1,82 @@
+// Cell preparation and column widths over rows shaped like the quote table:
+// a Chinese currency name, a three-letter code, four prices and a date-time.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/renderer/writer.h"
+#include "table/table.h"
+
+namespace moravel::table {
+namespace {
+
+constexpr std::array<std::string_view, 8> kNames = {"美元", "欧元",     "日元",   "港币",
+                                                    "英镑", "澳大利亚元", "瑞士法郎", "新加坡元"};
+constexpr std::array<std::string_view, 8> kCodes = {"USD", "EUR", "JPY", "HKD",
+                                                    "GBP", "AUD", "CHF", "SGD"};
+
+std::unique_ptr<Table> QuoteTable(renderer::Writer& sink, bool quote_config, int rows) {
+  auto table = NewWriter(sink);
+  table->Header(std::vector<std::string>{"币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价",
+                                         "现钞卖出价", "发布时间"});
+  if (quote_config) table->Options(WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
+  for (int i = 0; i < rows; ++i) {
+    const auto k = static_cast<std::size_t>(i) % kNames.size();
+    const std::string price = std::to_string(700 + i % 97) + "." + std::to_string(10 + i % 89);
+    table->Append(std::vector<std::string>{std::string(kNames[k]), std::string(kCodes[k]), price,
+                                           price, price, price, "2025-11-04 09:30:00"});
+  }
+  return table;
+}
+
+// What a render does before drawing: every row prepared, then the widths.
+void PrepareAndWidths(benchmark::State& state) {
+  const bool quote_config = state.range(0) == 1;
+  const int rows = static_cast<int>(state.range(1));
+  std::string out;
+  renderer::StringWriter sink(out);
+  auto table = QuoteTable(sink, quote_config, rows);
+  std::vector<std::string_view> views;
+  for (auto _ : state) {
+    renderContext ctx;
+    ctx.numCols = table->maxColumns();
+    ctx.renderer = table->GetRenderer();
+    ctx.cfg = ctx.renderer->Config();
+    ctx.rowLines.reserve(table->rows().size());
+    for (const CellRow& row : table->rows()) {
+      row.Views(views);
+      ctx.rowLines.push_back(table->prepareContent(views, table->config().Row, ctx.arena));
+    }
+    for (const auto& line : table->headers()) ctx.headerLines.emplace_back(line.begin(), line.end());
+    benchmark::DoNotOptimize(table->calculateAndNormalizeWidths(ctx));
+    benchmark::DoNotOptimize(ctx.widths);
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+  state.counters["ns_per_row"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * rows,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// Arguments: quote configuration (1) or defaults with trimming (0), rows.
+BENCHMARK(PrepareAndWidths)
+    ->Args({1, 100000})
+    ->Args({0, 100000})
+    ->Unit(benchmark::kMillisecond);
+
+// Storing the rows: conversion at Append.
+void AppendRows(benchmark::State& state) {
+  std::string out;
+  renderer::StringWriter sink(out);
+  for (auto _ : state) {
+    auto table = QuoteTable(sink, true, 100000);
+    benchmark::DoNotOptimize(table->rows().size());
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(AppendRows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace moravel::table
