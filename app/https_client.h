@@ -44,7 +44,9 @@ class HttpsClient {
   // reads `Post "<url>": <cause>`; a failure while its body is read reads
   // as the cause alone.
   // Note: a "Content-Length" header among `headers` replaces the client's
-  // own, so exactly one is sent.
+  // own, so exactly one is sent; like every given header it is sent again
+  // after a redirect, also when the redirect has turned the POST into a GET
+  // (which still carries no body).
   HttpReply Post(const std::string& url, const std::vector<std::string>& headers) const;
 
   const TrustedRoots& roots() const { return roots_; }
