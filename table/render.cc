@@ -126,7 +126,9 @@ Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
 
   mctx.headerMerges.Clear();
   mctx.footerMerges.Clear();
-  mctx.rowMerges.assign(ctx.rowLines.size(), MergeMap{});
+  // Rows without merges get no entry: a missing entry reads as "no merge",
+  // and a table of a million rows is spared a million empty maps.
+  mctx.rowMerges.clear();
   mctx.horzMerges = {};
 
   ctx.headerLines = ViewLines(headers_);
@@ -145,7 +147,10 @@ Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
   for (std::size_t j = 0; j < ctx.rowLines.size(); ++j) {
     MergeResult row = prepareWithMerges(std::move(ctx.rowLines[j]), config_.Row, Position::kRow);
     ctx.rowLines[j] = std::move(row.lines);
-    mctx.rowMerges[j] = std::move(row.merges);
+    if (!row.merges.Empty()) {
+      mctx.rowMerges.resize(ctx.rowLines.size());
+      mctx.rowMerges[j] = std::move(row.merges);
+    }
   }
 
   prepareFooter(ctx, mctx);

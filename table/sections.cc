@@ -92,6 +92,29 @@ void EnsureColumns(CellMap& out, int n) {
   while (out.Len() < n) out.Slot(out.Len());
 }
 
+// Alignment and padding texts are a few bytes: compare them inline.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// Assigns only what changed, so refilling a map with the settings it already
+// holds writes nothing.
+void AssignText(std::string& dst, const std::string& src) {
+  if (!SameText(dst, src)) dst.assign(src);
+}
+
+void AssignPadding(Padding& dst, const Padding& src) {
+  AssignText(dst.Left, src.Left);
+  AssignText(dst.Right, src.Right);
+  AssignText(dst.Top, src.Top);
+  AssignText(dst.Bottom, src.Bottom);
+  dst.Overwrite = src.Overwrite;
+}
+
 std::string_view CellText(const CellLine& line, int i) {
   return InRange(i, Size(line)) ? line[static_cast<std::size_t>(i)] : std::string_view{};
 }
@@ -157,9 +180,7 @@ std::optional<AdjacentLine> FindAdjacent(const renderContext& ctx, const mergeCo
   switch (lc.position) {
     case Position::kRow: {
       const int r = lc.rowIdx;
-      if (!InRange(r, Size(ctx.rowLines)) || !InRange(r, Size(mctx.rowMerges))) {
-        return std::nullopt;
-      }
+      if (!InRange(r, Size(ctx.rowLines))) return std::nullopt;
       const VisualLines& lines = ctx.rowLines[static_cast<std::size_t>(r)];
       if (InRange(t, Size(lines))) return AdjacentLine{at(lines, t), Position::kRow, &RowMerges(mctx, r)};
       if (above) {
@@ -254,12 +275,12 @@ void Table::buildCoreCellContexts(const CellLine& line, const MergeMap& merges,
   for (auto& [i, cell] : out) {
     cell.Data = CellText(line, i);
     if (const Align* a = FindColumn(aligns, i)) {
-      if (cell.Align != *a) cell.Align = *a;
+      AssignText(cell.Align, *a);
     } else {
       cell.Align.clear();
     }
     if (const Padding* p = FindColumn(paddings, i)) {
-      if (!(cell.Padding == *p)) cell.Padding = *p;
+      AssignPadding(cell.Padding, *p);
     } else {
       ClearPadding(cell.Padding);
     }
