@@ -191,6 +191,12 @@ class Table {
                                                            const MergeMap& merges);
 
  private:
+  // renderLine; with `styles_set` the reused Formatting's current cells
+  // already hold `aligns` and `paddings`, so only texts, widths and merges
+  // are refreshed.
+  Error drawContentLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
+                        const AlignMap& aligns, const PaddingMap& paddings, bool styles_set);
+
   // Converts and stores one row input. Texts without filters are copied
   // straight into the row's storage.
   template <typename Input>
