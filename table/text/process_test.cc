@@ -1,6 +1,6 @@
 // Checks the once-per-process wiring of the East Asian decision and the tab
-// width in fresh processes: this binary re-runs itself with a chosen
-// environment and working directory, and the child reports what it measured.
+// width in fresh processes: the probe program (process_probe.cc) runs with a
+// chosen environment and working directory and reports what it measured.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,17 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include "table/text/tab_width.h"
-#include "table/text/width.h"
 
 extern char** environ;
 
@@ -27,64 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kChildVar[] = "MORAVEL_TEXT_CHILD";
-
-// Runs in the child process only.
-TEST(ProcessChild, Run) {
-  const char* mode = std::getenv(kChildVar);
-  if (mode == nullptr) GTEST_SKIP() << "only runs as a child of the process tests";
-  const std::string m = mode;
-  if (m == "measure") {
-    std::printf("RESULT ea=%d ellipsis=%d box=%d mode=%s\n", IsEastAsian(), Width("…"), Width("─"),
-                EastAsianMode().c_str());
-    setenv("RUNEWIDTH_EASTASIAN", IsEastAsian() ? "off" : "on", 1);
-    std::printf("RESULT after=%d mode=%s\n", Width("…"), EastAsianMode().c_str());
-  } else if (m == "lazy_tab") {
-    // Measuring and cutting text without a tab must not fix the tab width.
-    Width("abc");
-    Width("中文 text");
-    Truncate("hello world", 5, "…");
-    setenv("TABWIDTH", "5", 1);
-    const int first = Width("\t");
-    setenv("TABWIDTH", "7", 1);
-    std::printf("RESULT tab=%d again=%d\n", first, TabWidth());
-  } else if (m == "tab") {
-    std::printf("RESULT tab=%d\n", TabWidth());
-  } else if (m == "hammer") {
-    // Several threads race for the first measurement of everything.
-    std::atomic<int> mismatches{0};
-    std::vector<std::thread> threads;
-    std::vector<int> seen(4);
-    for (int t = 0; t < 4; ++t) {
-      threads.emplace_back([&, t] {
-        int last = -1;
-        for (int i = 0; i < 2000; ++i) {
-          const int w = Width("a\tb") + Width("…") + Width(std::string(80, 'z') + "中");
-          if (Truncate("中文字", 3) != "中" || (last != -1 && w != last)) ++mismatches;
-          last = w;
-          TabWidth();
-        }
-        seen[t] = last;
-      });
-    }
-    for (auto& th : threads) th.join();
-    for (int w : seen) {
-      if (w != seen[0]) ++mismatches;
-    }
-    std::printf("RESULT mismatches=%d\n", mismatches.load());
-  }
-  std::fflush(stdout);
-}
-
 struct Child {
   int status = -1;
   std::string result;  // the RESULT lines, joined by " "
 };
 
-// Runs this binary's ProcessChild test with only `vars` (and any sanitizer
-// options) in the environment, in `cwd` when given.
+// Runs the probe in `mode` with only `vars` (and any sanitizer options) in
+// the environment, in `cwd` when given. The probe sits beside this binary.
 Child RunChild(const std::string& mode, std::vector<std::string> vars, const fs::path& cwd = {}) {
-  vars.push_back(std::string(kChildVar) + "=" + mode);
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     if (entry.find("SAN_OPTIONS=") != std::string::npos) vars.push_back(entry);
@@ -92,9 +35,10 @@ Child RunChild(const std::string& mode, std::vector<std::string> vars, const fs:
   std::vector<char*> envp;
   for (auto& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=ProcessChild.Run";
-  char* argv[] = {self.data(), filter.data(), nullptr};
+  std::string probe =
+      (fs::read_symlink("/proc/self/exe").parent_path() / "moravel_text_probe").string();
+  std::string mode_arg = mode;
+  char* argv[] = {probe.data(), mode_arg.data(), nullptr};
 
   int fds[2];
   if (pipe(fds) != 0) return {};
@@ -104,7 +48,7 @@ Child RunChild(const std::string& mode, std::vector<std::string> vars, const fs:
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+  const int rc = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string out;
