@@ -14,7 +14,7 @@
 namespace moravel::table {
 namespace {
 
-constexpr std::array<std::string_view, 8> kNames = {"美元", "欧元",     "日元",   "港币",
+constexpr std::array<std::string_view, 8> kNames = {"美元", "欧元",       "日元",     "港币",
                                                     "英镑", "澳大利亚元", "瑞士法郎", "新加坡元"};
 constexpr std::array<std::string_view, 8> kCodes = {"USD", "EUR", "JPY", "HKD",
                                                     "GBP", "AUD", "CHF", "SGD"};
@@ -51,20 +51,18 @@ void PrepareAndWidths(benchmark::State& state) {
       row.Views(views);
       ctx.rowLines.push_back(table->prepareContent(views, table->config().Row, ctx.arena));
     }
-    for (const auto& line : table->headers()) ctx.headerLines.emplace_back(line.begin(), line.end());
+    for (const auto& line : table->headers())
+      ctx.headerLines.emplace_back(line.begin(), line.end());
     benchmark::DoNotOptimize(table->calculateAndNormalizeWidths(ctx));
     benchmark::DoNotOptimize(ctx.widths);
   }
   state.SetItemsProcessed(state.iterations() * rows);
-  state.counters["ns_per_row"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * rows,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_row"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * rows,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 // Arguments: quote configuration (1) or defaults with trimming (0), rows.
-BENCHMARK(PrepareAndWidths)
-    ->Args({1, 100000})
-    ->Args({0, 100000})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PrepareAndWidths)->Args({1, 100000})->Args({0, 100000})->Unit(benchmark::kMillisecond);
 
 // Storing the rows: conversion at Append.
 void AppendRows(benchmark::State& state) {

@@ -73,10 +73,9 @@ CellConfig mergeCellConfig(CellConfig dst, const CellConfig& src) {
   OverlayList(dst.Callbacks.PerColumn, src.Callbacks.PerColumn,
               [](const std::function<void()>& f) { return static_cast<bool>(f); });
   if (src.Filter.Global) dst.Filter.Global = src.Filter.Global;
-  OverlayList(dst.Filter.PerColumn, src.Filter.PerColumn,
-              [](const std::function<std::string(std::string)>& f) {
-                return static_cast<bool>(f);
-              });
+  OverlayList(
+      dst.Filter.PerColumn, src.Filter.PerColumn,
+      [](const std::function<std::string(std::string)>& f) { return static_cast<bool>(f); });
 
   if (!src.Alignment.Global.empty()) dst.Alignment.Global = src.Alignment.Global;
   auto align_set = [](const Align& a) { return !a.empty(); };

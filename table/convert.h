@@ -104,17 +104,18 @@ inline constexpr bool kIsSystemTime<std::chrono::time_point<std::chrono::system_
 
 template <typename T>
 concept ErrorValue = std::same_as<T, std::error_code> || std::same_as<T, std::error_condition> ||
-                     std::same_as<T, std::exception_ptr> || std::derived_from<T, std::exception>;
+    std::same_as<T, std::exception_ptr> || std::derived_from<T, std::exception>;
 
 // A list of std::string or std::string_view that can be walked twice.
 template <typename T>
-concept StringList =
-    ValueList<T> && std::ranges::forward_range<T> &&
+concept StringList = ValueList<T> && std::ranges::forward_range<T> &&
     (std::same_as<std::ranges::range_value_t<T>, std::string> ||
      std::same_as<std::ranges::range_value_t<T>, std::string_view>);
 
 template <typename T>
-concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
+concept Streamable = requires(std::ostream& os, const T& v) {
+  os << v;
+};
 
 template <typename T>
 inline constexpr bool kAlwaysFalse = false;
@@ -257,8 +258,7 @@ std::pair<std::vector<std::string>, Error> convertCellsToStrings(Input&& input,
   std::vector<std::string> cells;
   if constexpr (internal::kIsTuple<V>) {
     cells.reserve(std::tuple_size_v<V>);
-    std::apply([&](auto&&... values) { (cells.push_back(convertToString(values)), ...); },
-               input);
+    std::apply([&](auto&&... values) { (cells.push_back(convertToString(values)), ...); }, input);
   } else if constexpr (ValueList<V>) {
     if constexpr (std::ranges::sized_range<V>) cells.reserve(std::ranges::size(input));
     for (auto&& element : input) cells.push_back(internal::ElementText<V>(element));
@@ -275,7 +275,7 @@ std::pair<std::vector<std::string>, Error> convertCellsToStrings(Input&& input,
 // expression.
 template <typename... Args>
 decltype(auto) processVariadic(Args&&... args) {
-  if constexpr (sizeof...(Args) == 1 && ((ValueList<Args> && !ByteString<Args>) && ...)) {
+  if constexpr (sizeof...(Args) == 1 && ((ValueList<Args> && !ByteString<Args>)&&...)) {
     return (std::forward<Args>(args), ...);
   } else {
     return std::forward_as_tuple(std::forward<Args>(args)...);

@@ -24,7 +24,9 @@ using Cells = std::vector<std::string>;
 
 struct Money {
   int cents = 0;
-  std::string Format() const { return std::to_string(cents / 100) + "." + std::to_string(cents % 100); }
+  std::string Format() const {
+    return std::to_string(cents / 100) + "." + std::to_string(cents % 100);
+  }
 };
 
 struct Code {
@@ -35,7 +37,9 @@ struct Point {
   int x = 0;
   int y = 0;
 };
-std::ostream& operator<<(std::ostream& os, const Point& p) { return os << "(" << p.x << "," << p.y << ")"; }
+std::ostream& operator<<(std::ostream& os, const Point& p) {
+  return os << "(" << p.x << "," << p.y << ")";
+}
 
 enum class Level : std::int16_t { kHigh = -3 };
 
@@ -102,8 +106,8 @@ TEST(ConvertToStringTest, TimePointReadsBackItsParts) {
   const auto t = sys_days(year{2025} / 11 / 4) + hours(9) + minutes(30) + milliseconds(500);
   const std::string text = convertToString(t);
   // Local time: only the shape is fixed (date, time with fraction, offset, zone).
-  EXPECT_THAT(text, ::testing::MatchesRegex(
-                        R"(2025-11-0[345] [0-9]{2}:[0-9]{2}:00\.5 [-+][0-9]{4} .*)"));
+  EXPECT_THAT(text,
+              ::testing::MatchesRegex(R"(2025-11-0[345] [0-9]{2}:[0-9]{2}:00\.5 [-+][0-9]{4} .*)"));
 }
 
 TEST(ConvertToStringTest, StreamsAreReadUpTo512Bytes) {
@@ -158,8 +162,9 @@ TEST(ProcessVariadicTest, OneListSpreadsOtherwiseValuesStay) {
   EXPECT_THAT(convertCellsToStrings(processVariadic(titles), cfg).first, ElementsAre("a", "b"));
   EXPECT_THAT(convertCellsToStrings(processVariadic("a", "b"), cfg).first, ElementsAre("a", "b"));
   // A byte string given alone stays one text.
-  EXPECT_THAT(convertCellsToStrings(processVariadic(std::vector<std::uint8_t>{'h', 'i'}), cfg).first,
-              ElementsAre("hi"));
+  EXPECT_THAT(
+      convertCellsToStrings(processVariadic(std::vector<std::uint8_t>{'h', 'i'}), cfg).first,
+      ElementsAre("hi"));
 }
 
 class InputTest : public ::testing::Test {
@@ -176,26 +181,25 @@ class InputTest : public ::testing::Test {
 };
 
 TEST_F(InputTest, AppendShapes) {
-  const std::vector<std::string> seven = {"美元", "USD", "712.34", "706.53", "715.35", "715.35",
-                                          "2025-11-04 09:30:00"};
+  const std::vector<std::string> seven = {
+      "美元", "USD", "712.34", "706.53", "715.35", "715.35", "2025-11-04 09:30:00"};
   EXPECT_FALSE(table_->Append(seven));
-  EXPECT_FALSE(table_->Append("美元", "USD", "712.34", "706.53", "715.35", "715.35",
-                              "2025-11-04 09:30:00"));
+  EXPECT_FALSE(
+      table_->Append("美元", "USD", "712.34", "706.53", "715.35", "715.35", "2025-11-04 09:30:00"));
   EXPECT_FALSE(table_->Append());
   EXPECT_FALSE(table_->Append(std::optional<int>()));
   EXPECT_FALSE(table_->Append("alone"));
   EXPECT_FALSE(table_->Append(std::vector<std::uint8_t>{1, 2}));
   EXPECT_FALSE(table_->Append(std::vector<std::uint8_t>{'o', 'k'}, 1.0, std::int8_t{-5}));
   EXPECT_FALSE(table_->Append(std::vector<std::string_view>{"v"}));
-  const std::vector<Cells> want = {seven, seven, {}, {""}, {"alone"}, {"1", "2"},
-                                   {"ok", "1", "-5"}, {"v"}};
+  const std::vector<Cells> want = {seven, seven, {}, {""}, {"alone"}, {"1", "2"}, {"ok", "1", "-5"},
+                                   {"v"}};
   EXPECT_EQ(Rows(), want);
 }
 
 TEST_F(InputTest, AppendAppliesTheRowFiltersInForce) {
-  table_->Options(WithConfig(Config{.Row = {.Filter = {.PerColumn = {[](std::string s) {
-                                                          return s + "%";
-                                                        }}}}}));
+  table_->Options(WithConfig(
+      Config{.Row = {.Filter = {.PerColumn = {[](std::string s) { return s + "%"; }}}}}));
   table_->Append("5", "6");
   table_->Append(std::vector<std::string>{"7"});
   EXPECT_EQ(Rows(), (std::vector<Cells>{{"5%", "6"}, {"7%"}}));

@@ -132,8 +132,8 @@ VisualLines Table::prepareContent(std::span<const std::string_view> cells, const
     int limit = 0;
     if (may_limit) {
       const Padding& pad = ChoosePadding(config.Padding, i);
-      limit = contentLimit(i, config, col_max_global, text::Width(pad.Left),
-                           text::Width(pad.Right), streaming);
+      limit = contentLimit(i, config, col_max_global, text::Width(pad.Left), text::Width(pad.Right),
+                           streaming);
     }
     if (auto_format) {
       content = arena.Store(AutoFormat(content));

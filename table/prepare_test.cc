@@ -103,7 +103,10 @@ TEST_F(PrepareTest, WrapModesAtSeveralLimits) {
   };
   const Case cases[] = {
       {"no limit", WrapNormal, 0, "a abcd a abc", {"a abcd a abc"}},
-      {"normal, minimum raggedness", WrapNormal, 8, "a abcd a abc abcde abcde",
+      {"normal, minimum raggedness",
+       WrapNormal,
+       8,
+       "a abcd a abc abcde abcde",
        {"a abcd", "a abc", "abcde", "abcde"}},
       {"normal, earlier break", WrapNormal, 5, "abc a abc abcde", {"abc", "a abc", "abcde"}},
       {"normal, long word", WrapNormal, 3, "hello", {"hello"}},
@@ -130,8 +133,7 @@ TEST_F(PrepareTest, WrapModesAtSeveralLimits) {
 
 TEST_F(PrepareTest, BreakModeDropsEmptyCells) {
   EXPECT_EQ(Prepare({"", ""}, Unpadded(WrapBreak, 4)), Lines{});
-  EXPECT_EQ(Prepare({"", "abcdef"}, Unpadded(WrapBreak, 4)),
-            (Lines{{"", "abc↩"}, {"", "def"}}));
+  EXPECT_EQ(Prepare({"", "abcdef"}, Unpadded(WrapBreak, 4)), (Lines{{"", "abc↩"}, {"", "def"}}));
 }
 
 TEST_F(PrepareTest, NormalWrapKeepsSpacesWhenTrimmingIsOff) {
@@ -146,14 +148,13 @@ TEST_F(PrepareTest, LimitsFromConfiguration) {
   row = table_->config().Row;
   EXPECT_EQ(Prepare({"abcdefghijklmn", "x"}, row), (Lines{{"abcdefgh…", "x"}}));
   // A limit that leaves no room for text means no limit at all.
-  Configure(Config{.Row = {.Formatting = {.AutoWrap = WrapTruncate},
-                           .ColMaxWidths = {.PerColumn = {{0, 2}}}}});
+  Configure(Config{
+      .Row = {.Formatting = {.AutoWrap = WrapTruncate}, .ColMaxWidths = {.PerColumn = {{0, 2}}}}});
   EXPECT_EQ(Prepare({"abcdef"}, table_->config().Row), (Lines{{"abcdef"}}));
   // Fixed widths limit every cell.
-  Configure(Config{.Row = {.Formatting = {.AutoWrap = WrapTruncate}},
-                   .Widths = {.PerColumn = {{1, 5}}}});
-  EXPECT_EQ(Prepare({"abcdef", "abcdef"}, table_->config().Row),
-            (Lines{{"abcdef", "a…"}}));
+  Configure(
+      Config{.Row = {.Formatting = {.AutoWrap = WrapTruncate}}, .Widths = {.PerColumn = {{1, 5}}}});
+  EXPECT_EQ(Prepare({"abcdef", "abcdef"}, table_->config().Row), (Lines{{"abcdef", "a…"}}));
 }
 
 TEST(ContentMaxWidthTest, Precedence) {
@@ -188,9 +189,8 @@ TEST(ContentMaxWidthTest, Precedence) {
 }
 
 TEST_F(PrepareTest, PrepareWithMergesMakesLinesRectangular) {
-  const Table::MergeResult r =
-      table_->prepareWithMerges({{"a", "b"}, {"c"}, {"d", "e", "f"}}, table_->config().Row,
-                                Position::kRow);
+  const Table::MergeResult r = table_->prepareWithMerges({{"a", "b"}, {"c"}, {"d", "e", "f"}},
+                                                         table_->config().Row, Position::kRow);
   EXPECT_EQ(ToStrings(r.lines), (Lines{{"a", "b"}, {"c", ""}, {"d", "e", "f"}}));
   EXPECT_TRUE(r.merges.Empty());
   EXPECT_TRUE(table_->prepareWithMerges({}, table_->config().Row, Position::kRow).lines.empty());

@@ -31,12 +31,14 @@ AlignMap Table::buildAligns(const CellConfig& config) const {
   return aligns;
 }
 
-PaddingMap Table::buildPadding(const Padding& global, const std::vector<Padding>& per_column) const {
+PaddingMap Table::buildPadding(const Padding& global,
+                               const std::vector<Padding>& per_column) const {
   PaddingMap padding;
   const int n = getNumColsToUse();
   for (int i = 0; i < n; ++i) {
     const auto idx = static_cast<std::size_t>(i);
-    padding.Set(i, idx < per_column.size() && per_column[idx].Paddable() ? per_column[idx] : global);
+    padding.Set(i,
+                idx < per_column.size() && per_column[idx].Paddable() ? per_column[idx] : global);
   }
   return padding;
 }

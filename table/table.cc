@@ -51,7 +51,8 @@ std::unique_ptr<Table> NewTable(renderer::Writer& writer, std::span<const Option
 std::unique_ptr<Table> NewWriter(renderer::Writer& writer) { return NewTable(writer); }
 
 Option WithConfig(Config config) {
-  return [config = std::move(config)](Table& t) { t.SetConfig(mergeConfig(defaultConfig(), config)); };
+  return
+      [config = std::move(config)](Table& t) { t.SetConfig(mergeConfig(defaultConfig(), config)); };
 }
 
 Option WithRenderer(std::shared_ptr<renderer::Renderer> r) {

@@ -120,11 +120,13 @@ void Table::updateWidths(const CellLine& line, Widths& widths, const CellPadding
 }
 
 Error Table::calculateAndNormalizeWidths(renderContext& ctx) {
-  for (const CellLine& line : ctx.headerLines) updateWidths(line, headerWidths_, config_.Header.Padding);
+  for (const CellLine& line : ctx.headerLines)
+    updateWidths(line, headerWidths_, config_.Header.Padding);
   for (const VisualLines& row : ctx.rowLines) {
     for (const CellLine& line : row) updateWidths(line, rowWidths_, config_.Row.Padding);
   }
-  for (const CellLine& line : ctx.footerLines) updateWidths(line, footerWidths_, config_.Footer.Padding);
+  for (const CellLine& line : ctx.footerLines)
+    updateWidths(line, footerWidths_, config_.Footer.Padding);
 
   const int n = std::max(0, ctx.numCols);
   std::vector<int> natural(static_cast<std::size_t>(n));
@@ -133,8 +135,7 @@ Error Table::calculateAndNormalizeWidths(renderContext& ctx) {
     if (fixed != nullptr && *fixed >= 0) {
       natural[j] = *fixed;
     } else {
-      const int widest =
-          std::max({headerWidths_.Get(j), rowWidths_.Get(j), footerWidths_.Get(j)});
+      const int widest = std::max({headerWidths_.Get(j), rowWidths_.Get(j), footerWidths_.Get(j)});
       natural[j] = widest == 0 ? 1 : widest;
     }
   }

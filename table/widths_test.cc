@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +52,8 @@ class WidthsTest : public ::testing::Test {
     ctx.headerLines = header;
     ctx.rowLines = std::move(rows);
     ctx.numCols = 0;
-    for (const CellLine& l : header) ctx.numCols = std::max(ctx.numCols, static_cast<int>(l.size()));
+    for (const CellLine& l : header)
+      ctx.numCols = std::max(ctx.numCols, static_cast<int>(l.size()));
     for (const VisualLines& r : ctx.rowLines) {
       for (const CellLine& l : r) ctx.numCols = std::max(ctx.numCols, static_cast<int>(l.size()));
     }
@@ -105,15 +105,35 @@ TEST_F(WidthsTest, GlobalBudget) {
     return c;
   };
   const Case cases[] = {
-      {"proportional shares, one column given back", with_global(kNormalHeader, 40), {},
-       {8, 18, 28}, true, {{0, 6}, {1, 13}, {2, 19}}},
-      {"enough room leaves widths alone", with_global(kNormalHeader, 62), {}, {8, 18, 28}, true,
+      {"proportional shares, one column given back",
+       with_global(kNormalHeader, 40),
+       {},
+       {8, 18, 28},
+       true,
+       {{0, 6}, {1, 13}, {2, 19}}},
+      {"enough room leaves widths alone",
+       with_global(kNormalHeader, 62),
+       {},
+       {8, 18, 28},
+       true,
        {{0, 10}, {1, 20}, {2, 30}}},
-      {"separators off are not counted", with_global(kNormalHeader, 60), {}, {8, 18, 28}, false,
+      {"separators off are not counted",
+       with_global(kNormalHeader, 60),
+       {},
+       {8, 18, 28},
+       false,
        {{0, 10}, {1, 20}, {2, 30}}},
-      {"scaled header minimums", with_global(Config{}, 12), {Line({8, 8, 8})}, {1, 1, 1}, true,
+      {"scaled header minimums",
+       with_global(Config{}, 12),
+       {Line({8, 8, 8})},
+       {1, 1, 1},
+       true,
        {{0, 4}, {1, 3}, {2, 3}}},
-      {"budget below the column count", with_global(kNormalHeader, 2), {}, {8, 18, 28}, true,
+      {"budget below the column count",
+       with_global(kNormalHeader, 2),
+       {},
+       {8, 18, 28},
+       true,
        {{0, 1}, {1, 1}, {2, 1}}},
       {"header minimum beats a smaller fixed width",
        [] {
@@ -121,7 +141,10 @@ TEST_F(WidthsTest, GlobalBudget) {
          c.Header.Formatting.AutoWrap = WrapNone;
          return c;
        }(),
-       {Line({8, 1, 1})}, {1, 18, 18}, true, {{0, 10}, {1, 9}, {2, 9}}},
+       {Line({8, 1, 1})},
+       {1, 18, 18},
+       true,
+       {{0, 10}, {1, 9}, {2, 9}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
