@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,10 +75,10 @@ void ClearCellWidth(CellWidth& width) {
 }
 
 void ClearPadding(Padding& padding) {
-  padding.Left.clear();
-  padding.Right.clear();
-  padding.Top.clear();
-  padding.Bottom.clear();
+  if (!padding.Left.empty()) padding.Left.clear();
+  if (!padding.Right.empty()) padding.Right.clear();
+  if (!padding.Top.empty()) padding.Top.clear();
+  if (!padding.Bottom.empty()) padding.Bottom.clear();
   padding.Overwrite = false;
 }
 
@@ -115,29 +116,81 @@ void AssignPadding(Padding& dst, const Padding& src) {
   dst.Overwrite = src.Overwrite;
 }
 
-std::string_view CellText(const CellLine& line, int i) {
-  return InRange(i, Size(line)) ? line[static_cast<std::size_t>(i)] : std::string_view{};
+// Walks a column-keyed map in ascending key order alongside a loop over the
+// columns 0, 1, 2, ...: each lookup is a comparison or two, not a search.
+template <typename V>
+class ColumnCursor {
+ public:
+  explicit ColumnCursor(const Mapper<int, V>* map) {
+    if (map) {
+      it_ = map->begin();
+      end_ = map->end();
+    }
+  }
+  const V* At(int col) {
+    while (it_ != end_ && it_->first < col) ++it_;
+    return it_ != end_ && it_->first == col ? &it_->second : nullptr;
+  }
+
+ private:
+  using Iterator = decltype(std::declval<const Mapper<int, V>&>().begin());
+  Iterator it_{};
+  Iterator end_{};
+};
+
+// What a fill does with the alignment and padding of each cell.
+enum class Styles {
+  kSet,    // take them from the section's maps
+  kClear,  // leave them empty: a line other than the drawn one
+  kKeep,   // they are already the section's: the drawn line's map, refilled
+};
+
+// Fills `out` with exactly `n` cells: the texts of `line` ("" beyond its
+// end), the widths of `widths` (0 when absent) and the flags of `merges`.
+template <Styles kStyles>
+void FillCells(const CellLine& line, const MergeMap& merges, const Widths* widths,
+               const AlignMap* aligns, const PaddingMap* paddings, int n, CellMap& out) {
+  EnsureColumns(out, n);
+  ColumnCursor<int> width_at(widths);
+  ColumnCursor<MergeState> merge_at(merges.Empty() ? nullptr : &merges);
+  ColumnCursor<Align> align_at(aligns);
+  ColumnCursor<Padding> padding_at(paddings);
+  const std::size_t size = line.size();
+  std::size_t i = 0;
+  for (auto& entry : out) {
+    const int col = static_cast<int>(i);
+    CellContext& cell = entry.second;
+    cell.Data = i < size ? line[i] : std::string_view{};
+    const int* width = width_at.At(col);
+    cell.Width = width ? *width : 0;
+    if (const MergeState* merge = merge_at.At(col)) {
+      cell.Merge = *merge;
+    } else {
+      cell.Merge = MergeState{};
+    }
+    if constexpr (kStyles == Styles::kSet) {
+      if (const Align* a = align_at.At(col)) {
+        AssignText(cell.Align, *a);
+      } else {
+        cell.Align.clear();
+      }
+      if (const Padding* p = padding_at.At(col)) {
+        AssignPadding(cell.Padding, *p);
+      } else {
+        ClearPadding(cell.Padding);
+      }
+    } else if constexpr (kStyles == Styles::kClear) {
+      if (!cell.Align.empty()) cell.Align.clear();
+      ClearPadding(cell.Padding);
+    }
+    ++i;
+  }
 }
 
-// Fills one cell of a map that describes a line other than the drawn one:
-// text, width and merge flags only.
-void FillBareCell(CellContext& cell, std::string_view data, int width, const MergeState* merge) {
-  cell.Data = data;
-  cell.Align.clear();
-  ClearPadding(cell.Padding);
-  cell.Width = width;
-  cell.Merge = merge ? *merge : MergeState{};
-}
-
-// `n` cells with the texts of `line`, the widths of `widths` (0 when absent)
-// and the flags of `merges`; alignment and padding empty.
+// A map of a line other than the drawn one: texts, widths and merges only.
 void FillBareCells(const CellLine& line, const MergeMap& merges, const Widths* widths, int n,
                    CellMap& out) {
-  EnsureColumns(out, n);
-  for (auto& [i, cell] : out) {
-    const int* w = widths ? FindColumn(*widths, i) : nullptr;
-    FillBareCell(cell, CellText(line, i), w ? *w : 0, FindColumn(merges, i));
-  }
+  FillCells<Styles::kClear>(line, merges, widths, nullptr, nullptr, n, out);
 }
 
 // Copies `source` into `out` and extends it with "" to `num_cols` cells.
@@ -271,23 +324,7 @@ int WidthOf(const Widths* widths, int col) {
 void Table::buildCoreCellContexts(const CellLine& line, const MergeMap& merges,
                                   const Widths* widths, const AlignMap& aligns,
                                   const PaddingMap& paddings, int num_cols, CellMap& out) {
-  EnsureColumns(out, num_cols);
-  for (auto& [i, cell] : out) {
-    cell.Data = CellText(line, i);
-    if (const Align* a = FindColumn(aligns, i)) {
-      AssignText(cell.Align, *a);
-    } else {
-      cell.Align.clear();
-    }
-    if (const Padding* p = FindColumn(paddings, i)) {
-      AssignPadding(cell.Padding, *p);
-    } else {
-      ClearPadding(cell.Padding);
-    }
-    cell.Width = WidthOf(widths, i);
-    const MergeState* m = FindColumn(merges, i);
-    cell.Merge = m ? *m : MergeState{};
-  }
+  FillCells<Styles::kSet>(line, merges, widths, &aligns, &paddings, num_cols, out);
 }
 
 bool Table::buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
@@ -331,8 +368,23 @@ std::vector<std::string> Table::buildPaddingLineContents(std::string_view paddin
 
 Error Table::renderLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
                         const AlignMap& aligns, const PaddingMap& paddings) {
+  return drawContentLine(ctx, mctx, line, aligns, paddings, false);
+}
+
+Error Table::drawContentLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
+                             const AlignMap& aligns, const PaddingMap& paddings,
+                             bool styles_set) {
   Formatting& f = lineFormatting_;
-  buildCellContexts(ctx, mctx, line, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
+  if (styles_set) {
+    FillCells<Styles::kKeep>(line.line, SectionMerges(mctx, line),
+                             SectionWidths(ctx, line.position), nullptr, nullptr, ctx.numCols,
+                             f.Row.Current);
+    buildAdjacentCells(ctx, mctx, line, -1, f.Row.Previous);
+    buildAdjacentCells(ctx, mctx, line, +1, f.Row.Next);
+  } else {
+    buildCellContexts(ctx, mctx, line, aligns, paddings, f.Row.Current, f.Row.Previous,
+                      f.Row.Next);
+  }
 
   const CellConfig* section = &config_.Row;
   int line_count = 0;
@@ -546,6 +598,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
 
   lineContext lc;
   std::vector<std::string> pad_texts;
+  bool styles_set = false;
   for (int j = 0; j < rows; ++j) {
     const VisualLines& lines = ctx.rowLines[static_cast<std::size_t>(j)];
     const int count = Size(lines);
@@ -576,7 +629,11 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
       }
       SetCursor(lc, Position::kRow, j, k, location);
       AssignLine(lc.line, source, n);
-      if (Error err = renderLine(ctx, mctx, lc, aligns, paddings)) return err;
+      // Every full fill of the current cells in this section (content,
+      // padding and separator lines alike) uses the row settings, so after
+      // the first one they stay in place.
+      if (Error err = drawContentLine(ctx, mctx, lc, aligns, paddings, styles_set)) return err;
+      styles_set = true;
       handled = true;
     }
 
