@@ -178,16 +178,11 @@ X509* ParseCertificate(std::string_view der) {
 
 struct TrustedRoots::Root {
   std::string der;
-  std::string subject;        // DER of the subject name, as found in `der`
-  X509_NAME* name = nullptr;  // decoded subject, for OpenSSL's comparison
-  bool name_decoded = false;
+  std::string subject;   // DER of the subject name, as found in `der`
   X509* cert = nullptr;  // the parsed certificate, once asked for
   bool cert_decoded = false;
 
-  ~Root() {
-    X509_NAME_free(name);
-    X509_free(cert);
-  }
+  ~Root() { X509_free(cert); }
 };
 
 TrustedRoots::TrustedRoots(std::string_view pem) {
@@ -201,9 +196,11 @@ TrustedRoots::TrustedRoots(std::string_view pem) {
       root->cert = ParseCertificate(der);
       root->cert_decoded = true;
       if (root->cert == nullptr) continue;
-      root->name = X509_NAME_dup(X509_get_subject_name(root->cert));
-      root->name_decoded = true;
-      if (root->name == nullptr) continue;
+      unsigned char* encoded = nullptr;
+      int len = i2d_X509_NAME(X509_get_subject_name(root->cert), &encoded);
+      if (len <= 0) continue;
+      root->subject.assign(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(len));
+      OPENSSL_free(encoded);
     }
     roots_.push_back(std::move(root));
   }
@@ -235,15 +232,15 @@ X509_STORE* TrustedRoots::NewStore() const {
 }
 
 X509* TrustedRoots::AddMatching(const X509_NAME* name, X509_STORE* store) const {
+  unsigned char* encoded = nullptr;
+  int encoded_len = i2d_X509_NAME(name, &encoded);
+  if (encoded_len <= 0) return nullptr;
+  std::string_view wanted(reinterpret_cast<const char*>(encoded),
+                          static_cast<std::size_t>(encoded_len));
   std::lock_guard<std::mutex> lock(mu_);
   X509* found = nullptr;
   for (const auto& root : roots_) {
-    if (!root->name_decoded) {
-      root->name_decoded = true;
-      const auto* p = reinterpret_cast<const unsigned char*>(root->subject.data());
-      root->name = d2i_X509_NAME(nullptr, &p, static_cast<long>(root->subject.size()));
-    }
-    if (root->name == nullptr || X509_NAME_cmp(root->name, name) != 0) continue;
+    if (root->subject != wanted) continue;
     if (!root->cert_decoded) {
       root->cert_decoded = true;
       root->cert = ParseCertificate(root->der);
@@ -251,6 +248,7 @@ X509* TrustedRoots::AddMatching(const X509_NAME* name, X509_STORE* store) const 
     if (root->cert == nullptr) continue;
     if (X509_STORE_add_cert(store, root->cert) && found == nullptr) found = root->cert;
   }
+  OPENSSL_free(encoded);
   return found;
 }
 

@@ -2,12 +2,13 @@
 // demand.
 //
 // Construction only splits the PEM text into blocks, base64-decodes the
-// CERTIFICATE blocks and records where each one's subject name lies: no
+// CERTIFICATE blocks and records each one's subject name as encoded: no
 // certificate is parsed. A store made by NewStore asks this set for the
 // issuer of every certificate it verifies; the set then parses the roots
-// whose subject matches and hands those that parse to the store. The trusted
-// set is therefore exactly the CERTIFICATE blocks that parse as X.509
-// certificates, but a handshake pays only for the roots its chain names.
+// whose subject is byte for byte the issuer name the chain gives and hands
+// those that parse to the store. The trusted set is therefore exactly the
+// CERTIFICATE blocks that parse as X.509 certificates, but a handshake pays
+// only for the roots its chain names.
 //
 // Example:
 //   TrustedRoots roots(TrustedRootsPEM);
@@ -54,9 +55,11 @@ class TrustedRoots {
   // so any certificate of the set anchors a chain.
   X509_STORE* NewStore() const;
 
-  // Parses every root whose subject equals `name` (as OpenSSL compares
-  // names), adds those that parse to `store` and returns one of them
-  // (borrowed from the store), or nullptr when none matches.
+  // Parses every root whose encoded subject equals the encoding of `name`,
+  // adds those that parse to `store` and returns one of them (borrowed from
+  // the store), or nullptr when none matches.
+  // Note: names are compared as encoded, not after OpenSSL's case and space
+  // folding; issuer names are copies of their issuer's subject.
   X509* AddMatching(const X509_NAME* name, X509_STORE* store) const;
 
  private:
