@@ -34,9 +34,9 @@ using moravel::table::WithRenderer;
 namespace renderer = moravel::table::renderer;
 
 constexpr std::array<std::string_view, 20> kNames = {
-    "美元",     "港币",     "日元",     "欧元",     "英镑",     "瑞士法郎",   "加拿大元",
-    "澳大利亚元", "新加坡元", "丹麦克朗", "挪威克朗", "瑞典克朗", "新西兰元",   "澳门元",
-    "泰国铢",   "韩国元",   "俄罗斯卢布", "南非兰特", "哈萨克斯坦坚戈", "菲律宾比索"};
+    "美元",       "港币",     "日元",       "欧元",     "英镑",           "瑞士法郎",  "加拿大元",
+    "澳大利亚元", "新加坡元", "丹麦克朗",   "挪威克朗", "瑞典克朗",       "新西兰元",  "澳门元",
+    "泰国铢",     "韩国元",   "俄罗斯卢布", "南非兰特", "哈萨克斯坦坚戈", "菲律宾比索"};
 constexpr std::array<std::string_view, 20> kCodes = {
     "USD", "HKD", "JPY", "EUR", "GBP", "CHF", "CAD", "AUD", "SGD", "DKK",
     "NOK", "SEK", "NZD", "MOP", "THB", "KRW", "RUB", "ZAR", "KZT", "PHP"};
@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
     auto table = NewWriter(out);
     table->Header("币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价",
                   "发布时间");
-    table->Options(
-        WithRenderer(renderer::NewBlueprint(renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
-        WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
+    table->Options(WithRenderer(renderer::NewBlueprint(
+                       renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
+                   WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
     std::array<std::array<char, 24>, 4> prices{};
     for (std::int64_t i = 0; i < n; ++i) {
       const auto c = static_cast<std::size_t>(i % 20);

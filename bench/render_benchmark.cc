@@ -22,16 +22,15 @@ constexpr std::array<std::string_view, 5> kCodes = {"USD", "HKD", "AUD", "KZT", 
 
 std::unique_ptr<Table> QuoteTable(renderer::Writer& out, std::int64_t rows) {
   auto table = NewWriter(out);
-  table->Header("币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价",
-                "发布时间");
+  table->Header("币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价", "发布时间");
   table->Options(
       WithRenderer(renderer::NewBlueprint(renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
       WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
   for (std::int64_t i = 0; i < rows; ++i) {
     const auto c = static_cast<std::size_t>(i % 5);
     const std::string price = std::to_string(1000 + i % 9000) + "." + std::to_string(10 + i % 90);
-    table->Append(std::array<std::string_view, 7>{kNames[c], kCodes[c], price, price, price,
-                                                  price, "2025-11-04 09:30:00"});
+    table->Append(std::array<std::string_view, 7>{kNames[c], kCodes[c], price, price, price, price,
+                                                  "2025-11-04 09:30:00"});
   }
   return table;
 }

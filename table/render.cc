@@ -140,8 +140,8 @@ Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
     return err;
   }
 
-  MergeResult header = prepareWithMerges(std::move(ctx.headerLines), config_.Header,
-                                         Position::kHeader);
+  MergeResult header =
+      prepareWithMerges(std::move(ctx.headerLines), config_.Header, Position::kHeader);
   ctx.headerLines = std::move(header.lines);
   mctx.headerMerges = std::move(header.merges);
   for (std::size_t j = 0; j < ctx.rowLines.size(); ++j) {

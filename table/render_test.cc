@@ -77,16 +77,15 @@ TEST(RenderTest, Shapes) {
          t.Header("k", "v");
          t.Append("one\ntwo", "x");
        },
-       {"+-----+---+", "|  K  | V |", "+-----+---+", "| one | x |", "| two |   |",
-        "+-----+---+"}},
+       {"+-----+---+", "|  K  | V |", "+-----+---+", "| one | x |", "| two |   |", "+-----+---+"}},
       {"footer under rows",
        [](Table& t) {
          t.Header("k", "v");
          t.Append("a", "1");
          t.Footer("sum", "1");
        },
-       {"+-----+---+", "|  K  | V |", "+-----+---+", "| a   | 1 |", "+-----+---+",
-        "| sum | 1 |", "+-----+---+"}},
+       {"+-----+---+", "|  K  | V |", "+-----+---+", "| a   | 1 |", "+-----+---+", "| sum | 1 |",
+        "+-----+---+"}},
       {"footer without rows",
        [](Table& t) {
          t.Header("k", "v");
@@ -135,8 +134,8 @@ TEST(RenderTest, FooterPaddingShapes) {
       {"bottom padding written under the footer",
        {.Left = " ", .Right = " ", .Bottom = "="},
        true,
-       {"+-----+---+", "|  K  | V |", "+-----+---+", "| a   | 1 |", "+-----+---+",
-        "| sum | 1 |", "|=====|===|", "+-----+---+"}},
+       {"+-----+---+", "|  K  | V |", "+-----+---+", "| a   | 1 |", "+-----+---+", "| sum | 1 |",
+        "|=====|===|", "+-----+---+"}},
       {"both, without rows",
        {.Left = " ", .Right = " ", .Top = "-", .Bottom = "*"},
        false,
@@ -186,8 +185,8 @@ TEST(RenderTest, AutoHideHidesColumnsWithoutRowContent) {
     auto table = NewWriter(sink);
     table->Header("a", "b", "c");
     table->Options(WithRenderer(AsciiBlueprint()),
-                   WithConfig(Config{.Behavior = {.AutoHide = c.auto_hide, .TrimSpace = kOn,
-                                                  .TrimTab = kOn}}));
+                   WithConfig(Config{
+                       .Behavior = {.AutoHide = c.auto_hide, .TrimSpace = kOn, .TrimTab = kOn}}));
     table->Append("x", "", "z");
     table->Append("y", " ", "w");
     ASSERT_FALSE(table->Render());
@@ -200,7 +199,8 @@ TEST(RenderTest, AutoHideZeroesEveryWidthMap) {
   StringWriter sink(out);
   auto table = NewWriter(sink);
   table->Header("a", "title", "c");
-  table->Options(WithConfig(Config{.Behavior = {.AutoHide = kOn, .TrimSpace = kOn, .TrimTab = kOn}}));
+  table->Options(
+      WithConfig(Config{.Behavior = {.AutoHide = kOn, .TrimSpace = kOn, .TrimTab = kOn}}));
   table->Append("x", "  ", "z");
   renderContext ctx;
   mergeContext mctx;

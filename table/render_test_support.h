@@ -11,8 +11,8 @@
 #include <map>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,13 +72,11 @@ class RecordingRenderer final : public renderer::Renderer {
     return close_error;
   }
   renderer::Rendition Config() const override { return cfg_; }
-  void Footer(std::span<const renderer::CellLine> lines,
-              const renderer::Formatting& ctx) override {
+  void Footer(std::span<const renderer::CellLine> lines, const renderer::Formatting& ctx) override {
     Add("Footer", lines, ctx);
     if (draw) draw->Footer(lines, ctx);
   }
-  void Header(std::span<const renderer::CellLine> lines,
-              const renderer::Formatting& ctx) override {
+  void Header(std::span<const renderer::CellLine> lines, const renderer::Formatting& ctx) override {
     Add("Header", lines, ctx);
     if (draw) draw->Header(lines, ctx);
   }

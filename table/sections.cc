@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table/table.h"
@@ -50,9 +50,12 @@ const MergeMap& RowMerges(const mergeContext& mctx, int row) {
 
 const MergeMap& SectionMerges(const mergeContext& mctx, const lineContext& line) {
   switch (line.position) {
-    case Position::kHeader: return mctx.headerMerges;
-    case Position::kFooter: return mctx.footerMerges;
-    case Position::kRow: break;
+    case Position::kHeader:
+      return mctx.headerMerges;
+    case Position::kFooter:
+      return mctx.footerMerges;
+    case Position::kRow:
+      break;
   }
   return RowMerges(mctx, line.rowIdx);
 }
@@ -86,8 +89,8 @@ void ClearPadding(Padding& padding) {
 // storage, which is what lets the per-line maps be refilled without allocating.
 void EnsureColumns(CellMap& out, int n) {
   n = std::max(n, 0);
-  const bool dense = out.Empty() || (out.begin()->first == 0 &&
-                                     std::prev(out.end())->first == out.Len() - 1);
+  const bool dense =
+      out.Empty() || (out.begin()->first == 0 && std::prev(out.end())->first == out.Len() - 1);
   if (!dense) out.Clear();
   while (out.Len() > n) out.Delete(out.Len() - 1);
   while (out.Len() < n) out.Slot(out.Len());
@@ -235,7 +238,8 @@ std::optional<AdjacentLine> FindAdjacent(const renderContext& ctx, const mergeCo
       const int r = lc.rowIdx;
       if (!InRange(r, Size(ctx.rowLines))) return std::nullopt;
       const VisualLines& lines = ctx.rowLines[static_cast<std::size_t>(r)];
-      if (InRange(t, Size(lines))) return AdjacentLine{at(lines, t), Position::kRow, &RowMerges(mctx, r)};
+      if (InRange(t, Size(lines)))
+        return AdjacentLine{at(lines, t), Position::kRow, &RowMerges(mctx, r)};
       if (above) {
         if (t >= Size(lines)) return std::nullopt;
         if (r > 0) {
@@ -256,7 +260,8 @@ std::optional<AdjacentLine> FindAdjacent(const renderContext& ctx, const mergeCo
     }
     case Position::kFooter: {
       const VisualLines& lines = ctx.footerLines;
-      if (InRange(t, Size(lines))) return AdjacentLine{at(lines, t), Position::kFooter, &mctx.footerMerges};
+      if (InRange(t, Size(lines)))
+        return AdjacentLine{at(lines, t), Position::kFooter, &mctx.footerMerges};
       if (!above || t >= Size(lines)) return std::nullopt;
       if (!ctx.rowLines.empty()) {
         const VisualLines& last = ctx.rowLines.back();
@@ -268,7 +273,8 @@ std::optional<AdjacentLine> FindAdjacent(const renderContext& ctx, const mergeCo
     }
     case Position::kHeader: {
       const VisualLines& lines = ctx.headerLines;
-      if (InRange(t, Size(lines))) return AdjacentLine{at(lines, t), Position::kHeader, &mctx.headerMerges};
+      if (InRange(t, Size(lines)))
+        return AdjacentLine{at(lines, t), Position::kHeader, &mctx.headerMerges};
       if (above || t < 0) return std::nullopt;
       if (!ctx.rowLines.empty() && !ctx.rowLines.front().empty()) {
         return AdjacentLine{&ctx.rowLines.front().front(), Position::kRow, &RowMerges(mctx, 0)};
@@ -281,9 +287,12 @@ std::optional<AdjacentLine> FindAdjacent(const renderContext& ctx, const mergeCo
 
 Level LevelOf(Position position) {
   switch (position) {
-    case Position::kHeader: return Level::kHeader;
-    case Position::kFooter: return Level::kFooter;
-    case Position::kRow: break;
+    case Position::kHeader:
+      return Level::kHeader;
+    case Position::kFooter:
+      return Level::kFooter;
+    case Position::kRow:
+      break;
   }
   return Level::kBody;
 }
@@ -372,8 +381,7 @@ Error Table::renderLine(renderContext& ctx, mergeContext& mctx, lineContext& lin
 }
 
 Error Table::drawContentLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
-                             const AlignMap& aligns, const PaddingMap& paddings,
-                             bool styles_set) {
+                             const AlignMap& aligns, const PaddingMap& paddings, bool styles_set) {
   Formatting& f = lineFormatting_;
   if (styles_set) {
     FillCells<Styles::kKeep>(line.line, SectionMerges(mctx, line),
@@ -382,8 +390,7 @@ Error Table::drawContentLine(renderContext& ctx, mergeContext& mctx, lineContext
     buildAdjacentCells(ctx, mctx, line, -1, f.Row.Previous);
     buildAdjacentCells(ctx, mctx, line, +1, f.Row.Next);
   } else {
-    buildCellContexts(ctx, mctx, line, aligns, paddings, f.Row.Current, f.Row.Previous,
-                      f.Row.Next);
+    buildCellContexts(ctx, mctx, line, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
   }
 
   const CellConfig* section = &config_.Row;
@@ -408,8 +415,8 @@ Error Table::drawContentLine(renderContext& ctx, mergeContext& mctx, lineContext
   if (line.position != Position::kRow || InRange(line.rowIdx, Size(ctx.rowLines))) {
     const bool bottom = line.position == Position::kFooter ? HasFooterBottomPadding(*section)
                                                            : !global.Bottom.empty();
-    padding_line = (line.lineIdx == -1 && !global.Top.empty()) ||
-                   (line.lineIdx == line_count && bottom);
+    padding_line =
+        (line.lineIdx == -1 && !global.Top.empty()) || (line.lineIdx == line_count && bottom);
   }
 
   f.Row.Position = line.position;
@@ -442,8 +449,10 @@ Error Table::renderPadding(renderContext& ctx, mergeContext& mctx, lineContext& 
                               : line.position == Position::kFooter ? config_.Footer
                                                                    : config_.Row;
   if (logger_.Enabled()) {
-    logger_.Log(std::string("padding line \"").append(padding).append("\" in ").append(
-        renderer::String(line.position)));
+    logger_.Log(std::string("padding line \"")
+                    .append(padding)
+                    .append("\" in ")
+                    .append(renderer::String(line.position)));
   }
   const AlignMap aligns = buildAligns(section);
   const PaddingMap paddings = buildPadding(section.Padding.Global, section.Padding.PerColumn);
@@ -454,9 +463,8 @@ namespace {
 
 // Hands one horizontal line to the renderer. The caller has filled Current,
 // Previous and Next of `f`.
-void DrawLine(renderContext& ctx, Formatting& f, Position position, Location location,
-              Level level, const Widths* widths, const CellWidth* col_max_widths,
-              bool has_footer) {
+void DrawLine(renderContext& ctx, Formatting& f, Position position, Location location, Level level,
+              const Widths* widths, const CellWidth* col_max_widths, bool has_footer) {
   f.Row.Position = position;
   f.Row.Location = location;
   AssignWidths(f.Row.Widths, widths);
@@ -542,8 +550,7 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
   if (cfg.Settings.Lines.ShowHeaderLine.Enabled() &&
       (!ctx.rowLines.empty() || (!ctx.footerLines.empty() && !footer_separator))) {
     // `lc` still holds the last header line drawn.
-    buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous,
-                      f.Row.Next);
+    buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
     const CellLine empty_line;
     if (!ctx.rowLines.empty()) {
       const CellConfig& rc = config_.Row;
@@ -592,8 +599,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
     } else {
       FillBareCells(first.front(), RowMerges(mctx, 0), row_widths, n, f.Row.Next);
     }
-    DrawLine(ctx, f, Position::kRow, Location::kFirst, Level::kHeader, row_widths, nullptr,
-             false);
+    DrawLine(ctx, f, Position::kRow, Location::kFirst, Level::kHeader, row_widths, nullptr, false);
   }
 
   lineContext lc;
@@ -638,8 +644,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
     }
 
     if (!bottom.empty()) {
-      pad_texts =
-          buildPaddingLineContents(bottom, row_widths ? *row_widths : no_widths, n, merges);
+      pad_texts = buildPaddingLineContents(bottom, row_widths ? *row_widths : no_widths, n, merges);
       SetCursor(lc, Position::kRow, j, count,
                 j == rows - 1 && !footer_elements ? Location::kEnd : Location::kMiddle);
       AssignLine(lc.line, pad_texts);
@@ -654,13 +659,12 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
     }
 
     if (cfg.Settings.Separators.BetweenRows.Enabled() && j < rows - 1) {
-      buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous,
-                        f.Row.Next);
+      buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
       const VisualLines& next_lines = ctx.rowLines[static_cast<std::size_t>(j) + 1];
       const MergeMap& next_merges = RowMerges(mctx, j + 1);
       if (!top.empty()) {
-        const std::vector<std::string> texts = buildPaddingLineContents(
-            top, row_widths ? *row_widths : no_widths, n, next_merges);
+        const std::vector<std::string> texts =
+            buildPaddingLineContents(top, row_widths ? *row_widths : no_widths, n, next_merges);
         CellLine views;
         AssignLine(views, texts);
         buildCoreCellContexts(views, next_merges, row_widths, aligns, paddings, n, f.Row.Next);
@@ -687,7 +691,8 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
   const Widths no_widths;
   const bool has_rows = !ctx.rowLines.empty();
   const bool content_above = has_rows || !ctx.headerLines.empty();
-  const bool closing_border = cfg.Borders.Bottom.Enabled() && cfg.Settings.Lines.ShowBottom.Enabled();
+  const bool closing_border =
+      cfg.Borders.Bottom.Enabled() && cfg.Settings.Lines.ShowBottom.Enabled();
   const bool footer_line_on = cfg.Settings.Lines.ShowFooterLine.Enabled();
   const CellLine empty_line;
   lineContext lc;

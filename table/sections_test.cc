@@ -17,7 +17,9 @@ using renderer::Level;
 using renderer::Rendition;
 using renderer::StringWriter;
 
-Rendition Ascii() { return renderer::NewBlueprint(Rendition{.Symbols = renderer::NewSymbols(1)})->Config(); }
+Rendition Ascii() {
+  return renderer::NewBlueprint(Rendition{.Symbols = renderer::NewSymbols(1)})->Config();
+}
 
 // "<op> <position> <location> L<level> c<current> p<previous> n<next>", the
 // three counts being the cells of each map (0: absent), then " F" for
@@ -47,7 +49,8 @@ class SectionsTest : public ::testing::Test {
  protected:
   SectionsTest() {
     rec_->draw = std::make_shared<renderer::Blueprint>(Ascii());
-    table_->Options(WithRenderer(rec_), WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
+    table_->Options(WithRenderer(rec_),
+                    WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
   }
 
   std::string out_;
@@ -264,8 +267,7 @@ TEST_F(SectionsTest, HeaderCallbacksRunPerHeaderLineGlobalFirst) {
   cfg.Header.Formatting.AutoFormat = kOff;  // keeps the line feed in the title
   cfg.Header.Callbacks.Global = [&] { log.push_back("global"); };
   cfg.Header.Callbacks.PerColumn = {
-      [&] { log.push_back("col0"); },
-      nullptr,
+      [&] { log.push_back("col0"); }, nullptr,
       [&] { log.push_back("col2"); },  // beyond the two columns: never called
   };
   cfg.Row.Callbacks.Global = [&] { log.push_back("row"); };  // rows have no callbacks
@@ -440,10 +442,18 @@ TEST(PaddingLineContentsTest, RepeatsThePaddingToTheWidth) {
   const MergeMap continued{{1, MergeState{.Horizontal = {.Present = true, .Start = false}}}};
   const Case cases[] = {
       {"one column glyph", "-", {{0, 3}, {1, 1}, {2, 0}}, {}, {"---", "-", ""}},
-      {"wide glyph repeats width/2 times", "你", {{0, 5}, {1, 1}, {2, 4}}, {}, {"你你", "你", "你你"}},
+      {"wide glyph repeats width/2 times",
+       "你",
+       {{0, 5}, {1, 1}, {2, 4}},
+       {},
+       {"你你", "你", "你你"}},
       {"two-glyph string", "ab", {{0, 5}, {1, 2}, {2, -1}}, {}, {"abab", "ab", ""}},
       {"zero-width string counts as one column", "\u0301", {{0, 2}}, {}, {"\u0301\u0301", "", ""}},
-      {"merge continuation stays empty", "=", {{0, 2}, {1, 2}, {2, 2}}, continued, {"==", "", "=="}},
+      {"merge continuation stays empty",
+       "=",
+       {{0, 2}, {1, 2}, {2, 2}},
+       continued,
+       {"==", "", "=="}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
