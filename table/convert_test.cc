@@ -192,8 +192,9 @@ TEST_F(InputTest, AppendShapes) {
   EXPECT_FALSE(table_->Append(std::vector<std::uint8_t>{1, 2}));
   EXPECT_FALSE(table_->Append(std::vector<std::uint8_t>{'o', 'k'}, 1.0, std::int8_t{-5}));
   EXPECT_FALSE(table_->Append(std::vector<std::string_view>{"v"}));
+  EXPECT_FALSE(table_->Append({"b", "c"}));
   const std::vector<Cells> want = {seven, seven, {}, {""}, {"alone"}, {"1", "2"}, {"ok", "1", "-5"},
-                                   {"v"}};
+                                   {"v"}, {"b", "c"}};
   EXPECT_EQ(Rows(), want);
 }
 
@@ -209,6 +210,8 @@ TEST_F(InputTest, HeaderListOrValuesStoreTheSame) {
   table_->Header(std::vector<std::string>{"币种", "user_name"});
   const auto from_list = table_->headers();
   table_->Header("币种", "user_name");
+  EXPECT_EQ(table_->headers(), from_list);
+  table_->Header({"币种", "user_name"});
   EXPECT_EQ(table_->headers(), from_list);
   EXPECT_EQ(from_list, (std::vector<Cells>{{"币种", "USER NAME"}}));
 }

@@ -18,6 +18,7 @@
 #define MORAVEL_TABLE_TABLE_H_
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -77,6 +78,11 @@ class Table {
     storePrepared(headers_, err ? std::vector<std::string>{} : std::move(cells), config_.Header);
   }
 
+  // Header({"a", "b"}): the titles as a braced list.
+  void Header(std::initializer_list<std::string_view> titles) {
+    Header(std::span<const std::string_view>(titles.begin(), titles.size()));
+  }
+
   // Stores the footer lines like Header does, under the footer settings.
   // Ignored while Behavior.Footer.Hide is on.
   template <typename... Args>
@@ -104,6 +110,11 @@ class Table {
     } else {
       return appendInput(std::forward_as_tuple(std::forward<Args>(args)...));
     }
+  }
+
+  // Append({"a", "b"}): one row of texts as a braced list.
+  Error Append(std::initializer_list<std::string_view> cells) {
+    return Append(std::span<const std::string_view>(cells.begin(), cells.size()));
   }
 
   // Draws the stored header, rows and footer to the writer. Returns an error
