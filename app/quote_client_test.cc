@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <regex>
 
 #include "app/testing/https_server.h"
 
@@ -183,18 +181,6 @@ TEST_F(QuoteClientTest, ConnectionRefusedNamesTheUrl) {
   GetLatestResult r = GetLatest(client_, url, kOrigin);
   ASSERT_TRUE(r.error);
   EXPECT_TRUE(r.error.Text().starts_with("Post \"" + url + "\": ")) << r.error.Text();
-}
-
-TEST_F(QuoteClientTest, GivesUpAfterFiveSeconds) {
-  HttpsServer server({.script = Script(R"({"stall":true})")});
-  ASSERT_TRUE(server.ok());
-  auto start = std::chrono::steady_clock::now();
-  GetLatestResult r = Fetch(server);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ASSERT_TRUE(r.error);
-  EXPECT_TRUE(r.error.Text().starts_with("Post \"" + server.Url() + "\": ")) << r.error.Text();
-  EXPECT_GE(seconds, 4.9);
-  EXPECT_LT(seconds, 7.0);
 }
 
 TEST(HttpsClientTest, RejectsServersOutsideTheTrustedRoots) {

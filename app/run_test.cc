@@ -182,6 +182,18 @@ TEST_F(TestbedTest, NonZeroCodeFailureLineShowsTheBody) {
   EXPECT_EQ(ExpectFailureLine(r.err, ""), R"(resp code is 1, body is {"code":1,"message":"失败"})");
 }
 
+// The only slow test: the whole exchange is limited to 5 seconds.
+TEST_F(TestbedTest, ServerThatNeverAnswersEndsTheRunAfterFiveSeconds) {
+  HttpsServer server({.script = R"([{"stall":true}])"});
+  ASSERT_TRUE(server.ok());
+  ProcessResult r = RunProgram(Testbed(), {}, With(server));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  ExpectFailureLine(r.err, "Post \"" + server.Url() + "\": ");
+  EXPECT_GE(r.seconds, 4.9);
+  EXPECT_LT(r.seconds, 7.0);
+}
+
 TEST_F(TestbedTest, IgnoresTheSystemTrustStore) {
   // The server's chain ends in the test CA, which SSL_CERT_FILE and
   // SSL_CERT_DIR offer but the built-in roots do not hold.
