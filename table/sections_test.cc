@@ -313,6 +313,54 @@ TEST_F(SectionsTest, FooterPaddingLines) {
                     });
 }
 
+TEST_F(SectionsTest, HeaderAndRowPaddingLines) {
+  auto cfg = Ascii();
+  cfg.Settings.Separators.BetweenRows = kOn;
+  rec_ = std::make_shared<RecordingRenderer>(cfg);
+  rec_->draw = std::make_shared<renderer::Blueprint>(cfg);
+  table_->Options(WithRenderer(rec_));
+  Config config = table_->config();
+  config.Header.Padding.Global = Padding{.Left = " ", .Right = " ", .Top = "^", .Bottom = "v"};
+  config.Row.Padding.Global = Padding{.Left = " ", .Right = " ", .Top = "."};
+  table_->SetConfig(config);
+  table_->Header("h");
+  table_->Append("a");
+  table_->Append("b");
+  ASSERT_FALSE(table_->Render());
+
+  EXPECT_EQ(Summaries(*rec_), (std::vector<std::string>{
+                                  "Line header first L0 c0 p0 n1",
+                                  "Header header first L0 c1 p0 n1 S",
+                                  "Header header middle L0 c1 p0 n1",
+                                  "Header header end L0 c1 p1 n1 S",
+                                  "Line header middle L1 c1 p1 n1",
+                                  "Row row middle L1 c1 p1 n1 S",
+                                  "Row row middle L1 c1 p1 n1",
+                                  "Line row middle L1 c1 p1 n1",
+                                  "Row row middle L1 c1 p1 n1 S",
+                                  "Row row end L1 c1 p1 n0",
+                                  "Line row end L2 c1 p1 n0",
+                              }));
+  // The separator under the header sits under its bottom padding line; the
+  // one between the rows has the next row's top padding line below it.
+  EXPECT_EQ(rec_->calls[4].Current.at(0).Data, "vvv");
+  EXPECT_EQ(rec_->calls[7].Next.at(0).Data, "...");
+  EXPECT_EQ(rec_->calls[7].Next.at(0).Align, "left");
+  ExpectDrawn(out_, {
+                        "+---+",
+                        "| ^ |",
+                        "| H |",
+                        "| v |",
+                        "+---+",
+                        "| . |",
+                        "| a |",
+                        "+---+",
+                        "| . |",
+                        "| b |",
+                        "+---+",
+                    });
+}
+
 // ---- The cell-map builders, on hand-made contexts.
 
 class CellMapTest : public ::testing::Test {
