@@ -5,8 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "app/utf8_internal.h"
+
 namespace moravel::app {
 namespace {
+
+using internal::DecodeRune;
 
 constexpr std::string_view kAuthor = "author";
 
@@ -21,23 +25,6 @@ std::optional<bool> ParseBool(std::string_view s) {
     if (s == f) return false;
   }
   return std::nullopt;
-}
-
-// Decodes one UTF-8 sequence; -1 with length 1 for an invalid byte.
-std::pair<std::int32_t, std::size_t> DecodeRune(std::string_view s) {
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char c = b(0);
-  if (c < 0x80) return {c, 1};
-  std::size_t len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
-  if (len == 0 || c > 0xf4 || s.size() < len) return {-1, 1};
-  std::int32_t cp = c & (0x7f >> len);
-  for (std::size_t i = 1; i < len; ++i) {
-    if ((b(i) & 0xc0) != 0x80) return {-1, 1};
-    cp = (cp << 6) | (b(i) & 0x3f);
-  }
-  static constexpr std::array<std::int32_t, 5> kMin = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return {-1, 1};
-  return {cp, len};
 }
 
 // Printable as Go defines it: letters, marks, numbers, punctuation, symbols

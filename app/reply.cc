@@ -7,35 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "app/utf8_internal.h"
+
 namespace moravel::app {
 namespace {
 
-using Json = nlohmann::json;
+using internal::DecodeRune;
 
-// Decodes one UTF-8 sequence at the front of `s`; returns the code point and
-// its length, or -1 and 1 for a byte that does not start a valid sequence
-// (overlong forms, surrogates and values above U+10FFFF are invalid).
-std::pair<std::int32_t, std::size_t> DecodeRune(std::string_view s) {
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char c = b(0);
-  if (c < 0x80) return {c, 1};
-  std::size_t len = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
-  if (len == 0 || c > 0xf4 || s.size() < len) return {-1, 1};
-  std::int32_t cp = c & (0x7f >> len);
-  for (std::size_t i = 1; i < len; ++i) {
-    if ((b(i) & 0xc0) != 0x80) return {-1, 1};
-    cp = (cp << 6) | (b(i) & 0x3f);
-  }
-  static constexpr std::array<std::int32_t, 5> kMin = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return {-1, 1};
-  return {cp, len};
-}
+using Json = nlohmann::json;
 
 // Returns `s` with every byte that is not part of valid UTF-8 replaced by
 // U+FFFD, or `s` itself (no copy) when it is valid.
 std::string_view CleanUtf8(std::string_view s, std::string& storage) {
   std::size_t i = 0;
-  while (i < s.size() && DecodeRune(s.substr(i)).first >= 0) i += DecodeRune(s.substr(i)).second;
+  while (i < s.size()) {
+    auto [cp, len] = DecodeRune(s.substr(i));
+    if (cp < 0) break;
+    i += len;
+  }
   if (i == s.size()) return s;
   storage.assign(s.substr(0, i));
   while (i < s.size()) {
