@@ -105,7 +105,9 @@ Error Table::render() {
 Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
   ctx.table = this;
   ctx.renderer = renderer_;
-  ctx.numCols = maxColumns();
+  // During a render this is the count fixed at its start, which spares a
+  // second scan of every row; otherwise the same maxColumns.
+  ctx.numCols = getNumColsToUse();
   ctx.cfg = renderer_ ? renderer_->Config() : renderer::Rendition{};
   ctx.logger = logger_;
   ctx.widths.Set(Position::kHeader, Widths{});
