@@ -18,12 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/error.h"
 #include "app/trusted_roots.h"
-#include "table/renderer/error.h"
 
 namespace moravel::app {
-
-using Error = table::renderer::Error;
 
 struct HttpReply {
   std::string body{};  // the whole reply body, gzip already decoded

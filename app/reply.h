@@ -21,12 +21,10 @@
 
 #include <string_view>
 
+#include "app/error.h"
 #include "app/quote.h"
-#include "table/renderer/error.h"
 
 namespace moravel::app {
-
-using Error = table::renderer::Error;
 
 struct DecodeResult {
   GetLatestBody body{};

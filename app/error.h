@@ -1,0 +1,13 @@
+// Error: the quote tool reports failures as the engine's error values.
+#ifndef MORAVEL_APP_ERROR_H_
+#define MORAVEL_APP_ERROR_H_
+
+#include "table/renderer/error.h"
+
+namespace moravel::app {
+
+using Error = table::renderer::Error;
+
+}  // namespace moravel::app
+
+#endif  // MORAVEL_APP_ERROR_H_
