@@ -124,7 +124,6 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
   set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set(CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
   set(CURLOPT_TIMEOUT_MS, kTimeoutMs);
-  set(CURLOPT_NOSIGNAL, 1L);
   // No CA file or directory: the only trust store is the one OnSslContext
   // installs.
   set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
