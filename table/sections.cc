@@ -662,12 +662,15 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
       buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
       const VisualLines& next_lines = ctx.rowLines[static_cast<std::size_t>(j) + 1];
       const MergeMap& next_merges = RowMerges(mctx, j + 1);
+      // The padding texts must outlive the Line call: the cells view them.
+      std::vector<std::string> next_padding;
+      CellLine next_padding_line;
       if (!top.empty()) {
-        const std::vector<std::string> texts =
+        next_padding =
             buildPaddingLineContents(top, row_widths ? *row_widths : no_widths, n, next_merges);
-        CellLine views;
-        AssignLine(views, texts);
-        buildCoreCellContexts(views, next_merges, row_widths, aligns, paddings, n, f.Row.Next);
+        AssignLine(next_padding_line, next_padding);
+        buildCoreCellContexts(next_padding_line, next_merges, row_widths, aligns, paddings, n,
+                              f.Row.Next);
       } else {
         buildCoreCellContexts(next_lines.empty() ? empty_line : next_lines.front(), next_merges,
                               row_widths, aligns, paddings, n, f.Row.Next);
