@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,57 @@ TEST(RenderTest, EmptyColumnInfo) {
     EXPECT_EQ(flags, c.want);
     EXPECT_EQ(visible, c.visible);
   }
+}
+
+// Seeded random tables of every shape: whatever the sections, paddings and
+// separators, every drawn line has the same display width.
+TEST(RenderTest, RandomTablesHaveLinesOfOneWidth) {
+  std::mt19937 rng(20251104);
+  const std::vector<std::string> words = {
+      "", "a", "USD", "美元", "哈萨克斯坦坚戈", "1022.22", "x\ny", "日本\n语", "  spaced  "};
+  const auto pick = [&](const auto& list) { return list[rng() % list.size()]; };
+  const auto cells = [&](int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(pick(words));
+    return out;
+  };
+  int wide_padding = 0;
+  int ascii_padding = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int cols = 1 + static_cast<int>(rng() % 4);
+    std::string out;
+    StringWriter sink(out);
+    Rendition rendition{.Symbols = renderer::NewSymbols(1 + static_cast<int>(rng() % 3))};
+    rendition.Settings.Separators.BetweenRows = rng() % 2 ? kOn : kOff;
+    Config config{.Row = {.Alignment = {.Global = "left"}}};
+    const std::vector<std::string> pads = {"", "", ".", "=", "你"};
+    for (CellConfig* section : {&config.Header, &config.Row, &config.Footer}) {
+      section->Padding.Global =
+          Padding{.Left = " ", .Right = " ", .Top = pick(pads), .Bottom = pick(pads)};
+    }
+    auto table = NewWriter(sink);
+    table->Options(WithRenderer(renderer::NewBlueprint(rendition)), WithConfig(config));
+    if (rng() % 2) table->Header(cells(cols));
+    const int rows = static_cast<int>(rng() % 4);
+    for (int r = 0; r < rows; ++r) table->Append(cells(1 + static_cast<int>(rng() % cols)));
+    if (rng() % 3 == 0) table->Footer(cells(cols));
+    ASSERT_FALSE(table->Render());
+
+    std::vector<int> widths;
+    for (std::size_t start = 0; start < out.size();) {
+      const std::size_t end = out.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << "output ends in a line feed";
+      widths.push_back(text::Width(std::string_view(out).substr(start, end - start)));
+      start = end + 1;
+    }
+    for (int w : widths) EXPECT_EQ(w, widths.front()) << out;
+    if (out.find("你") != std::string::npos) ++wide_padding;
+    if (out.find("|=") != std::string::npos) ++ascii_padding;
+  }
+  // The shapes that matter did come up.
+  EXPECT_GT(wide_padding, 10);
+  EXPECT_GT(ascii_padding, 10);
 }
 
 // Counts what reaches it and how often it is flushed.
