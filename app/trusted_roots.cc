@@ -70,33 +70,46 @@ bool ReadElement(std::string_view& in, unsigned char& tag, std::string_view& con
 }  // namespace
 
 std::optional<std::string> DecodeBase64(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  char* o = out.data();
   std::uint32_t acc = 0;
-  int bits = 0;
-  std::size_t symbols = 0;
-  std::size_t padding = 0;
-  for (char ch : text) {
-    std::uint8_t v = kBase64[static_cast<unsigned char>(ch)];
-    if (v == 64) continue;
-    if (ch == '=') {
-      ++padding;
-      ++symbols;
-      continue;
-    }
-    if (v == 255 || padding > 0) return std::nullopt;  // garbage, or data after '='
-    ++symbols;
-    acc = (acc << 6) | v;
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((acc >> bits) & 0xff));
+  int pending = 0;  // symbols of the current group of four
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    std::uint8_t v = kBase64[static_cast<unsigned char>(text[i])];
+    if (v < 64) {
+      acc = (acc << 6) | v;
+      if (++pending == 4) {
+        o[0] = static_cast<char>(acc >> 16);
+        o[1] = static_cast<char>(acc >> 8);
+        o[2] = static_cast<char>(acc);
+        o += 3;
+        pending = 0;
+        acc = 0;
+      }
+    } else if (v == 255) {
+      break;  // '=' or garbage
     }
   }
-  if (symbols % 4 != 0 || padding > 2) return std::nullopt;
-  // One '=' leaves 2 spare bits, two leave 4; a lone data symbol in the last
-  // group (three '=') was already refused.
-  if ((padding == 1 && bits != 2) || (padding == 2 && bits != 4)) return std::nullopt;
+  if (i < text.size()) {
+    // Only padding completing the last group, then white space, may follow.
+    int padding = 0;
+    for (; i < text.size(); ++i) {
+      std::uint8_t v = kBase64[static_cast<unsigned char>(text[i])];
+      if (text[i] == '=') {
+        ++padding;
+      } else if (v != 64) {
+        return std::nullopt;
+      }
+    }
+    if (pending < 2 || pending + padding != 4) return std::nullopt;
+    acc <<= 6 * padding;
+    *o++ = static_cast<char>(acc >> 16);
+    if (pending == 3) *o++ = static_cast<char>(acc >> 8);
+  } else if (pending != 0) {
+    return std::nullopt;
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
