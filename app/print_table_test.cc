@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/testing/https_server.h"
@@ -78,6 +79,8 @@ TEST(PrintTableTest, TestbedPrintsTheTableAndNotes) {
     int width;  // display width of every table line
     std::vector<std::string> table;
   } cases[] = {
+      // One literal per output line, unbroken, keeps the goldens readable.
+      // clang-format off
       {"one quote",
        {Quote("美元", "USD", "712.34", "715.35", "706.53", "715.35")},
        89,
@@ -133,6 +136,17 @@ TEST(PrintTableTest, TestbedPrintsTheTableAndNotes) {
            "| 日元   | JPY  | 4.6395     | 4.4955     | 4.6735     | 4.6736     | 2025-11-04 09:30:00 |",
            "+--------+------+------------+------------+------------+------------+---------------------+",
        }},
+      {"empty continuation lines are not drawn",
+       {Quote("美元\n\n(美国)\n", "USD", "712.34", "715.35", "706.53", "715.35")},
+       91,
+       {
+           "+--------+------+------------+------------+------------+------------+---------------------+",
+           "|  币种  | 缩写 | 现汇买入价 | 现钞买入价 | 现汇卖出价 | 现钞卖出价 |      发布时间       |",
+           "+--------+------+------------+------------+------------+------------+---------------------+",
+           "| 美元   | USD  | 712.34     | 706.53     | 715.35     | 715.35     | 2025-11-04 09:30:00 |",
+           "| (美国) |      |            |            |            |            |                     |",
+           "+--------+------+------------+------------+------------+------------+---------------------+",
+       }},
       {"a tab becomes four spaces",
        {Quote("美元", "USD", "712.34\t(est)", "715.35", "706.53", "715.35")},
        94,
@@ -153,6 +167,7 @@ TEST(PrintTableTest, TestbedPrintsTheTableAndNotes) {
            "| 美元 | \x1b[31mUSD\x1b[0m  | 712.34     | 706.53     | 715.35     | 715.35     | 2025-11-04 09:30:00 |",
            "+------+------+------------+------------+------------+------------+---------------------+",
        }},
+      // clang-format on
   };
   testing::TempDir dir;
   const std::string roots = dir.WriteFile("roots.pem", testing::TestRootsPEM());
