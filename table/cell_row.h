@@ -1,44 +1,62 @@
-// CellRow: the texts of one stored row, kept in one buffer.
+// CellRow: the texts of one stored row.
 //
-// A table may hold millions of rows; one allocation for the texts and one for
-// their boundaries per row keeps memory near the size of the text itself.
+// A table may hold millions of rows. Each row's texts and their boundaries
+// are copied into one block of the table's TextArena, so storing a row costs
+// no allocation of its own and memory stays near the size of the text.
 #ifndef MORAVEL_TABLE_CELL_ROW_H_
 #define MORAVEL_TABLE_CELL_ROW_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "table/text_arena.h"
 
 namespace moravel::table {
 
 class CellRow {
  public:
   CellRow() = default;
-  // Copies the texts of `cells`, a range of things convertible to string_view.
+
+  // Copies the texts of `cells`, a range of things convertible to
+  // string_view, into `arena`, which must outlive the row.
   template <typename Range>
-  explicit CellRow(const Range& cells) {
+  static CellRow Store(const Range& cells, TextArena& arena) {
     std::size_t total = 0;
-    std::size_t count = 0;
+    std::uint32_t count = 0;
     for (const auto& c : cells) {
       total += std::string_view(c).size();
       ++count;
     }
-    text_.reserve(total);
-    ends_.reserve(count);
+    CellRow row;
+    row.count_ = count;
+    if (count == 0) return row;
+    // Layout: the end offset of every cell, then the texts back to back.
+    char* block = arena.Allocate(count * sizeof(std::uint32_t) + total);
+    char* text = block + count * sizeof(std::uint32_t);
+    std::uint32_t end = 0;
+    std::uint32_t i = 0;
     for (const auto& c : cells) {
-      text_.append(std::string_view(c));
-      ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+      const std::string_view view(c);
+      std::memcpy(text + end, view.data(), view.size());
+      end += static_cast<std::uint32_t>(view.size());
+      std::memcpy(block + i * sizeof(std::uint32_t), &end, sizeof end);
+      ++i;
     }
+    row.data_ = block;
+    return row;
   }
 
-  int size() const { return static_cast<int>(ends_.size()); }
-  bool empty() const { return ends_.empty(); }
+  int size() const { return static_cast<int>(count_); }
+  bool empty() const { return count_ == 0; }
 
   // Returns the text of cell `i`, 0 <= i < size().
   std::string_view operator[](int i) const {
-    std::uint32_t begin = i == 0 ? 0 : ends_[static_cast<std::size_t>(i) - 1];
-    return std::string_view(text_).substr(begin, ends_[static_cast<std::size_t>(i)] - begin);
+    const auto index = static_cast<std::uint32_t>(i);
+    const std::uint32_t begin = index == 0 ? 0 : End(index - 1);
+    return {data_ + count_ * sizeof(std::uint32_t) + begin, End(index) - begin};
   }
 
   // Replaces the contents of `out` by views of every cell.
@@ -54,8 +72,14 @@ class CellRow {
   }
 
  private:
-  std::string text_;
-  std::vector<std::uint32_t> ends_;
+  std::uint32_t End(std::uint32_t index) const {
+    std::uint32_t end;
+    std::memcpy(&end, data_ + index * sizeof(std::uint32_t), sizeof end);
+    return end;
+  }
+
+  const char* data_ = nullptr;
+  std::uint32_t count_ = 0;
 };
 
 }  // namespace moravel::table

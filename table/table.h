@@ -219,19 +219,20 @@ class Table {
           std::apply(
               [&](const auto&... texts) {
                 const std::string_view views[] = {std::string_view(), internal::TextView(texts)...};
-                rows_.emplace_back(std::span<const std::string_view>(views + 1, sizeof...(texts)));
+                rows_.push_back(CellRow::Store(
+                    std::span<const std::string_view>(views + 1, sizeof...(texts)), rowText_));
               },
               input);
           return {};
         }
       } else if constexpr (internal::StringList<V>) {
-        rows_.emplace_back(input);
+        rows_.push_back(CellRow::Store(input, rowText_));
         return {};
       }
     }
     auto [cells, err] = convertCellsToStrings(std::forward<Input>(input), config_.Row);
     if (err) return err;
-    rows_.emplace_back(cells);
+    rows_.push_back(CellRow::Store(cells, rowText_));
     return {};
   }
 
@@ -246,6 +247,7 @@ class Table {
 
   renderer::Writer* writer_;
   std::vector<std::shared_ptr<Counter>> counters_;
+  TextArena rowText_;  // the texts of rows_
   std::vector<CellRow> rows_;
   std::vector<std::vector<std::string>> headers_;
   std::vector<std::vector<std::string>> footers_;

@@ -25,21 +25,27 @@ class TextArena {
   // as the arena lives.
   std::string_view Store(std::string_view text) {
     if (text.empty()) return {};
-    if (text.size() > kBlockSize / 4) {
-      blocks_.push_back(std::make_unique<char[]>(text.size()));
-      std::memcpy(blocks_.back().get(), text.data(), text.size());
-      return {blocks_.back().get(), text.size()};
+    char* at = Allocate(text.size());
+    std::memcpy(at, text.data(), text.size());
+    return {at, text.size()};
+  }
+
+  // Returns `size` bytes of uninitialised storage that stay valid as long as
+  // the arena lives.
+  char* Allocate(std::size_t size) {
+    if (size > kBlockSize / 4) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+      return blocks_.back().get();
     }
-    if (used_ + text.size() > block_size_) {
-      blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    if (used_ + size > block_size_) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
       current_ = blocks_.back().get();
       block_size_ = kBlockSize;
       used_ = 0;
     }
     char* at = current_ + used_;
-    std::memcpy(at, text.data(), text.size());
-    used_ += text.size();
-    return {at, text.size()};
+    used_ += size;
+    return at;
   }
 
  private:
