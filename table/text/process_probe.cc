@@ -1,6 +1,7 @@
 // The probe the process tests run in a fresh process: measures in the mode
 // named by its argument and prints "RESULT ..." lines.
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,12 @@ int Probe(const std::string& mode) {
     const int first = Width("\t");
     setenv("TABWIDTH", "7", 1);
     std::printf("RESULT tab=%d again=%d\n", first, TabWidth());
+  } else if (mode == "huge_cut") {
+    // A text wider than INT_MAX columns cut just below INT_MAX: the kept
+    // width must not wrap around on the way.
+    const std::string tabs(std::size_t{1} << 26, '\t');
+    const std::string cut = Truncate(tabs, INT_MAX - 1);
+    std::printf("RESULT tab=%d kept=%zu\n", TabWidth(), cut.size());
   } else if (mode == "tab") {
     std::printf("RESULT tab=%d\n", TabWidth());
   } else if (mode == "hammer") {

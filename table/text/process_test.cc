@@ -110,6 +110,13 @@ TEST(ProcessTest, TabWidthReadsTheWorkingDirectory) {
   fs::remove_all(dir);
 }
 
+TEST(ProcessTest, CutOfTextWiderThanIntMax) {
+  // 2^26 tabs of 32 columns: the last one would reach 2^31 columns.
+  const Child child = RunChild("huge_cut", {"TABWIDTH=32"});
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.result, "tab=32 kept=67108863");
+}
+
 TEST(ProcessTest, FirstUseFromManyThreads) {
   const Child child = RunChild("hammer", {"TERM=vt100", "LANG=ja_JP.UTF-8", "TABWIDTH=4"});
   EXPECT_EQ(child.status, 0);

@@ -367,7 +367,7 @@ std::string Truncate(std::string_view text, int max_width, std::string_view suff
   char32_t seq_last = 0;
   bool in_seq = false;
   bool seq_copied = false;
-  int kept = 0;
+  std::int64_t kept = 0;  // 64 bits: a budget near INT_MAX plus one more width must not wrap
   for (std::size_t i = 0; i < text.size();) {
     const Decoded d = DecodeUtf8(text, i);
     i += d.size;
