@@ -160,6 +160,26 @@ TEST(RenderTest, FooterPaddingShapes) {
   }
 }
 
+// A padding text wider than its column is cut, and a wide glyph that does
+// not fit is dropped whole: the column is then filled up with spaces so the
+// line keeps the table's width.
+TEST(RenderTest, FooterBottomPaddingKeepsColumnWidthsWhenCut) {
+  std::string out;
+  StringWriter sink(out);
+  auto table = NewWriter(sink);
+  const Padding tight{.Overwrite = true};
+  table->Options(
+      WithRenderer(AsciiBlueprint()),
+      WithConfig(Config{.Header = {.Padding = {.Global = tight}},
+                        .Row = {.Padding = {.Global = tight}},
+                        .Footer = {.Padding = {.Global = Padding{.Bottom = "你", .Overwrite = true},
+                                               .PerColumn = {{}, {.Bottom = "abcd"}}}}}));
+  table->Append("a", "bbb");
+  table->Footer("f", "g");
+  ASSERT_FALSE(table->Render());
+  ExpectDrawn(out, {"+-+---+", "|a|bbb|", "+-+---+", "|f|  g|", "| |abc|", "+-+---+"});
+}
+
 TEST(RenderTest, AutoHideHidesColumnsWithoutRowContent) {
   struct Case {
     const char* name;

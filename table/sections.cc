@@ -800,12 +800,14 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
       }
       std::string& out = pad_texts[static_cast<std::size_t>(j)];
       for (int k = std::max(1, w / std::max(1, text::Width(pad))); k > 0; --k) out.append(pad);
-      const int width = text::Width(out);
-      if (width < w) {
-        out.append(static_cast<std::size_t>(w - width), ' ');
-      } else if (width > w) {
+      int width = text::Width(out);
+      if (width > w) {
+        // A wide glyph that would cross the column's edge is dropped whole,
+        // so the cut text may fall short of the width: fill it up below.
         out = text::Truncate(out, w);
+        width = text::Width(out);
       }
+      if (width < w) out.append(static_cast<std::size_t>(w - width), ' ');
     }
     const std::string_view column = cfg.Symbols ? cfg.Symbols->Column() : std::string_view{};
     std::string line;
