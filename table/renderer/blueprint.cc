@@ -234,8 +234,9 @@ void Blueprint::renderLine(const Formatting& ctx) {
     int span = 1;
     int visual = width;
     if (merge_start) {
-      // A span below 1 would never advance; it covers its own column.
-      span = std::max(1, horizontal->Span);
+      // A span below 1 would never advance; it covers its own column. A span
+      // past the last column ends there, which also keeps i + span in range.
+      span = std::clamp(horizontal->Span, 1, n - i);
       if (row.Position == Position::kRow) {
         visual = 0;
         for (int c = i; c < i + span && c < n; ++c) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -462,6 +463,14 @@ TEST_F(ContentLine, MergeFlags) {
        [&] {
          CellMap c = merged({"a", "b", "c"});
          c.Find(1)->Merge = start(5);
+         return c;
+       }(),
+       w, "| a   | b       |\n"},
+      {"the largest possible merge span stops at the last column",
+       Position::kRow,
+       [&] {
+         CellMap c = merged({"a", "b", "c"});
+         c.Find(1)->Merge = start(std::numeric_limits<int>::max());
          return c;
        }(),
        w, "| a   | b       |\n"},
