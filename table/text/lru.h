@@ -17,6 +17,7 @@
 #ifndef MORAVEL_TABLE_TEXT_LRU_H_
 #define MORAVEL_TABLE_TEXT_LRU_H_
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,8 @@ class LRU final : public Cache<K, V> {
   // A cache holding at most `capacity` entries; inert when `capacity` < 1.
   explicit LRU(int capacity, EvictCallback<K, V> on_evict = {})
       : size_(capacity), on_evict_(std::move(on_evict)) {
-    if (size_ > 0) items_.reserve(static_cast<std::size_t>(size_));
+    // The capacity is only a size hint; a huge one must not allocate up front.
+    if (size_ > 0) items_.reserve(static_cast<std::size_t>(std::min(size_, kMaxReserve)));
   }
   LRU(const LRU&) = delete;
   LRU& operator=(const LRU&) = delete;
@@ -113,6 +115,7 @@ class LRU final : public Cache<K, V> {
   std::uint64_t Misses() const { return misses_.load(std::memory_order_relaxed); }
 
  private:
+  static constexpr int kMaxReserve = 1 << 16;
   struct Entry;
   // Map nodes never move, so the recency list links the map's own nodes and
   // every key is stored once.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -59,6 +60,13 @@ TEST(LRUTest, CapacityBelowOneIsInert) {
     EXPECT_EQ(cache->Hits() + cache->Misses(), 0u);
     cache->Purge();
   }
+}
+
+TEST(LRUTest, HugeCapacityAllocatesOnlyWhatItHolds) {
+  LRU<std::string, int> cache(INT_MAX);
+  EXPECT_FALSE(cache.Add("a", 1));
+  EXPECT_THAT(cache.Get("a"), Pair(1, true));
+  EXPECT_EQ(cache.Len(), 1);
 }
 
 TEST(LRUTest, EvictionCallbackSeesEachEvictionOnceBeforeInsert) {
