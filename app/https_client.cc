@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -28,6 +29,10 @@ struct Transfer {
   bool in_final_body = false;
 };
 
+bool IsRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -52,8 +57,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     transfer->in_final_body = false;
   } else if (line == "\r\n" || line == "\n") {
     long s = transfer->status;
-    bool redirect = (s == 301 || s == 302 || s == 303 || s == 307 || s == 308);
-    transfer->in_final_body = s >= 200 && !(redirect && transfer->has_location);
+    transfer->in_final_body = s >= 200 && !(IsRedirect(s) && transfer->has_location);
   } else if (StartsWithNoCase(line, "location:")) {
     transfer->has_location = true;
   }
@@ -120,10 +124,9 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   set(CURLOPT_ACCEPT_ENCODING, "gzip");
   set(CURLOPT_PROXY, "");  // "" turns proxies off, environment included
-  set(CURLOPT_FOLLOWLOCATION, 1L);
-  set(CURLOPT_MAXREDIRS, kMaxRedirects);
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
-  set(CURLOPT_TIMEOUT_MS, kTimeoutMs);
+  // Redirects are followed below: libcurl would also follow a Location on
+  // 300, 304, 305 and 306, which are final replies here.
+  set(CURLOPT_FOLLOWLOCATION, 0L);
   // No CA file or directory: the only trust store is the one OnSslContext
   // installs.
   set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
@@ -141,24 +144,51 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
     return reply;
   }
 
-  rc = curl_easy_perform(h);
-  if (rc != CURLE_OK) {
-    std::string_view cause = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc);
-    if (transfer.in_final_body) {
-      reply.error = Error(std::string(cause));
-      return reply;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  std::string current_url = url;
+  for (long redirects = 0;; ++redirects) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    rc = curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left > 1 ? left : 1));
+    if (rc == CURLE_OK) {
+      error_buffer[0] = '\0';
+      transfer = Transfer{};
+      rc = curl_easy_perform(h);
     }
-    long redirects = 0;
-    char* effective = nullptr;
-    if (curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0 &&
-        curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
-        effective != nullptr) {
+    if (rc != CURLE_OK) {
+      std::string_view cause = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc);
+      if (transfer.in_final_body) {
+        reply.error = Error(std::string(cause));
+        return reply;
+      }
       // After a redirect the failing request is the one to the new place.
-      reply.error = Error("Post \"" + std::string(effective) + "\": " + std::string(cause));
+      reply.error = Error("Post \"" + current_url + "\": " + std::string(cause));
       return reply;
     }
-    reply.error = post_error(cause);
-    return reply;
+    long status = 0;
+    char* location = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || !IsRedirect(status) ||
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+        location == nullptr) {
+      break;  // the final reply
+    }
+    current_url = location;
+    if (redirects == kMaxRedirects) {
+      reply.error = Error("Post \"" + current_url + "\": Maximum (" +
+                          std::to_string(kMaxRedirects) + ") redirects followed");
+      return reply;
+    }
+    rc = curl_easy_setopt(h, CURLOPT_URL, current_url.c_str());
+    // 301, 302 and 303 turn the request into a GET without body; 307 and 308
+    // repeat it as it was.
+    if (rc == CURLE_OK && (status == 301 || status == 302 || status == 303)) {
+      rc = curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    }
+    if (rc != CURLE_OK) {
+      reply.error = Error("Post \"" + current_url + "\": " + curl_easy_strerror(rc));
+      return reply;
+    }
   }
   reply.body = std::move(transfer.body);
   return reply;

@@ -166,6 +166,24 @@ TEST_F(QuoteClientTest, FollowsRedirects) {
   }
 }
 
+TEST_F(QuoteClientTest, OtherThreeHundredsAreFinalReplies) {
+  // Only 301, 302, 303, 307 and 308 are redirects; any other reply, even one
+  // with a Location, is the answer.
+  for (int status : {300, 305, 306}) {
+    SCOPED_TRACE(status);
+    HttpsServer server({.script = Script(R"({"status":)" + std::to_string(status) +
+                                         R"(,"headers":[["Location","/moved"]],)"
+                                         R"("body":"{\"code\":0,\"data\":[{}]}"},)"
+                                         R"({"body":"{\"code\":0,\"data\":[]}"})")});
+    ASSERT_TRUE(server.ok());
+    GetLatestResult r = Fetch(server);
+    ASSERT_FALSE(r.error) << r.error.Text();
+    EXPECT_EQ(r.data.size(), 1u);
+    EXPECT_EQ(RequestLines(server),
+              std::vector<std::string>{"POST /exchanges/ns/getLatest HTTP/1.1"});
+  }
+}
+
 TEST_F(QuoteClientTest, StopsAfterTenRedirects) {
   HttpsServer server({.script = Script(R"({"status":302,"headers":[["Location","/again"]]})")});
   ASSERT_TRUE(server.ok());
