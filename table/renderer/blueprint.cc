@@ -36,6 +36,14 @@ int AppendLeadingFill(std::string& out, std::string_view fill, int fill_width, i
   return k;
 }
 
+// A lone control character measures one column on its own but none inside a
+// longer text, so a cell holding one is measured as assembled.
+bool LoneControl(std::string_view s) {
+  if (s.size() != 1) return false;
+  const unsigned char c = static_cast<unsigned char>(s[0]);
+  return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
 int ColumnWidth(const Widths& widths, int i) {
   const int* w = widths.Find(i);
   return w ? *w : 0;
@@ -107,6 +115,9 @@ void AppendCell(std::string& out, std::string_view text, int width, const Paddin
     produced += AppendFill(out, fill_r, fill_rw, total - lw);
   }
 
+  if (LoneControl(text) || LoneControl(padding.Left) || LoneControl(padding.Right)) {
+    produced = text::Width(std::string_view(out).substr(start));
+  }
   if (produced > width) {
     const std::string whole = out.substr(start);
     out.resize(start);

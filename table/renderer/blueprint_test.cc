@@ -21,8 +21,8 @@ namespace {
 }();
 
 // Display width by hand-known rules, independent of the text layer: CJK
-// ideographs take two columns, U+FE0F and the combining U+20F0 none, every
-// other code point used in these tests one.
+// ideographs take two columns, U+FE0F, the combining U+20F0 and control
+// characters none, every other code point used in these tests one.
 int HandWidth(std::string_view s) {
   int width = 0;
   for (std::size_t i = 0; i < s.size();) {
@@ -33,7 +33,7 @@ int HandWidth(std::string_view s) {
     i += static_cast<std::size_t>(len);
     if (cp >= 0x4E00 && cp <= 0x9FFF) {
       width += 2;
-    } else if (cp == 0xFE0F || cp == 0x20F0) {
+    } else if (cp == 0xFE0F || cp == 0x20F0 || cp < 0x20 || cp == 0x7F) {
       width += 0;
     } else {
       width += 1;
@@ -249,6 +249,12 @@ TEST(FormatCell, Cases) {
       // cell; the text stays and the fill takes the columns before it.
       {"two-column padding, right keeps the text", "x", 8, dots, "right", ".... x.."},
       {"two-column padding wider than the cell", "x", 3, dots, "left", "..."},
+      // A control character takes no column on the line, so the cell is
+      // filled up to its width around it.
+      {"a control character as the text", "\x01", 5, kSpaces, "left", " \x01    "},
+      {"a control character, right aligned", "\x07", 5, kSpaces, "right", "   \x07  "},
+      {"a control character as padding", "ab", 4, Padding{.Left = "\x01"}, "left",
+       "\x01" "ab  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
