@@ -180,6 +180,46 @@ TEST(RenderTest, FooterBottomPaddingKeepsColumnWidthsWhenCut) {
   ExpectDrawn(out, {"+-+---+", "|a|bbb|", "+-+---+", "|f|  g|", "| |abc|", "+-+---+"});
 }
 
+// A hidden column takes no room in the footer's bottom padding line either:
+// the line keeps the width of the lines drawn by the renderer.
+TEST(RenderTest, FooterBottomPaddingSkipsHiddenColumns) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> row;
+    std::vector<std::string_view> want;
+  };
+  const Case cases[] = {
+      {"first hidden",
+       {"", "y", "z"},
+       {"+---+---+", "| B | C |", "+---+---+", "| y | z |", "+---+---+", "| g | h |",
+        "|===|===|", "+---+---+"}},
+      {"middle hidden",
+       {"x", "", "z"},
+       {"+---+---+", "| A | C |", "+---+---+", "| x | z |", "+---+---+", "| f | h |",
+        "|===|===|", "+---+---+"}},
+      {"last hidden",
+       {"x", "y", ""},
+       {"+---+---+", "| A | B |", "+---+---+", "| x | y |", "+---+---+", "| f | g |",
+        "|===|===|", "+---+---+"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    StringWriter sink(out);
+    auto table = NewWriter(sink);
+    table->Header("a", "b", "c");
+    table->Options(WithRenderer(AsciiBlueprint()),
+                   WithConfig(Config{
+                       .Footer = {.Padding = {.Global = {.Left = " ", .Right = " ", .Bottom = "="}},
+                                  .Alignment = {.Global = "left"}},
+                       .Behavior = {.AutoHide = kOn}}));
+    table->Append(c.row);
+    table->Footer("f", "g", "h");
+    ASSERT_FALSE(table->Render());
+    ExpectDrawn(out, c.want);
+  }
+}
+
 TEST(RenderTest, AutoHideHidesColumnsWithoutRowContent) {
   struct Case {
     const char* name;

@@ -812,14 +812,24 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
     const std::string_view column = cfg.Symbols ? cfg.Symbols->Column() : std::string_view{};
     std::string line;
     if (cfg.Borders.Left.Enabled()) line.append(column);
+    // Columns of width 0 (hidden ones) take no room and no separator, as in
+    // the lines the renderer draws, so this line keeps the table's width.
+    bool drawn = false;
     for (int k = 0; k < n;) {
-      if (k > 0 && cfg.Settings.Separators.BetweenColumns.Enabled() &&
+      const MergeState* m = FindColumn(mctx.footerMerges, k);
+      const bool merge_start = m && m->Horizontal.Present && m->Horizontal.Start;
+      const int step = merge_start ? std::clamp(m->Horizontal.Span, 1, n - k) : 1;
+      if (WidthOf(footer_widths, k) <= 0 && !merge_start) {
+        k += step;
+        continue;
+      }
+      if (drawn && cfg.Settings.Separators.BetweenColumns.Enabled() &&
           !InsideHorizontalMerge(mctx.footerMerges, k - 1)) {
         line.append(column);
       }
+      drawn = true;
       line.append(pad_texts[static_cast<std::size_t>(k)]);
-      const MergeState* m = FindColumn(mctx.footerMerges, k);
-      k += m && m->Horizontal.Present && m->Horizontal.Start ? std::max(1, m->Horizontal.Span) : 1;
+      k += step;
     }
     if (cfg.Borders.Right.Enabled()) line.append(column);
     line.append(newLine_);
