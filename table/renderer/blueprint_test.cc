@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -520,6 +522,26 @@ TEST(Blueprint, EachLineIsOneWriteAndNothingBeforeStart) {
   bp->Line(Border(Position::kRow, Location::kEnd, Level::kFooter, w));
   EXPECT_EQ(second.writes, (std::vector<std::string>{"+---+\n"}));
   EXPECT_EQ(first.writes.size(), 5u);
+}
+
+TEST(Blueprint, AFailingStreamThatThrowsIsIgnoredLikeAnyWriteError) {
+  // A stream buffer that accepts nothing, under a stream set to throw on
+  // failure: the failed write is dropped and later lines are still tried.
+  struct Refusing final : std::streambuf {
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  } refusing;
+  std::ostream os(&refusing);
+  os.exceptions(std::ios::badbit | std::ios::failbit);
+  OstreamWriter w(os);
+  auto bp = NewBlueprint(Rendition{.Symbols = NewSymbols(1)});
+  bp->Start(w);
+  const Widths widths{{0, 3}};
+  EXPECT_NO_THROW(bp->Line(Border(Position::kHeader, Location::kFirst, Level::kHeader, widths)));
+  EXPECT_NO_THROW(bp->Row({}, Content(Position::kRow, Location::kEnd, Level::kBody,
+                                      Cells({"a"}, widths), widths)));
+  EXPECT_FALSE(w.Write("x\n"));
+  EXPECT_FALSE(w.Flush());
 }
 
 TEST(Blueprint, LoggerIsNamedAndStaysOutOfTheOutput) {

@@ -7,12 +7,25 @@
 
 namespace moravel::table::renderer {
 
+// A stream may be set to throw on failure; a failed write is reported as
+// false like any other, so nothing is thrown out of the engine.
 bool OstreamWriter::Write(std::string_view bytes) {
-  os_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  try {
+    os_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  } catch (...) {
+    return false;
+  }
   return static_cast<bool>(os_);
 }
 
-bool OstreamWriter::Flush() { return static_cast<bool>(os_.flush()); }
+bool OstreamWriter::Flush() {
+  try {
+    os_.flush();
+  } catch (...) {
+    return false;
+  }
+  return static_cast<bool>(os_);
+}
 
 FdWriter::FdWriter(int fd, std::size_t buffer_capacity) : fd_(fd), capacity_(buffer_capacity) {
   buffer_.reserve(capacity_);
