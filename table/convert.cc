@@ -59,13 +59,8 @@ std::string FormatFloating(F value) {
 std::string FormatFloat(double value) { return FormatFloating(value); }
 std::string FormatFloat(float value) { return FormatFloating(value); }
 
-std::string FormatTime(std::chrono::system_clock::time_point t) {
-  using std::chrono::duration_cast;
-  using std::chrono::nanoseconds;
-  using std::chrono::seconds;
-  auto secs = std::chrono::floor<seconds>(t);
-  long long nanos = duration_cast<nanoseconds>(t - secs).count();
-  std::time_t tt = std::chrono::system_clock::to_time_t(secs);
+std::string FormatTime(std::chrono::sys_seconds secs, long long nanos) {
+  const std::time_t tt = static_cast<std::time_t>(secs.time_since_epoch().count());
   std::tm tm{};
   localtime_r(&tt, &tm);
   char buf[64];

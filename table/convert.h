@@ -141,8 +141,9 @@ std::string FormatInt(T value) {
 std::string FormatFloat(double value);
 std::string FormatFloat(float value);
 
-// Local date, time (fraction without trailing zeros), numeric offset, zone.
-std::string FormatTime(std::chrono::system_clock::time_point t);
+// Local date, time (fraction of `nanos` without trailing zeros), numeric
+// offset, zone. Taking whole seconds keeps every year representable.
+std::string FormatTime(std::chrono::sys_seconds secs, long long nanos);
 
 // At most 512 bytes of `in`; "…" follows when all 512 were read.
 std::string ReadText(std::istream& in);
@@ -197,8 +198,12 @@ std::string convertToString(T&& value) {
   } else if constexpr (internal::kIsOptional<V>) {
     return value.has_value() ? convertToString(*value) : std::string();
   } else if constexpr (internal::kIsSystemTime<V>) {
+    // Split before any cast to nanoseconds, which holds only about 292 years
+    // either side of 1970.
+    const auto secs = std::chrono::floor<std::chrono::seconds>(value);
     return internal::FormatTime(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(value));
+        std::chrono::time_point_cast<std::chrono::seconds>(secs),
+        std::chrono::duration_cast<std::chrono::nanoseconds>(value - secs).count());
   } else if constexpr (Formatter<V>) {
     return std::string(value.Format());
   } else if constexpr (std::derived_from<V, std::istream>) {

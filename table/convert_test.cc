@@ -108,6 +108,11 @@ TEST(ConvertToStringTest, TimePointReadsBackItsParts) {
   // Local time: only the shape is fixed (date, time with fraction, offset, zone).
   EXPECT_THAT(text,
               ::testing::MatchesRegex(R"(2025-11-0[345] [0-9]{2}:[0-9]{2}:00\.5 [-+][0-9]{4} .*)"));
+  // Years beyond the reach of a nanosecond count (1678 to 2262).
+  const sys_seconds late = sys_days(year{2500} / 6 / 15) + hours(12);
+  const sys_seconds early = sys_days(year{1600} / 6 / 15) + hours(12);
+  EXPECT_THAT(convertToString(late), ::testing::StartsWith("2500-06-15 "));
+  EXPECT_THAT(convertToString(early), ::testing::StartsWith("1600-06-15 "));
 }
 
 TEST(ConvertToStringTest, StreamsAreReadUpTo512Bytes) {
