@@ -39,6 +39,69 @@ std::string_view CleanUtf8(std::string_view s, std::string& storage) {
   return storage;
 }
 
+// Reads four hex digits at `s[i]`; returns -1 when they are not there.
+int Hex4(std::string_view s, std::size_t i) {
+  if (s.size() < i + 4) return -1;
+  int value = 0;
+  for (std::size_t k = i; k < i + 4; ++k) {
+    char c = s[k];
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Returns `s` with every \u escape of a UTF-16 surrogate that is not part of
+// a high-low pair replaced by \ufffd, or `s` itself when there is none. The
+// parser rejects such escapes, yet they are valid JSON and read as U+FFFD.
+std::string_view ReplaceLoneSurrogates(std::string_view s, std::string& storage) {
+  if (s.find("\\u") == std::string_view::npos) return s;
+  std::string out;
+  out.reserve(s.size());
+  bool in_string = false;
+  bool changed = false;
+  for (std::size_t i = 0; i < s.size();) {
+    char c = s[i];
+    if (!in_string || (c != '\\' && c != '"')) {
+      in_string = in_string || c == '"';
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      in_string = false;
+      out += c;
+      ++i;
+      continue;
+    }
+    // A backslash inside a string: copy the escape, mending lone surrogates.
+    int unit = i + 1 < s.size() && s[i + 1] == 'u' ? Hex4(s, i + 2) : -1;
+    if (unit < 0xd800 || unit > 0xdfff) {
+      out.append(s.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    if (unit <= 0xdbff && s.substr(i + 6, 2) == "\\u") {
+      int low = Hex4(s, i + 8);
+      if (low >= 0xdc00 && low <= 0xdfff) {
+        out.append(s.substr(i, 12));
+        i += 12;
+        continue;
+      }
+    }
+    out += "\\ufffd";
+    changed = true;
+    i += 6;
+  }
+  if (!changed) return s;
+  storage = std::move(out);
+  return storage;
+}
+
 // True when `key` equals the ASCII `field` ignoring case under Unicode simple
 // folding: besides ASCII letters, U+017F folds to 's' and U+212A to 'k'.
 bool FoldEquals(std::string_view key, std::string_view field) {
@@ -272,7 +335,8 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
 DecodeResult DecodeGetLatestBody(std::string_view json) {
   DecodeResult result;
   std::string storage;
-  std::string_view text = CleanUtf8(json, storage);
+  std::string escapes_storage;
+  std::string_view text = ReplaceLoneSurrogates(CleanUtf8(json, storage), escapes_storage);
   BodyDecoder decoder(result.body);
   bool ok = Json::sax_parse(text.begin(), text.end(), &decoder, Json::input_format_t::json,
                             /*strict=*/true, /*ignore_comments=*/false);

@@ -58,6 +58,9 @@ TEST(DecodeGetLatestBodyTest, AcceptedReplies) {
        0, "", {{.CashBuy = "9"}}},
       {"white space around", " \t\r\n{\"code\":0} \n", 0, "", {}},
       {"escapes", R"({"message":"\u7f8e\n\"x\""})", 0, "美\n\"x\"", {}},
+      {"lone surrogate escapes read as U+FFFD",
+       R"({"message":"\ud800x\udc00\ud800\ud83d\ude00\\ud800","data":[{"cashBuy":"\uDBFF"}]})", 0,
+       "\xef\xbf\xbdx\xef\xbf\xbd\xef\xbf\xbd\xf0\x9f\x98\x80\\ud800", {{.CashBuy = "\xef\xbf\xbd"}}},
       {"invalid UTF-8 read as U+FFFD", "{\"message\":\"a\xff\xfe" "b\"}", 0,
        "a\xef\xbf\xbd\xef\xbf\xbd" "b", {}},
   };
