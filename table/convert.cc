@@ -90,6 +90,9 @@ std::string ReadText(std::istream& in) {
     in.read(out.data(), static_cast<std::streamsize>(kLimit));
   } catch (const std::exception& e) {
     return std::string("[reader error: ") + e.what() + "]";
+  } catch (...) {
+    // A stream buffer may throw anything; it must not leave the table.
+    return "[reader error: unknown error]";
   }
   out.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return "[reader error: stream read failed]";

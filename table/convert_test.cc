@@ -125,6 +125,15 @@ TEST(ConvertToStringTest, StreamsAreReadUpTo512Bytes) {
   std::istringstream failing("data");
   failing.setstate(std::ios::badbit);
   EXPECT_EQ(convertToString(failing), "[reader error: stream read failed]");
+
+  // A buffer that throws something other than an exception, through a
+  // stream that rethrows.
+  struct ThrowingBuffer : std::streambuf {
+    int_type underflow() override { throw 42; }
+  } buffer;
+  std::istream throwing(&buffer);
+  throwing.exceptions(std::ios::badbit);
+  EXPECT_EQ(convertToString(throwing), "[reader error: unknown error]");
 }
 
 TEST(ConvertCellsToStringsTest, RowInputs) {
