@@ -63,9 +63,12 @@ concept Stringer = requires(const T& v) {
   { v.String() } -> std::convertible_to<std::string>;
 };
 
-// A text: anything that converts to std::string_view (but not nullptr).
+// A text: anything that converts to std::string_view (but not nullptr). A
+// type that formats itself (Formatter or Stringer) is not a text: its own
+// text wins over the conversion.
 template <typename T>
 concept TextLike = !std::same_as<std::remove_cvref_t<T>, std::nullptr_t> &&
+                   !Formatter<std::remove_cvref_t<T>> && !Stringer<std::remove_cvref_t<T>> &&
                    std::convertible_to<const std::remove_cvref_t<T>&, std::string_view>;
 
 // A byte string: contiguous bytes that are not a text type.

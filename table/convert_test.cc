@@ -33,6 +33,12 @@ struct Code {
   std::string String() const { return "code"; }
 };
 
+// Converts to a text, but its own Format comes first.
+struct Ticker {
+  operator std::string_view() const { return "raw"; }
+  std::string Format() const { return "formatted"; }
+};
+
 struct Point {
   int x = 0;
   int y = 0;
@@ -86,6 +92,7 @@ TEST(ConvertToStringTest, Kinds) {
       {"optional bool", convertToString(std::optional<bool>(false)), "false"},
       {"formatter", convertToString(Money{71234}), "712.34"},
       {"String()", convertToString(Code{}), "code"},
+      {"Format() beats a text conversion", convertToString(Ticker{}), "formatted"},
       {"stream insertion", convertToString(Point{1, 2}), "(1,2)"},
       {"error_code", convertToString(std::make_error_code(std::errc::invalid_argument)),
        std::make_error_code(std::errc::invalid_argument).message()},
@@ -207,8 +214,9 @@ TEST_F(InputTest, AppendShapes) {
   EXPECT_FALSE(table_->Append(std::vector<std::uint8_t>{'o', 'k'}, 1.0, std::int8_t{-5}));
   EXPECT_FALSE(table_->Append(std::vector<std::string_view>{"v"}));
   EXPECT_FALSE(table_->Append({"b", "c"}));
+  EXPECT_FALSE(table_->Append(Ticker{}, "t"));
   const std::vector<Cells> want = {seven, seven, {}, {""}, {"alone"}, {"1", "2"}, {"ok", "1", "-5"},
-                                   {"v"}, {"b", "c"}};
+                                   {"v"}, {"b", "c"}, {"formatted", "t"}};
   EXPECT_EQ(Rows(), want);
 }
 
