@@ -38,13 +38,15 @@ std::string ExpandTabs(std::string_view text) {
   return out;
 }
 
+// Title of the camel-case words joined with single spaces: the title rules
+// see the joined text, so a "." between two words stays.
 std::string AutoFormat(std::string_view text) {
-  std::string out;
+  std::string joined;
   for (const std::string& word : SplitCamelCase(text)) {
-    if (!out.empty()) out += ' ';
-    out += Title(word);
+    if (!joined.empty()) joined += ' ';
+    joined += word;
   }
-  return out;
+  return Title(joined);
 }
 
 // Returns the byte length of the first `count` code points of `text`.

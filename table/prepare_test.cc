@@ -89,8 +89,8 @@ TEST_F(PrepareTest, UnchangedTextsViewTheInput) {
 
 TEST_F(PrepareTest, AutoFormat) {
   const CellConfig header = table_->config().Header;
-  EXPECT_EQ(Prepare({"fooBar", "file.txt", "1.5", "币种", "user_name"}, header),
-            (Lines{{"FOO BAR", "FILE . TXT", "1 . 5", "币种", "USER NAME"}}));
+  EXPECT_EQ(Prepare({"fooBar", "file.txt", "1.5", "币种", "user_name", "a._b"}, header),
+            (Lines{{"FOO BAR", "FILE . TXT", "1 . 5", "币种", "USER NAME", "A    B"}}));
 }
 
 TEST_F(PrepareTest, WrapModesAtSeveralLimits) {
