@@ -22,11 +22,7 @@ using testing::ProcessOptions;
 using testing::ProcessResult;
 using testing::RunProcess;
 
-std::string Testbed() {
-  const char* dir = std::getenv("MORAVEL_BIN_DIR");
-  return std::string(dir != nullptr && *dir != '\0' ? dir : MORAVEL_DEFAULT_BIN_DIR) +
-         "/moravel-testbed";
-}
+std::string Testbed() { return testing::ProgramPath("moravel-testbed"); }
 
 constexpr char kNotes[] =
     "备注：\n"

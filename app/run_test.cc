@@ -20,12 +20,8 @@ using testing::ProcessResult;
 using testing::RunProcess;
 using testing::TestdataPath;
 
-std::string BinDir() {
-  const char* dir = std::getenv("MORAVEL_BIN_DIR");
-  return dir != nullptr && *dir != '\0' ? dir : MORAVEL_DEFAULT_BIN_DIR;
-}
-std::string Moravel() { return BinDir() + "/moravel"; }
-std::string Testbed() { return BinDir() + "/moravel-testbed"; }
+std::string Moravel() { return testing::ProgramPath("moravel"); }
+std::string Testbed() { return testing::ProgramPath("moravel-testbed"); }
 
 constexpr char kAbout[] =
     "welcome to our website https://example.com\n"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -170,6 +171,11 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
     if (got <= 0) return std::nullopt;
     pending_.append(buf, static_cast<std::size_t>(got));
   }
+}
+
+std::string ProgramPath(const std::string& name) {
+  const char* dir = std::getenv("MORAVEL_BIN_DIR");
+  return std::string(dir != nullptr && *dir != '\0' ? dir : MORAVEL_DEFAULT_BIN_DIR) + "/" + name;
 }
 
 }  // namespace moravel::app::testing

@@ -33,6 +33,10 @@ struct ProcessResult {
   double seconds = 0;  // wall time from start to exit
 };
 
+// Path of one of the project's programs: in $MORAVEL_BIN_DIR when set (ctest
+// sets it), else in the build's output directory.
+std::string ProgramPath(const std::string& name);
+
 // Runs argv[0] (a path) with `argv` and collects its output.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options);
 
