@@ -2,16 +2,19 @@
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-release test-asan test-tsan bench demo clean
+.PHONY: deps configure build run test test-release test-asan test-tsan bench demo clean
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build build -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build build -j $(JOBS) --target moravel
 	@./build/bin/moravel
 
 # The suite runs three times: a release build with g++, one under
@@ -37,7 +40,8 @@ test-tsan:
 	@cd build-tsan && ctest -j $(JOBS) --output-on-failure -L text
 
 # Serves a recorded reply on 127.0.0.1 and prints the table from it.
-demo: build
+demo: configure
+	@cmake --build build -j $(JOBS) --target moravel-testbed
 	@scripts/demo.sh
 
 bench: build
