@@ -46,10 +46,11 @@ void PrepareAndWidths(benchmark::State& state) {
     ctx.numCols = table->maxColumns();
     ctx.renderer = table->GetRenderer();
     ctx.cfg = ctx.renderer->Config();
-    ctx.rowLines.reserve(table->rows().size());
+    ctx.rowLines.reserve(table->rows().size(),
+                         table->rows().size() * static_cast<std::size_t>(ctx.numCols));
     for (const CellRow& row : table->rows()) {
       row.Views(views);
-      ctx.rowLines.push_back(table->prepareContent(views, table->config().Row, ctx.arena));
+      table->prepareContent(views, table->config().Row, ctx.arena, ctx.rowLines);
     }
     for (const auto& line : table->headers())
       ctx.headerLines.emplace_back(line.begin(), line.end());

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -104,6 +105,19 @@ std::string_view Table::Trimmer(std::string_view text) const {
 
 VisualLines Table::prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
                                   TextArena& arena) const {
+  RowLines rows;
+  prepareContent(cells, config, arena, rows);
+  const RowLines::Row row = rows.front();
+  VisualLines lines;
+  lines.reserve(row.size());
+  for (std::size_t k = 0; k < row.size(); ++k) lines.emplace_back(row[k].begin(), row[k].end());
+  return lines;
+}
+
+// Every line of the row gets one text per cell, "" where a cell has fewer
+// lines than the row.
+void Table::prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
+                           TextArena& arena, RowLines& out) const {
   const int n = static_cast<int>(cells.size());
   int col_max_global = config.ColMaxWidths.Global;
   if (config_.MaxWidth > 0 && config_.Widths.Global <= 0 && config_.Widths.PerColumn.Empty() &&
@@ -119,7 +133,9 @@ VisualLines Table::prepareContent(std::span<const std::string_view> cells, const
                          !config.ColMaxWidths.PerColumn.Empty() || col_max_global > 0 ||
                          config_.MaxWidth > 0;
 
-  VisualLines lines;
+  out.AddRow();
+  const std::size_t row = out.size() - 1;
+  std::size_t line_count = 0;
   std::vector<std::string_view> produced;
   for (int i = 0; i < n; ++i) {
     std::string_view content = Trimmer(cells[static_cast<std::size_t>(i)]);
@@ -144,8 +160,11 @@ VisualLines Table::prepareContent(std::span<const std::string_view> cells, const
 
     // The common case: one line, kept as it is, viewing the input.
     if (!has_newline && limit <= 0) {
-      if (lines.empty()) lines.emplace_back(static_cast<std::size_t>(n));
-      lines[0][static_cast<std::size_t>(i)] = content;
+      if (line_count == 0) {
+        out.AddLine(static_cast<std::size_t>(n));
+        line_count = 1;
+      }
+      out.MutableLine(row, 0)[static_cast<std::size_t>(i)] = content;
       continue;
     }
 
@@ -178,12 +197,11 @@ VisualLines Table::prepareContent(std::span<const std::string_view> cells, const
       start = nl + 1;
     }
 
-    while (lines.size() < produced.size()) lines.emplace_back(static_cast<std::size_t>(n));
+    for (; line_count < produced.size(); ++line_count) out.AddLine(static_cast<std::size_t>(n));
     for (std::size_t m = 0; m < produced.size(); ++m) {
-      lines[m][static_cast<std::size_t>(i)] = produced[m];
+      out.MutableLine(row, m)[static_cast<std::size_t>(i)] = produced[m];
     }
   }
-  return lines;
 }
 
 void Table::storePrepared(std::vector<std::vector<std::string>>& dst,

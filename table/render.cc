@@ -1,6 +1,7 @@
 // The render pipeline: fixes the column count, prepares every section into
 // visual lines, has the widths computed and drives the renderer from Start to
 // Close through the three section renderers.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -115,11 +116,13 @@ Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
   ctx.widths.Set(Position::kFooter, Widths{});
 
   ctx.rowLines.clear();
-  ctx.rowLines.reserve(rows_.size());
+  // Room for one line per row, the common case.
+  ctx.rowLines.reserve(rows_.size(),
+                       rows_.size() * static_cast<std::size_t>(std::max(0, ctx.numCols)));
   std::vector<std::string_view> cells;
   for (const CellRow& row : rows_) {
     row.Views(cells);
-    ctx.rowLines.push_back(prepareContent(cells, config_.Row, ctx.arena));
+    prepareContent(cells, config_.Row, ctx.arena, ctx.rowLines);
   }
 
   auto [empty_columns, visible] = getEmptyColumnInfo(ctx.rowLines, ctx.numCols);
@@ -146,13 +149,26 @@ Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
       prepareWithMerges(std::move(ctx.headerLines), config_.Header, Position::kHeader);
   ctx.headerLines = std::move(header.lines);
   mctx.headerMerges = std::move(header.merges);
-  for (std::size_t j = 0; j < ctx.rowLines.size(); ++j) {
-    MergeResult row = prepareWithMerges(std::move(ctx.rowLines[j]), config_.Row, Position::kRow);
-    ctx.rowLines[j] = std::move(row.lines);
-    if (!row.merges.Empty()) {
-      mctx.rowMerges.resize(ctx.rowLines.size());
-      mctx.rowMerges[j] = std::move(row.merges);
+  // prepareContent gives every line of a row the same number of texts, which
+  // prepareWithMerges passes through unless a merge mode is set.
+  const bool row_merging =
+      config_.Row.Merging.Mode != kMergeNone || config_.Row.Formatting.MergeMode != kMergeNone;
+  if (row_merging) {
+    RowLines merged;
+    for (std::size_t j = 0; j < ctx.rowLines.size(); ++j) {
+      const RowLines::Row lines = ctx.rowLines[j];
+      VisualLines copy;
+      copy.reserve(lines.size());
+      for (std::size_t k = 0; k < lines.size(); ++k)
+        copy.emplace_back(lines[k].begin(), lines[k].end());
+      MergeResult row = prepareWithMerges(std::move(copy), config_.Row, Position::kRow);
+      merged.push_back(row.lines);
+      if (!row.merges.Empty()) {
+        mctx.rowMerges.resize(ctx.rowLines.size());
+        mctx.rowMerges[j] = std::move(row.merges);
+      }
     }
+    ctx.rowLines = std::move(merged);
   }
 
   prepareFooter(ctx, mctx);
@@ -167,8 +183,8 @@ Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
   return {};
 }
 
-std::pair<std::vector<bool>, int> Table::getEmptyColumnInfo(
-    const std::vector<VisualLines>& row_lines, int num_cols) const {
+std::pair<std::vector<bool>, int> Table::getEmptyColumnInfo(const RowLines& row_lines,
+                                                            int num_cols) const {
   const auto n = static_cast<std::size_t>(num_cols > 0 ? num_cols : 0);
   std::vector<bool> empty(n, true);
   if (config_.Behavior.AutoHide.Disabled()) {
@@ -176,8 +192,10 @@ std::pair<std::vector<bool>, int> Table::getEmptyColumnInfo(
     return {std::move(empty), num_cols};
   }
   std::size_t remaining = n;
-  for (const VisualLines& lines : row_lines) {
-    for (const CellLine& line : lines) {
+  for (std::size_t r = 0; r < row_lines.size(); ++r) {
+    const RowLines::Row lines = row_lines[r];
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const RowLines::Line line = lines[k];
       for (std::size_t col = 0; col < line.size() && col < n; ++col) {
         if (empty[col] && !Trimmer(line[col]).empty()) {
           empty[col] = false;

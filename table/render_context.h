@@ -6,7 +6,12 @@
 #ifndef MORAVEL_TABLE_RENDER_CONTEXT_H_
 #define MORAVEL_TABLE_RENDER_CONTEXT_H_
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "table/renderer/logger.h"
@@ -27,6 +32,107 @@ using renderer::Widths;
 // The prepared form of a header, a row or a footer: lines of one text per
 // column. The texts view the table's storage or a render's TextArena.
 using VisualLines = std::vector<CellLine>;
+// The prepared lines of every row of a render, stored flat: one vector of
+// the texts of all lines of all rows, plus where each row's lines and each
+// line's texts begin. A table of a million rows so costs three vectors, not
+// two heap blocks per row.
+//
+// Example:
+//   RowLines rows = {{{"a", "b"}, {"c"}}, {}};
+//   rows.size();     // 2
+//   rows[0][1][0];   // "c"
+//   rows[1].empty(); // true
+//
+// Note: the Row and Line views returned point into the storage; appending a
+// row or a line may move it, so take them after the last append.
+class RowLines {
+ public:
+  using Line = std::span<const std::string_view>;
+
+  // The lines of one row.
+  class Row {
+   public:
+    // `line_begin` holds `count + 1` offsets into `cells`.
+    Row(const std::string_view* cells, const std::size_t* line_begin, std::size_t count)
+        : cells_(cells), line_begin_(line_begin), count_(count) {}
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Line operator[](std::size_t line) const {
+      return Line(cells_ + line_begin_[line], line_begin_[line + 1] - line_begin_[line]);
+    }
+    Line front() const { return (*this)[0]; }
+    Line back() const { return (*this)[count_ - 1]; }
+
+   private:
+    const std::string_view* cells_ = nullptr;
+    const std::size_t* line_begin_ = nullptr;
+    std::size_t count_ = 0;
+  };
+
+  RowLines() = default;
+  RowLines(std::initializer_list<VisualLines> rows) {
+    for (const VisualLines& lines : rows) push_back(lines);
+  }
+
+  // Number of rows.
+  std::size_t size() const { return row_begin_.empty() ? 0 : row_begin_.size() - 1; }
+  bool empty() const { return size() == 0; }
+  Row operator[](std::size_t row) const {
+    const std::size_t first = row_begin_[row];
+    return Row(cells_.data(), line_begin_.data() + first, row_begin_[row + 1] - first);
+  }
+  Row front() const { return (*this)[0]; }
+  Row back() const { return (*this)[size() - 1]; }
+
+  // Makes room for `rows` rows of `cells` texts in all, one line each.
+  void reserve(std::size_t rows, std::size_t cells) {
+    row_begin_.reserve(rows + 1);
+    line_begin_.reserve(rows + 1);
+    cells_.reserve(cells);
+  }
+  void clear() {
+    cells_.clear();
+    line_begin_.clear();
+    row_begin_.clear();
+  }
+  // Appends a row holding a copy of `lines`.
+  void push_back(const VisualLines& lines) {
+    AddRow();
+    for (const CellLine& line : lines) {
+      AddLine(line.size());
+      std::copy(line.begin(), line.end(), cells_.end() - static_cast<std::ptrdiff_t>(line.size()));
+    }
+  }
+
+  // Appends a row without lines.
+  void AddRow() {
+    if (row_begin_.empty()) {
+      line_begin_.push_back(0);
+      row_begin_.push_back(0);
+    }
+    row_begin_.push_back(row_begin_.back());
+  }
+  // Appends a line of `width` empty texts to the last row, which must exist.
+  void AddLine(std::size_t width) {
+    cells_.resize(cells_.size() + width);
+    line_begin_.push_back(cells_.size());
+    ++row_begin_.back();
+  }
+  // The texts of line `line` of row `row`, to be written in place.
+  std::span<std::string_view> MutableLine(std::size_t row, std::size_t line) {
+    const std::size_t at = row_begin_[row] + line;
+    return std::span<std::string_view>(cells_.data() + line_begin_[at],
+                                       line_begin_[at + 1] - line_begin_[at]);
+  }
+
+ private:
+  std::vector<std::string_view> cells_{};  // every text of every line, in order
+  // Per line its first text, per row its first line, each with one more
+  // entry at the end once there is a row.
+  std::vector<std::size_t> line_begin_{};
+  std::vector<std::size_t> row_begin_{};
+};
+
 // Column index to merge flags; a missing entry means "no merge".
 using MergeMap = Mapper<int, MergeState>;
 
@@ -36,7 +142,7 @@ struct renderContext {
   renderer::Rendition cfg{};  // the renderer's configuration at the start of the render
   int numCols = 0;
   VisualLines headerLines{};
-  std::vector<VisualLines> rowLines{};  // one entry per stored row
+  RowLines rowLines{};  // one entry per stored row
   VisualLines footerLines{};
   Mapper<Position, Widths> widths{};  // "header", "row" and "footer" column widths
   bool footerPrepared = false;

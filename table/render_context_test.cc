@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "table/renderer/writer.h"
 #include "table/table.h"
@@ -49,6 +51,50 @@ TEST_F(RenderContextTest, BuildPadding) {
   const Padding none{.Overwrite = true};
   EXPECT_EQ(table->buildPadding(global, {Padding{}, stars, none, stars}),
             (PaddingMap{{0, global}, {1, stars}, {2, none}}));
+}
+
+// Rows of every shape read back as they went in: no lines, lines of
+// different lengths, empty lines; also after clear and when appended row by
+// row with prepareContent.
+TEST_F(RenderContextTest, RowLinesKeepEveryRowsShape) {
+  const std::vector<VisualLines> rows = {
+      {{"a0", "a1", "a2"}, {"b0"}}, {}, {{}, {"c0", ""}}, {{"d0", "d1", "d2"}}};
+  auto expect_rows = [](const RowLines& got, const std::vector<VisualLines>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(got.empty(), want.empty());
+    for (std::size_t r = 0; r < want.size(); ++r) {
+      SCOPED_TRACE(r);
+      ASSERT_EQ(got[r].size(), want[r].size());
+      EXPECT_EQ(got[r].empty(), want[r].empty());
+      for (std::size_t k = 0; k < want[r].size(); ++k) {
+        EXPECT_EQ(CellLine(got[r][k].begin(), got[r][k].end()), want[r][k]);
+      }
+    }
+  };
+
+  RowLines flat = {rows[0], rows[1], rows[2], rows[3]};
+  expect_rows(flat, rows);
+  EXPECT_EQ(flat.front().back()[0], "b0");
+  EXPECT_EQ(flat.back().front()[2], "d2");
+  flat.clear();
+  expect_rows(flat, {});
+  for (const VisualLines& lines : rows) flat.push_back(lines);
+  expect_rows(flat, rows);
+
+  // Multi-line cells give a row as many lines as its tallest cell.
+  auto table = NewWriter(sink_);
+  const std::vector<std::vector<std::string_view>> cells = {
+      {"x", "1\n2\n3", "y"}, {}, {"p\nq"}, {"a", "b"}};
+  TextArena arena;
+  RowLines appended;
+  std::vector<VisualLines> one_by_one;
+  for (const auto& row : cells) {
+    table->prepareContent(row, table->config().Row, arena, appended);
+    one_by_one.push_back(table->prepareContent(row, table->config().Row, arena));
+  }
+  expect_rows(appended, one_by_one);
+  EXPECT_EQ(appended[0].size(), 3u);
+  EXPECT_EQ(appended[0][2][0], "");
 }
 
 }  // namespace

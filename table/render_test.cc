@@ -287,7 +287,7 @@ TEST(RenderTest, EmptyColumnInfo) {
       {"on, no trimming: a blank is content", kOn, kUnset, {false, false, true, true}, 2},
   };
   // Row two has a cell beyond the column count, which is ignored.
-  const std::vector<VisualLines> rows = {{{"a", " ", ""}}, {{"", "", "", "", "beyond"}}};
+  const RowLines rows = {{{"a", " ", ""}}, {{"", "", "", "", "beyond"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;

@@ -151,7 +151,7 @@ enum class Styles {
 // Fills `out` with exactly `n` cells: the texts of `line` ("" beyond its
 // end), the widths of `widths` (0 when absent) and the flags of `merges`.
 template <Styles kStyles>
-void FillCells(const CellLine& line, const MergeMap& merges, const Widths* widths,
+void FillCells(RowLines::Line line, const MergeMap& merges, const Widths* widths,
                const AlignMap* aligns, const PaddingMap* paddings, int n, CellMap& out) {
   EnsureColumns(out, n);
   ColumnCursor<int> width_at(widths);
@@ -191,13 +191,13 @@ void FillCells(const CellLine& line, const MergeMap& merges, const Widths* width
 }
 
 // A map of a line other than the drawn one: texts, widths and merges only.
-void FillBareCells(const CellLine& line, const MergeMap& merges, const Widths* widths, int n,
+void FillBareCells(RowLines::Line line, const MergeMap& merges, const Widths* widths, int n,
                    CellMap& out) {
   FillCells<Styles::kClear>(line, merges, widths, nullptr, nullptr, n, out);
 }
 
 // Copies `source` into `out` and extends it with "" to `num_cols` cells.
-void AssignLine(CellLine& out, const CellLine& source, int num_cols) {
+void AssignLine(CellLine& out, RowLines::Line source, int num_cols) {
   out.assign(source.begin(), source.end());
   if (Size(out) < num_cols) out.resize(static_cast<std::size_t>(num_cols));
 }
@@ -216,7 +216,7 @@ void SetCursor(lineContext& lc, Position position, int row, int line, Location l
 // The line found above or below a drawn line: its cells, its section and its
 // merge flags.
 struct AdjacentLine {
-  const CellLine* line = nullptr;
+  RowLines::Line line{};
   Position section = Position::kRow;
   const MergeMap* merges = nullptr;
 };
@@ -225,35 +225,35 @@ std::optional<AdjacentLine> FindAdjacent(const renderContext& ctx, const mergeCo
                                          const lineContext& lc, int direction) {
   const int t = lc.lineIdx + direction;
   const bool above = direction < 0;
-  const auto at = [](const VisualLines& lines, int i) {
-    return &lines[static_cast<std::size_t>(i)];
+  const auto at = [](const auto& lines, int i) -> RowLines::Line {
+    return lines[static_cast<std::size_t>(i)];
   };
   const auto first_footer = [&]() -> std::optional<AdjacentLine> {
     if (ctx.footerLines.empty()) return std::nullopt;
-    return AdjacentLine{&ctx.footerLines.front(), Position::kFooter, &mctx.footerMerges};
+    return AdjacentLine{ctx.footerLines.front(), Position::kFooter, &mctx.footerMerges};
   };
 
   switch (lc.position) {
     case Position::kRow: {
       const int r = lc.rowIdx;
       if (!InRange(r, Size(ctx.rowLines))) return std::nullopt;
-      const VisualLines& lines = ctx.rowLines[static_cast<std::size_t>(r)];
+      const RowLines::Row lines = ctx.rowLines[static_cast<std::size_t>(r)];
       if (InRange(t, Size(lines)))
         return AdjacentLine{at(lines, t), Position::kRow, &RowMerges(mctx, r)};
       if (above) {
         if (t >= Size(lines)) return std::nullopt;
         if (r > 0) {
-          const VisualLines& prev = ctx.rowLines[static_cast<std::size_t>(r) - 1];
+          const RowLines::Row prev = ctx.rowLines[static_cast<std::size_t>(r) - 1];
           if (prev.empty()) return std::nullopt;
-          return AdjacentLine{&prev.back(), Position::kRow, &RowMerges(mctx, r - 1)};
+          return AdjacentLine{prev.back(), Position::kRow, &RowMerges(mctx, r - 1)};
         }
         if (ctx.headerLines.empty()) return std::nullopt;
-        return AdjacentLine{&ctx.headerLines.back(), Position::kHeader, &mctx.headerMerges};
+        return AdjacentLine{ctx.headerLines.back(), Position::kHeader, &mctx.headerMerges};
       }
       if (t < 0) return std::nullopt;
       if (InRange(r + 1, Size(ctx.rowLines)) &&
           !ctx.rowLines[static_cast<std::size_t>(r) + 1].empty()) {
-        return AdjacentLine{&ctx.rowLines[static_cast<std::size_t>(r) + 1].front(), Position::kRow,
+        return AdjacentLine{ctx.rowLines[static_cast<std::size_t>(r) + 1].front(), Position::kRow,
                             &RowMerges(mctx, r + 1)};
       }
       return first_footer();
@@ -264,12 +264,12 @@ std::optional<AdjacentLine> FindAdjacent(const renderContext& ctx, const mergeCo
         return AdjacentLine{at(lines, t), Position::kFooter, &mctx.footerMerges};
       if (!above || t >= Size(lines)) return std::nullopt;
       if (!ctx.rowLines.empty()) {
-        const VisualLines& last = ctx.rowLines.back();
+        const RowLines::Row last = ctx.rowLines.back();
         if (last.empty()) return std::nullopt;
-        return AdjacentLine{&last.back(), Position::kRow, &RowMerges(mctx, Size(ctx.rowLines) - 1)};
+        return AdjacentLine{last.back(), Position::kRow, &RowMerges(mctx, Size(ctx.rowLines) - 1)};
       }
       if (ctx.headerLines.empty()) return std::nullopt;
-      return AdjacentLine{&ctx.headerLines.back(), Position::kHeader, &mctx.headerMerges};
+      return AdjacentLine{ctx.headerLines.back(), Position::kHeader, &mctx.headerMerges};
     }
     case Position::kHeader: {
       const VisualLines& lines = ctx.headerLines;
@@ -277,7 +277,7 @@ std::optional<AdjacentLine> FindAdjacent(const renderContext& ctx, const mergeCo
         return AdjacentLine{at(lines, t), Position::kHeader, &mctx.headerMerges};
       if (above || t < 0) return std::nullopt;
       if (!ctx.rowLines.empty() && !ctx.rowLines.front().empty()) {
-        return AdjacentLine{&ctx.rowLines.front().front(), Position::kRow, &RowMerges(mctx, 0)};
+        return AdjacentLine{ctx.rowLines.front().front(), Position::kRow, &RowMerges(mctx, 0)};
       }
       return first_footer();
     }
@@ -330,9 +330,9 @@ int WidthOf(const Widths* widths, int col) {
 
 // ---- Cell maps.
 
-void Table::buildCoreCellContexts(const CellLine& line, const MergeMap& merges,
-                                  const Widths* widths, const AlignMap& aligns,
-                                  const PaddingMap& paddings, int num_cols, CellMap& out) {
+void Table::buildCoreCellContexts(RowLines::Line line, const MergeMap& merges, const Widths* widths,
+                                  const AlignMap& aligns, const PaddingMap& paddings, int num_cols,
+                                  CellMap& out) {
   FillCells<Styles::kSet>(line, merges, widths, &aligns, &paddings, num_cols, out);
 }
 
@@ -344,7 +344,7 @@ bool Table::buildAdjacentCells(const renderContext& ctx, const mergeContext& mct
     return false;
   }
   const MergeMap& merges = found->merges ? *found->merges : EmptyMerges();
-  FillBareCells(*found->line, merges, SectionWidths(ctx, found->section), ctx.numCols, out);
+  FillBareCells(found->line, merges, SectionWidths(ctx, found->section), ctx.numCols, out);
   return true;
 }
 
@@ -554,9 +554,9 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
     const CellLine empty_line;
     if (!ctx.rowLines.empty()) {
       const CellConfig& rc = config_.Row;
-      const VisualLines& first = ctx.rowLines.front();
-      buildCoreCellContexts(first.empty() ? empty_line : first.front(), RowMerges(mctx, 0),
-                            SectionWidths(ctx, Position::kRow), buildAligns(rc),
+      const RowLines::Row first = ctx.rowLines.front();
+      buildCoreCellContexts(first.empty() ? RowLines::Line(empty_line) : first.front(),
+                            RowMerges(mctx, 0), SectionWidths(ctx, Position::kRow), buildAligns(rc),
                             buildPadding(rc.Padding.Global, rc.Padding.PerColumn), n, f.Row.Next);
     } else {
       const CellConfig& fc = config_.Footer;
@@ -591,7 +591,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
   // A table without header gets its top border here, also when a footer
   // follows: a box that is open at the top is no use to anyone.
   if (!has_header && cfg.Borders.Top.Enabled() && cfg.Settings.Lines.ShowTop.Enabled()) {
-    const VisualLines& first = ctx.rowLines.front();
+    const RowLines::Row first = ctx.rowLines.front();
     f.Row.Current.Clear();
     f.Row.Previous.Clear();
     if (first.empty()) {
@@ -606,7 +606,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
   std::vector<std::string> pad_texts;
   bool styles_set = false;
   for (int j = 0; j < rows; ++j) {
-    const VisualLines& lines = ctx.rowLines[static_cast<std::size_t>(j)];
+    const RowLines::Row lines = ctx.rowLines[static_cast<std::size_t>(j)];
     const int count = Size(lines);
     const MergeMap& merges = RowMerges(mctx, j);
     bool handled = false;
@@ -621,7 +621,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
     }
 
     for (int k = 0; k < count; ++k) {
-      const CellLine& source = lines[static_cast<std::size_t>(k)];
+      const RowLines::Line source = lines[static_cast<std::size_t>(k)];
       if (trim_line && k > 0 &&
           std::all_of(source.begin(), source.end(),
                       [this](std::string_view cell) { return Trimmer(cell).empty(); })) {
@@ -660,7 +660,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
 
     if (cfg.Settings.Separators.BetweenRows.Enabled() && j < rows - 1) {
       buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
-      const VisualLines& next_lines = ctx.rowLines[static_cast<std::size_t>(j) + 1];
+      const RowLines::Row next_lines = ctx.rowLines[static_cast<std::size_t>(j) + 1];
       const MergeMap& next_merges = RowMerges(mctx, j + 1);
       // The padding texts must outlive the Line call: the cells view them.
       std::vector<std::string> next_padding;
@@ -672,8 +672,8 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
         buildCoreCellContexts(next_padding_line, next_merges, row_widths, aligns, paddings, n,
                               f.Row.Next);
       } else {
-        buildCoreCellContexts(next_lines.empty() ? empty_line : next_lines.front(), next_merges,
-                              row_widths, aligns, paddings, n, f.Row.Next);
+        buildCoreCellContexts(next_lines.empty() ? RowLines::Line(empty_line) : next_lines.front(),
+                              next_merges, row_widths, aligns, paddings, n, f.Row.Next);
       }
       DrawLine(ctx, f, Position::kRow, Location::kMiddle, Level::kBody, row_widths,
                &rc.ColMaxWidths, footer_elements);
@@ -706,9 +706,9 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
   const auto last_line_above = [&]() -> const CellConfig& {
     if (has_rows) {
       const int r = Size(ctx.rowLines) - 1;
-      const VisualLines& lines = ctx.rowLines.back();
+      const RowLines::Row lines = ctx.rowLines.back();
       SetCursor(lc, Position::kRow, r, lines.empty() ? -1 : Size(lines) - 1, Location::kEnd);
-      AssignLine(lc.line, lines.empty() ? empty_line : lines.back(), n);
+      AssignLine(lc.line, lines.empty() ? RowLines::Line(empty_line) : lines.back(), n);
       return config_.Row;
     }
     SetCursor(lc, Position::kHeader, 0, Size(ctx.headerLines) - 1, Location::kEnd);

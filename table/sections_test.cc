@@ -443,7 +443,7 @@ TEST_F(CellMapTest, AdjacentLinesCarryTheirOwnMerges) {
 }
 
 TEST_F(CellMapTest, FooterAboveNeedsLinesInTheLastRow) {
-  ctx_.rowLines.back().clear();
+  ctx_.rowLines = {{{"a0", "a1", "a2"}, {"b0"}}, {}, {}};
   EXPECT_EQ(Adjacent(Position::kFooter, 0, 0, -1), "-");
   ctx_.rowLines.clear();
   EXPECT_EQ(Adjacent(Position::kFooter, 0, 0, -1), "h0/1 /2 /3 ");
@@ -458,7 +458,7 @@ TEST_F(CellMapTest, CoreCellsExtendAShortLineAndIgnoreExtraCells) {
   const MergeMap merges{{2, MergeState{.Horizontal = {.Present = true, .Start = true}}}};
   const renderer::Widths widths{{0, 3}, {2, 5}};
   CellMap out;
-  Table::buildCoreCellContexts({"x"}, merges, &widths, aligns, paddings, 3, out);
+  Table::buildCoreCellContexts(CellLine{"x"}, merges, &widths, aligns, paddings, 3, out);
   ASSERT_EQ(out.Len(), 3);
   EXPECT_EQ(out.Get(0).Data, "x");
   EXPECT_EQ(out.Get(0).Align, "right");
@@ -471,7 +471,7 @@ TEST_F(CellMapTest, CoreCellsExtendAShortLineAndIgnoreExtraCells) {
   EXPECT_TRUE(out.Get(2).Padding.Empty());
 
   // Refilled in place: what the earlier line set does not leak.
-  Table::buildCoreCellContexts({"p", "q", "r", "s"}, {}, nullptr, {}, {}, 2, out);
+  Table::buildCoreCellContexts(CellLine{"p", "q", "r", "s"}, {}, nullptr, {}, {}, 2, out);
   ASSERT_EQ(out.Len(), 2);
   EXPECT_EQ(out.Get(0).Align, "");
   EXPECT_EQ(out.Get(0).Width, 0);

@@ -150,6 +150,9 @@ class Table {
   // unchanged and `arena` where preparation made a new text.
   VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
                              TextArena& arena) const;
+  // The same, appended to `out` as one more row.
+  void prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
+                      TextArena& arena, RowLines& out) const;
   std::string_view Trimmer(std::string_view text) const;
   struct MergeResult {
     VisualLines lines;
@@ -169,7 +172,7 @@ class Table {
   // The render pipeline.
   Error render();
   Error prepareContexts(renderContext& ctx, mergeContext& mctx);
-  std::pair<std::vector<bool>, int> getEmptyColumnInfo(const std::vector<VisualLines>& row_lines,
+  std::pair<std::vector<bool>, int> getEmptyColumnInfo(const RowLines& row_lines,
                                                        int num_cols) const;
 
   // Section rendering.
@@ -190,7 +193,7 @@ class Table {
                          const lineContext& line, const AlignMap& aligns,
                          const PaddingMap& paddings, renderer::CellMap& current,
                          renderer::CellMap& previous, renderer::CellMap& next) const;
-  static void buildCoreCellContexts(const CellLine& line, const MergeMap& merges,
+  static void buildCoreCellContexts(std::span<const std::string_view> line, const MergeMap& merges,
                                     const Widths* widths, const AlignMap& aligns,
                                     const PaddingMap& paddings, int num_cols,
                                     renderer::CellMap& out);

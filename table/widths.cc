@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "table/table.h"
@@ -104,9 +107,9 @@ void FitToTarget(std::vector<int>& widths, const std::vector<int>& natural,
   }
 }
 
-}  // namespace
-
-void Table::updateWidths(const CellLine& line, Widths& widths, const CellPadding& padding) const {
+// Raises `widths` to the padded width of each cell of `line`.
+void UpdateWidths(std::span<const std::string_view> line, Widths& widths,
+                  const CellPadding& padding) {
   const int global_pad = text::Width(padding.Global.Left) + text::Width(padding.Global.Right);
   for (std::size_t i = 0; i < line.size(); ++i) {
     int pad = global_pad;
@@ -119,14 +122,22 @@ void Table::updateWidths(const CellLine& line, Widths& widths, const CellPadding
   }
 }
 
+}  // namespace
+
+void Table::updateWidths(const CellLine& line, Widths& widths, const CellPadding& padding) const {
+  UpdateWidths(line, widths, padding);
+}
+
 Error Table::calculateAndNormalizeWidths(renderContext& ctx) {
   for (const CellLine& line : ctx.headerLines)
-    updateWidths(line, headerWidths_, config_.Header.Padding);
-  for (const VisualLines& row : ctx.rowLines) {
-    for (const CellLine& line : row) updateWidths(line, rowWidths_, config_.Row.Padding);
+    UpdateWidths(line, headerWidths_, config_.Header.Padding);
+  for (std::size_t r = 0; r < ctx.rowLines.size(); ++r) {
+    const RowLines::Row lines = ctx.rowLines[r];
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      UpdateWidths(lines[k], rowWidths_, config_.Row.Padding);
   }
   for (const CellLine& line : ctx.footerLines)
-    updateWidths(line, footerWidths_, config_.Footer.Padding);
+    UpdateWidths(line, footerWidths_, config_.Footer.Padding);
 
   const int n = std::max(0, ctx.numCols);
   std::vector<int> natural(static_cast<std::size_t>(n));

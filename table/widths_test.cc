@@ -39,7 +39,7 @@ class WidthsTest : public ::testing::Test {
  protected:
   // Computes the widths of `rows` (and `header`) under the defaults merged
   // with `config`, with a renderer whose column separator is one column wide.
-  Widths Compute(const Config& config, const VisualLines& header, std::vector<VisualLines> rows,
+  Widths Compute(const Config& config, const VisualLines& header, RowLines rows,
                  bool separators = true) {
     Config merged = mergeConfig(defaultConfig(), config);
     // The merge skips zero widths; a fixed width of 0 is set directly.
@@ -54,8 +54,9 @@ class WidthsTest : public ::testing::Test {
     ctx.numCols = 0;
     for (const CellLine& l : header)
       ctx.numCols = std::max(ctx.numCols, static_cast<int>(l.size()));
-    for (const VisualLines& r : ctx.rowLines) {
-      for (const CellLine& l : r) ctx.numCols = std::max(ctx.numCols, static_cast<int>(l.size()));
+    for (std::size_t r = 0; r < ctx.rowLines.size(); ++r) {
+      for (std::size_t k = 0; k < ctx.rowLines[r].size(); ++k)
+        ctx.numCols = std::max(ctx.numCols, static_cast<int>(ctx.rowLines[r][k].size()));
     }
     EXPECT_FALSE(table_->calculateAndNormalizeWidths(ctx));
     // Every section gets the same widths.
