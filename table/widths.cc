@@ -107,37 +107,60 @@ void FitToTarget(std::vector<int>& widths, const std::vector<int>& natural,
   }
 }
 
-// Raises `widths` to the padded width of each cell of `line`.
-void UpdateWidths(std::span<const std::string_view> line, Widths& widths,
-                  const CellPadding& padding) {
-  const int global_pad = text::Width(padding.Global.Left) + text::Width(padding.Global.Right);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    int pad = global_pad;
-    if (i < padding.PerColumn.size() && padding.PerColumn[i].Paddable()) {
-      pad = text::Width(padding.PerColumn[i].Left) + text::Width(padding.PerColumn[i].Right);
+// The widest padded cell per column of a section's lines. The padding is
+// measured once, not once per line.
+class ColumnMaxima {
+ public:
+  explicit ColumnMaxima(const CellPadding& padding)
+      : global_pad_(text::Width(padding.Global.Left) + text::Width(padding.Global.Right)) {
+    column_pad_.reserve(padding.PerColumn.size());
+    for (const Padding& p : padding.PerColumn) {
+      column_pad_.push_back(p.Paddable() ? text::Width(p.Left) + text::Width(p.Right)
+                                         : global_pad_);
     }
-    const int padded = std::max(1, pad + WidestLine(line[i]));
-    int& w = widths.Slot(static_cast<int>(i));
-    if (w < padded) w = padded;
   }
-}
+
+  void Add(std::span<const std::string_view> line) {
+    if (widest_.size() < line.size()) widest_.resize(line.size(), 0);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const int pad = i < column_pad_.size() ? column_pad_[i] : global_pad_;
+      widest_[i] = std::max(widest_[i], std::max(1, pad + WidestLine(line[i])));
+    }
+  }
+
+  // Raises `widths` to the maxima, adding a column for every one seen.
+  void RaiseTo(Widths& widths) const {
+    for (std::size_t i = 0; i < widest_.size(); ++i) {
+      int& w = widths.Slot(static_cast<int>(i));
+      if (w < widest_[i]) w = widest_[i];
+    }
+  }
+
+ private:
+  int global_pad_ = 0;
+  std::vector<int> column_pad_{};  // per column of the padding's PerColumn
+  std::vector<int> widest_{};      // per column seen so far
+};
 
 }  // namespace
 
 void Table::updateWidths(const CellLine& line, Widths& widths, const CellPadding& padding) const {
-  UpdateWidths(line, widths, padding);
+  ColumnMaxima maxima(padding);
+  maxima.Add(line);
+  maxima.RaiseTo(widths);
 }
 
 Error Table::calculateAndNormalizeWidths(renderContext& ctx) {
   for (const CellLine& line : ctx.headerLines)
-    UpdateWidths(line, headerWidths_, config_.Header.Padding);
+    updateWidths(line, headerWidths_, config_.Header.Padding);
+  ColumnMaxima rows(config_.Row.Padding);
   for (std::size_t r = 0; r < ctx.rowLines.size(); ++r) {
     const RowLines::Row lines = ctx.rowLines[r];
-    for (std::size_t k = 0; k < lines.size(); ++k)
-      UpdateWidths(lines[k], rowWidths_, config_.Row.Padding);
+    for (std::size_t k = 0; k < lines.size(); ++k) rows.Add(lines[k]);
   }
+  rows.RaiseTo(rowWidths_);
   for (const CellLine& line : ctx.footerLines)
-    UpdateWidths(line, footerWidths_, config_.Footer.Padding);
+    updateWidths(line, footerWidths_, config_.Footer.Padding);
 
   const int n = std::max(0, ctx.numCols);
   std::vector<int> natural(static_cast<std::size_t>(n));
