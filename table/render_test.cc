@@ -369,6 +369,30 @@ class CountingSink final : public renderer::Writer {
   int flushes = 0;
 };
 
+// Merging is carried in the settings but not drawn: a row merge mode leaves
+// the table as it is without one, multi-line and short rows included.
+TEST(RenderTest, RowMergeModesDrawTheSameTable) {
+  const auto draw = [](const Config& config) {
+    std::string out;
+    StringWriter sink(out);
+    auto table = NewWriter(sink);
+    table->Options(WithRenderer(AsciiBlueprint()), WithConfig(config));
+    table->Header("a", "b", "c");
+    table->Append("1\n2", "x", "y\nz\nw");
+    table->Append("only");
+    table->Append("p", "q", "r");
+    EXPECT_FALSE(table->Render());
+    return out;
+  };
+  const std::string plain = draw(Config{});
+  EXPECT_NE(plain.find("| w "), std::string::npos) << plain;
+  for (int mode : {kMergeVertical, kMergeHorizontal, kMergeHierarchical}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(draw(Config{.Row = {.Merging = {.Mode = mode}}}), plain);
+    EXPECT_EQ(draw(Config{.Row = {.Formatting = {.MergeMode = mode}}}), plain);
+  }
+}
+
 TEST(RenderTest, StreamingModeRefusesToRender) {
   CountingSink sink;
   auto rec = std::make_shared<RecordingRenderer>();
