@@ -97,17 +97,25 @@ class Server:
         if self.capture:
             capture = open(os.path.join(self.capture, "conn-%d.bin" % k), "wb")
         buf = b""
+
+        def receive():
+            """Appends what arrives to buf (and the capture); False at end of stream."""
+            nonlocal buf
+            data = conn.recv(65536)
+            if not data:
+                return False
+            if capture:
+                capture.write(data)
+                capture.flush()
+            buf += data
+            return True
+
         try:
             while True:
                 # Read one request: headers, then a Content-Length body.
                 while b"\r\n\r\n" not in buf:
-                    data = conn.recv(65536)
-                    if not data:
+                    if not receive():
                         return
-                    if capture:
-                        capture.write(data)
-                        capture.flush()
-                    buf += data
                 head, _, buf = buf.partition(b"\r\n\r\n")
                 length = 0
                 for line in head.split(b"\r\n")[1:]:
@@ -115,13 +123,8 @@ class Server:
                     if name.strip().lower() == b"content-length":
                         length = int(value.strip() or b"0")
                 while len(buf) < length:
-                    data = conn.recv(65536)
-                    if not data:
+                    if not receive():
                         return
-                    if capture:
-                        capture.write(data)
-                        capture.flush()
-                    buf += data
                 buf = buf[length:]
                 if not self.respond(conn, self.next_entry()):
                     return
