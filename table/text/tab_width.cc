@@ -20,14 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kEnvVars[] = {"TABWIDTH", "TS", "VIM_TABSTOP"};
-constexpr std::string_view kSectionMarkers[] = {".go", ".py", ".js", ".ts", ".java", ".rs"};
+// The source languages' file extensions: an .editorconfig section naming one
+// applies, and a file ending in one marks a project.
+constexpr std::string_view kSourceExtensions[] = {".go", ".py", ".js", ".ts", ".java", ".rs"};
 constexpr std::string_view kProjectMarkers[] = {
     "go.mod",         "go.sum",       "package.json",     "package-lock.json", "yarn.lock",
     "pnpm-lock.yaml", "setup.py",     "pyproject.toml",   "requirements.txt",  "Pipfile",
     "pom.xml",        "build.gradle", "build.gradle.kts", "Cargo.toml",        "composer.json",
 };
-// The source patterns "*.go", "*.py", ... as the suffix each one requires.
-constexpr std::string_view kSourceSuffixes[] = {".go", ".py", ".js", ".ts", ".java", ".rs"};
 constexpr int kProjectTabWidth = 4;
 
 // Strips White_Space code points from both ends.
@@ -100,7 +100,7 @@ class LineReader {
 
 bool RelevantSection(std::string_view section) {
   if (section == "*") return true;
-  for (std::string_view marker : kSectionMarkers) {
+  for (std::string_view marker : kSourceExtensions) {
     if (section.find(marker) != std::string_view::npos) return true;
   }
   return false;
@@ -191,7 +191,7 @@ int projectHeuristic(const fs::path& cwd) {
   std::error_code ec;
   for (fs::directory_iterator it(cwd, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    for (std::string_view suffix : kSourceSuffixes) {
+    for (std::string_view suffix : kSourceExtensions) {
       if (std::string_view(name).ends_with(suffix)) return kProjectTabWidth;
     }
   }
