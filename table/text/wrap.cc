@@ -29,7 +29,7 @@ bool IsSpaceAt(std::string_view text, std::size_t pos, std::size_t* size) {
   const auto b = static_cast<unsigned char>(text[pos]);
   if (b < 0x80) {
     *size = 1;
-    return b == ' ' || (b >= 0x09 && b <= 0x0D);
+    return IsWhiteSpace(b);
   }
   const Decoded d = DecodeUtf8(text, pos);
   *size = d.size;
