@@ -444,18 +444,14 @@ Error Table::drawContentLine(renderContext& ctx, mergeContext& mctx, lineContext
 }
 
 Error Table::renderPadding(renderContext& ctx, mergeContext& mctx, lineContext& line,
-                           std::string_view padding) {
-  const CellConfig& section = line.position == Position::kHeader   ? config_.Header
-                              : line.position == Position::kFooter ? config_.Footer
-                                                                   : config_.Row;
+                           std::string_view padding, const AlignMap& aligns,
+                           const PaddingMap& paddings) {
   if (logger_.Enabled()) {
     logger_.Log(std::string("padding line \"")
                     .append(padding)
                     .append("\" in ")
                     .append(renderer::String(line.position)));
   }
-  const AlignMap aligns = buildAligns(section);
-  const PaddingMap paddings = buildPadding(section.Padding.Global, section.Padding.PerColumn);
   return renderLine(ctx, mctx, line, aligns, paddings);
 }
 
@@ -515,7 +511,7 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
                                          mctx.headerMerges);
     SetCursor(lc, Position::kHeader, 0, -1, Location::kFirst);
     AssignLine(lc.line, pad_texts);
-    if (Error err = renderPadding(ctx, mctx, lc, top)) return err;
+    if (Error err = renderPadding(ctx, mctx, lc, top, aligns, paddings)) return err;
   }
 
   for (int i = 0; i < count; ++i) {
@@ -539,7 +535,7 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
                                          mctx.headerMerges);
     SetCursor(lc, Position::kHeader, 0, count, Location::kEnd);
     AssignLine(lc.line, pad_texts);
-    if (Error err = renderPadding(ctx, mctx, lc, bottom)) return err;
+    if (Error err = renderPadding(ctx, mctx, lc, bottom, aligns, paddings)) return err;
   }
 
   // Without rows the footer section draws its own separator under the
@@ -616,7 +612,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
       SetCursor(lc, Position::kRow, j, -1,
                 j > 0 || has_header ? Location::kMiddle : Location::kFirst);
       AssignLine(lc.line, pad_texts);
-      if (Error err = renderPadding(ctx, mctx, lc, top)) return err;
+      if (Error err = renderPadding(ctx, mctx, lc, top, aligns, paddings)) return err;
       handled = true;
     }
 
@@ -648,7 +644,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
       SetCursor(lc, Position::kRow, j, count,
                 j == rows - 1 && !footer_elements ? Location::kEnd : Location::kMiddle);
       AssignLine(lc.line, pad_texts);
-      if (Error err = renderPadding(ctx, mctx, lc, bottom)) return err;
+      if (Error err = renderPadding(ctx, mctx, lc, bottom, aligns, paddings)) return err;
       handled = true;
     }
 
@@ -769,7 +765,7 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
     SetCursor(lc, Position::kFooter, 0, -1,
               content_above && footer_line_on ? Location::kMiddle : Location::kFirst);
     AssignLine(lc.line, pad_texts);
-    if (Error err = renderPadding(ctx, mctx, lc, top)) return err;
+    if (Error err = renderPadding(ctx, mctx, lc, top, aligns, paddings)) return err;
   }
 
   for (int i = 0; i < count; ++i) {

@@ -182,9 +182,11 @@ class Table {
   // Draws one content line through the renderer's Header, Row or Footer.
   Error renderLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
                    const AlignMap& aligns, const PaddingMap& paddings);
-  // Draws a padding line whose cells already hold the padding texts.
+  // Draws a padding line whose cells already hold the padding texts, with the
+  // section's `aligns` and `paddings` as built by its caller.
   Error renderPadding(renderContext& ctx, mergeContext& mctx, lineContext& line,
-                      std::string_view padding);
+                      std::string_view padding, const AlignMap& aligns,
+                      const PaddingMap& paddings);
   // The cell maps of a line and of the visual lines above and below it. The
   // builders fill their output maps in place so that a render reuses the same
   // storage for every line; an adjacent map is left empty when there is no
