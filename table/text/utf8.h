@@ -16,7 +16,6 @@
 namespace moravel::table::text::internal {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
-inline constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
 struct Decoded {
   char32_t cp = kReplacementChar;
