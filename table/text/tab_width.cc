@@ -1,6 +1,5 @@
 #include "table/text/tab_width.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
