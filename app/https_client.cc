@@ -69,6 +69,11 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   return size * count;
 }
 
+// A failure of the request to `url`: "Post "<url>": <cause>".
+HttpReply PostFailure(std::string_view url, std::string_view cause) {
+  return {.error = Error::Wrap("Post \"" + std::string(url) + "\"", Error(std::string(cause)))};
+}
+
 // Replaces whatever trust store libcurl prepared with one that holds only
 // the client's roots.
 CURLcode OnSslContext(CURL*, void* ssl_ctx, void* user) {
@@ -87,22 +92,12 @@ HttpsClient::HttpsClient(std::string_view roots_pem) : roots_(roots_pem) {
 HttpsClient::~HttpsClient() { curl_global_cleanup(); }
 
 HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::string>& headers) const {
-  HttpReply reply;
-  auto post_error = [&](std::string_view cause) {
-    return Error("Post \"" + url + "\": " + std::string(cause));
-  };
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) {
-    reply.error = post_error(curl_easy_strerror(CURLE_FAILED_INIT));
-    return reply;
-  }
+  if (!easy) return PostFailure(url, curl_easy_strerror(CURLE_FAILED_INIT));
   std::unique_ptr<curl_slist, SlistDeleter> list;
   for (const std::string& header : headers) {
     curl_slist* grown = curl_slist_append(list.get(), header.c_str());
-    if (grown == nullptr) {
-      reply.error = post_error(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
-      return reply;
-    }
+    if (grown == nullptr) return PostFailure(url, curl_easy_strerror(CURLE_OUT_OF_MEMORY));
     list.release();
     list.reset(grown);
   }
@@ -139,10 +134,7 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
   set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
   set(CURLOPT_WRITEFUNCTION, OnBody);
   set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-  if (rc != CURLE_OK) {
-    reply.error = post_error(curl_easy_strerror(rc));
-    return reply;
-  }
+  if (rc != CURLE_OK) return PostFailure(url, curl_easy_strerror(rc));
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
   std::string current_url = url;
@@ -158,13 +150,9 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
     }
     if (rc != CURLE_OK) {
       std::string_view cause = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc);
-      if (transfer.in_final_body) {
-        reply.error = Error(std::string(cause));
-        return reply;
-      }
+      if (transfer.in_final_body) return {.error = Error(std::string(cause))};
       // After a redirect the failing request is the one to the new place.
-      reply.error = Error("Post \"" + current_url + "\": " + std::string(cause));
-      return reply;
+      return PostFailure(current_url, cause);
     }
     long status = 0;
     char* location = nullptr;
@@ -175,9 +163,8 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
     }
     current_url = location;
     if (redirects == kMaxRedirects) {
-      reply.error = Error("Post \"" + current_url + "\": Maximum (" +
-                          std::to_string(kMaxRedirects) + ") redirects followed");
-      return reply;
+      return PostFailure(current_url,
+                         "Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed");
     }
     rc = curl_easy_setopt(h, CURLOPT_URL, current_url.c_str());
     // 301, 302 and 303 turn the request into a GET without body; 307 and 308
@@ -185,13 +172,9 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
     if (rc == CURLE_OK && (status == 301 || status == 302 || status == 303)) {
       rc = curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
-    if (rc != CURLE_OK) {
-      reply.error = Error("Post \"" + current_url + "\": " + curl_easy_strerror(rc));
-      return reply;
-    }
+    if (rc != CURLE_OK) return PostFailure(current_url, curl_easy_strerror(rc));
   }
-  reply.body = std::move(transfer.body);
-  return reply;
+  return {.body = std::move(transfer.body)};
 }
 
 }  // namespace moravel::app
