@@ -36,6 +36,15 @@ int Probe(const std::string& mode) {
     const std::string tabs(std::size_t{1} << 26, '\t');
     const std::string cut = Truncate(tabs, INT_MAX - 1);
     std::printf("RESULT tab=%d kept=%zu\n", TabWidth(), cut.size());
+  } else if (mode == "debug") {
+    const WidthDebugInfo info = Debugging();
+    std::printf(
+        "RESULT ea=%d mode=%s lc_all=%s lc_ctype=%s lang=%s override=%s term=%s program=%s "
+        "locale=%s cjk=%d modern=%d\n",
+        info.east_asian, info.mode.c_str(), info.lc_all.c_str(), info.lc_ctype.c_str(),
+        info.lang.c_str(), info.runewidth_east_asian.c_str(), info.term.c_str(),
+        info.term_program.c_str(), info.normalized_locale.c_str(), info.cjk_locale,
+        info.modern_environment);
   } else if (mode == "tab") {
     std::printf("RESULT tab=%d\n", TabWidth());
   } else if (mode == "hammer") {

@@ -92,6 +92,34 @@ TEST(ProcessTest, EastAsianDecisionIsMadeOnceFromTheEnvironment) {
   }
 }
 
+TEST(ProcessTest, DebuggingReportsEachVariableInItsField) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* want;
+  } cases[] = {
+      {"locale from LC_CTYPE, terminal modern by TERM",
+       {"LC_CTYPE=ko_KR.eucKR", "LANG=en_US", "TERM=xterm-256color", "TERM_PROGRAM=Apple_Terminal",
+        "RUNEWIDTH_EASTASIAN=maybe"},
+       "ea=0 mode=modern_env lc_all= lc_ctype=ko_KR.eucKR lang=en_US override=maybe "
+       "term=xterm-256color program=Apple_Terminal locale=ko_kr cjk=1 modern=1"},
+      {"LC_ALL first, override on",
+       {"LC_ALL=en_HK.UTF-8@euro", "LANG=de_DE", "TERM=vt100", "RUNEWIDTH_EASTASIAN=on"},
+       "ea=1 mode=override_on lc_all=en_HK.UTF-8@euro lc_ctype= lang=de_DE override=on "
+       "term=vt100 program= locale=en_hk cjk=1 modern=0"},
+      {"C locale",
+       {"LANG=C"},
+       "ea=0 mode=default_ascii lc_all= lc_ctype= lang=C override= term= program= locale= cjk=0 "
+       "modern=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Child child = RunChild("debug", c.env);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.result, c.want);
+  }
+}
+
 TEST(ProcessTest, TabWidthIsDetectedAtTheFirstTab) {
   const Child child = RunChild("lazy_tab", {"TERM=vt52"});
   EXPECT_EQ(child.status, 0);
