@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "app/testing/https_server.h"
 
 namespace moravel::app {
@@ -89,20 +88,21 @@ TEST_F(QuoteClientTest, ReplyFailures) {
     std::string entry;
     std::string error;       // exact text, or
     std::string error_part;  // a piece of it
+    bool reading_body;       // fails while the final body is read
   } cases[] = {
       {"non-zero code", R"({"body":"{\"code\":1, \"message\":\"系统繁忙\"}"})",
-       "resp code is 1, body is {\"code\":1, \"message\":\"系统繁忙\"}", ""},
+       "resp code is 1, body is {\"code\":1, \"message\":\"系统繁忙\"}", "", false},
       {"non-zero code, gzip shows the decoded body",
        R"({"gzip":true,"body":"{\"code\":-2,\"data\":null}\n"})",
-       "resp code is -2, body is {\"code\":-2,\"data\":null}\n", ""},
-      {"malformed JSON with status 200", R"({"body":"<html></html>"})", "", "json: "},
-      {"empty body", R"({"body":""})", "", "json: "},
+       "resp code is -2, body is {\"code\":-2,\"data\":null}\n", "", false},
+      {"malformed JSON with status 200", R"({"body":"<html></html>"})", "", "json: ", false},
+      {"empty body", R"({"body":""})", "", "json: ", false},
       {"price as number", R"({"body":"{\"code\":0,\"data\":[{\"cashBuy\":1.5}]}"})", "",
-       "cannot unmarshal number into GetLatestBody.data.cashBuy"},
+       "cannot unmarshal number into GetLatestBody.data.cashBuy", false},
       {"body cut short", R"({"body":"{\"code\":0,\"data\":[]}","truncate":5})", "",
-       "transfer closed"},
+       "transfer closed", true},
       {"broken gzip", R"({"headers":[["Content-Encoding","gzip"]],"body":"not gzip"})", "",
-       "content unencoding"},
+       "content unencoding", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,17 +116,16 @@ TEST_F(QuoteClientTest, ReplyFailures) {
     }
     if (!c.error_part.empty()) {
       EXPECT_NE(r.error.Text().find(c.error_part), std::string::npos) << r.error.Text();
-      // Failures while the final body is read are not Post errors.
-      if (std::string_view(c.name).starts_with("body") ||
-          std::string_view(c.name).starts_with("broken")) {
-        EXPECT_FALSE(r.error.Text().starts_with("Post ")) << r.error.Text();
-      }
+    }
+    // Failures while the final body is read are not Post errors.
+    if (c.reading_body) {
+      EXPECT_FALSE(r.error.Text().starts_with("Post ")) << r.error.Text();
     }
   }
 }
 
-// Returns the request lines ("POST /a HTTP/1.1") the server received and
-// whether each request carried a body.
+// Returns the request lines ("POST /a HTTP/1.1") the server received, in
+// order.
 std::vector<std::string> RequestLines(const HttpsServer& server) {
   std::vector<std::string> lines;
   for (const std::string& conn : server.Connections()) {
