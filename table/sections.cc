@@ -359,13 +359,13 @@ void Table::buildCellContexts(const renderContext& ctx, const mergeContext& mctx
 }
 
 std::vector<std::string> Table::buildPaddingLineContents(std::string_view padding,
-                                                         const Widths& widths, int num_cols,
+                                                         const Widths* widths, int num_cols,
                                                          const MergeMap& merges) {
   std::vector<std::string> texts(static_cast<std::size_t>(std::max(num_cols, 0)));
   const int pad_width = std::max(1, text::Width(padding));
   for (int i = 0; i < num_cols; ++i) {
     if (ContinuesHorizontalMerge(merges, i)) continue;
-    const int w = WidthOf(&widths, i);
+    const int w = WidthOf(widths, i);
     if (w < 1) continue;
     std::string& out = texts[static_cast<std::size_t>(i)];
     for (int k = std::max(1, w / pad_width); k > 0; --k) out.append(padding);
@@ -488,7 +488,6 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
   const renderer::Rendition& cfg = ctx.cfg;
   Formatting& f = lineFormatting_;
   const Widths* header_widths = SectionWidths(ctx, Position::kHeader);
-  const Widths no_widths;
   const int n = ctx.numCols;
   const int count = Size(ctx.headerLines);
   const std::string& top = hc.Padding.Global.Top;
@@ -507,8 +506,7 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
   lineContext lc;
   std::vector<std::string> pad_texts;
   if (!top.empty()) {
-    pad_texts = buildPaddingLineContents(top, header_widths ? *header_widths : no_widths, n,
-                                         mctx.headerMerges);
+    pad_texts = buildPaddingLineContents(top, header_widths, n, mctx.headerMerges);
     SetCursor(lc, Position::kHeader, 0, -1, Location::kFirst);
     AssignLine(lc.line, pad_texts);
     if (Error err = renderPadding(ctx, mctx, lc, top, aligns, paddings)) return err;
@@ -531,8 +529,7 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
   }
 
   if (!bottom.empty()) {
-    pad_texts = buildPaddingLineContents(bottom, header_widths ? *header_widths : no_widths, n,
-                                         mctx.headerMerges);
+    pad_texts = buildPaddingLineContents(bottom, header_widths, n, mctx.headerMerges);
     SetCursor(lc, Position::kHeader, 0, count, Location::kEnd);
     AssignLine(lc.line, pad_texts);
     if (Error err = renderPadding(ctx, mctx, lc, bottom, aligns, paddings)) return err;
@@ -574,7 +571,6 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
   const renderer::Rendition& cfg = ctx.cfg;
   Formatting& f = lineFormatting_;
   const Widths* row_widths = SectionWidths(ctx, Position::kRow);
-  const Widths no_widths;
   const int n = ctx.numCols;
   const int rows = Size(ctx.rowLines);
   const bool has_header = !ctx.headerLines.empty();
@@ -608,7 +604,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
     bool handled = false;
 
     if (!top.empty()) {
-      pad_texts = buildPaddingLineContents(top, row_widths ? *row_widths : no_widths, n, merges);
+      pad_texts = buildPaddingLineContents(top, row_widths, n, merges);
       SetCursor(lc, Position::kRow, j, -1,
                 j > 0 || has_header ? Location::kMiddle : Location::kFirst);
       AssignLine(lc.line, pad_texts);
@@ -640,7 +636,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
     }
 
     if (!bottom.empty()) {
-      pad_texts = buildPaddingLineContents(bottom, row_widths ? *row_widths : no_widths, n, merges);
+      pad_texts = buildPaddingLineContents(bottom, row_widths, n, merges);
       SetCursor(lc, Position::kRow, j, count,
                 j == rows - 1 && !footer_elements ? Location::kEnd : Location::kMiddle);
       AssignLine(lc.line, pad_texts);
@@ -662,8 +658,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
       std::vector<std::string> next_padding;
       CellLine next_padding_line;
       if (!top.empty()) {
-        next_padding =
-            buildPaddingLineContents(top, row_widths ? *row_widths : no_widths, n, next_merges);
+        next_padding = buildPaddingLineContents(top, row_widths, n, next_merges);
         AssignLine(next_padding_line, next_padding);
         buildCoreCellContexts(next_padding_line, next_merges, row_widths, aligns, paddings, n,
                               f.Row.Next);
@@ -687,7 +682,6 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
   const int n = ctx.numCols;
   const Widths* row_widths = SectionWidths(ctx, Position::kRow);
   const Widths* footer_widths = SectionWidths(ctx, Position::kFooter);
-  const Widths no_widths;
   const bool has_rows = !ctx.rowLines.empty();
   const bool content_above = has_rows || !ctx.headerLines.empty();
   const bool closing_border =
@@ -742,8 +736,7 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
 
   std::vector<std::string> pad_texts;
   if (!top.empty()) {
-    pad_texts = buildPaddingLineContents(top, footer_widths ? *footer_widths : no_widths, n,
-                                         mctx.footerMerges);
+    pad_texts = buildPaddingLineContents(top, footer_widths, n, mctx.footerMerges);
   }
 
   // A footer alone gets the top border that no other section drew.

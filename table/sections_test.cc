@@ -505,7 +505,7 @@ TEST(PaddingLineContentsTest, RepeatsThePaddingToTheWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Table::buildPaddingLineContents(c.padding, c.widths, 3, c.merges), c.want);
+    EXPECT_EQ(Table::buildPaddingLineContents(c.padding, &c.widths, 3, c.merges), c.want);
   }
 }
 

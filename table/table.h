@@ -185,8 +185,7 @@ class Table {
   // Draws a padding line whose cells already hold the padding texts, with the
   // section's `aligns` and `paddings` as built by its caller.
   Error renderPadding(renderContext& ctx, mergeContext& mctx, lineContext& line,
-                      std::string_view padding, const AlignMap& aligns,
-                      const PaddingMap& paddings);
+                      std::string_view padding, const AlignMap& aligns, const PaddingMap& paddings);
   // The cell maps of a line and of the visual lines above and below it. The
   // builders fill their output maps in place so that a render reuses the same
   // storage for every line; an adjacent map is left empty when there is no
@@ -201,9 +200,10 @@ class Table {
                                     renderer::CellMap& out);
   bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
                           const lineContext& line, int direction, renderer::CellMap& out) const;
-  // Returns `num_cols` texts: `padding` repeated to fill each column's width.
+  // Returns `num_cols` texts: `padding` repeated to fill each column's width
+  // (none where `widths` is null or has no entry for the column).
   static std::vector<std::string> buildPaddingLineContents(std::string_view padding,
-                                                           const Widths& widths, int num_cols,
+                                                           const Widths* widths, int num_cols,
                                                            const MergeMap& merges);
 
  private:
