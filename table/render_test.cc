@@ -21,12 +21,14 @@ std::shared_ptr<renderer::Blueprint> AsciiBlueprint() {
   return renderer::NewBlueprint(Rendition{.Symbols = renderer::NewSymbols(1)});
 }
 
+// A table drawing to `out` with ascii glyphs and `config` over the defaults.
+std::unique_ptr<Table> AsciiTable(renderer::Writer& out, const Config& config = {}) {
+  return NewTable(out, WithRenderer(AsciiBlueprint()), WithConfig(config));
+}
+
 // The quote tool's set-up: ascii glyphs, rows left-aligned.
 std::unique_ptr<Table> QuoteTable(renderer::Writer& out) {
-  auto table = NewWriter(out);
-  table->Options(WithRenderer(AsciiBlueprint()),
-                 WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
-  return table;
+  return AsciiTable(out, Config{.Row = {.Alignment = {.Global = "left"}}});
 }
 
 TEST(RenderTest, WorkedExample) {
@@ -147,11 +149,9 @@ TEST(RenderTest, FooterPaddingShapes) {
     SCOPED_TRACE(c.name);
     std::string out;
     StringWriter sink(out);
-    auto table = NewWriter(sink);
-    table->Options(WithRenderer(AsciiBlueprint()),
-                   WithConfig(Config{.Row = {.Alignment = {.Global = "left"}},
-                                     .Footer = {.Padding = {.Global = c.padding},
-                                                .Alignment = {.Global = "left"}}}));
+    auto table = AsciiTable(sink, Config{.Row = {.Alignment = {.Global = "left"}},
+                                         .Footer = {.Padding = {.Global = c.padding},
+                                                    .Alignment = {.Global = "left"}}});
     table->Header("k", "v");
     if (c.rows) table->Append("a", "1");
     table->Footer("sum", "1");
@@ -166,14 +166,12 @@ TEST(RenderTest, FooterPaddingShapes) {
 TEST(RenderTest, FooterBottomPaddingKeepsColumnWidthsWhenCut) {
   std::string out;
   StringWriter sink(out);
-  auto table = NewWriter(sink);
   const Padding tight{.Overwrite = true};
-  table->Options(
-      WithRenderer(AsciiBlueprint()),
-      WithConfig(Config{.Header = {.Padding = {.Global = tight}},
-                        .Row = {.Padding = {.Global = tight}},
-                        .Footer = {.Padding = {.Global = Padding{.Bottom = "你", .Overwrite = true},
-                                               .PerColumn = {{}, {.Bottom = "abcd"}}}}}));
+  auto table = AsciiTable(
+      sink, Config{.Header = {.Padding = {.Global = tight}},
+                   .Row = {.Padding = {.Global = tight}},
+                   .Footer = {.Padding = {.Global = Padding{.Bottom = "你", .Overwrite = true},
+                                          .PerColumn = {{}, {.Bottom = "abcd"}}}}});
   table->Append("a", "bbb");
   table->Footer("f", "g");
   ASSERT_FALSE(table->Render());
@@ -206,13 +204,11 @@ TEST(RenderTest, FooterBottomPaddingSkipsHiddenColumns) {
     SCOPED_TRACE(c.name);
     std::string out;
     StringWriter sink(out);
-    auto table = NewWriter(sink);
+    auto table = AsciiTable(
+        sink, Config{.Footer = {.Padding = {.Global = {.Left = " ", .Right = " ", .Bottom = "="}},
+                                .Alignment = {.Global = "left"}},
+                     .Behavior = {.AutoHide = kOn}});
     table->Header("a", "b", "c");
-    table->Options(WithRenderer(AsciiBlueprint()),
-                   WithConfig(Config{
-                       .Footer = {.Padding = {.Global = {.Left = " ", .Right = " ", .Bottom = "="}},
-                                  .Alignment = {.Global = "left"}},
-                       .Behavior = {.AutoHide = kOn}}));
     table->Append(c.row);
     table->Footer("f", "g", "h");
     ASSERT_FALSE(table->Render());
@@ -243,11 +239,9 @@ TEST(RenderTest, AutoHideHidesColumnsWithoutRowContent) {
     SCOPED_TRACE(c.name);
     std::string out;
     StringWriter sink(out);
-    auto table = NewWriter(sink);
+    auto table = AsciiTable(
+        sink, Config{.Behavior = {.AutoHide = c.auto_hide, .TrimSpace = kOn, .TrimTab = kOn}});
     table->Header("a", "b", "c");
-    table->Options(WithRenderer(AsciiBlueprint()),
-                   WithConfig(Config{
-                       .Behavior = {.AutoHide = c.auto_hide, .TrimSpace = kOn, .TrimTab = kOn}}));
     table->Append("x", "", "z");
     table->Append("y", " ", "w");
     ASSERT_FALSE(table->Render());
@@ -375,8 +369,7 @@ TEST(RenderTest, RowMergeModesDrawTheSameTable) {
   const auto draw = [](const Config& config) {
     std::string out;
     StringWriter sink(out);
-    auto table = NewWriter(sink);
-    table->Options(WithRenderer(AsciiBlueprint()), WithConfig(config));
+    auto table = AsciiTable(sink, config);
     table->Header("a", "b", "c");
     table->Append("1\n2", "x", "y\nz\nw");
     table->Append("only");
