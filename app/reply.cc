@@ -66,14 +66,8 @@ std::string_view ReplaceLoneSurrogates(std::string_view s, std::string& storage)
   bool changed = false;
   for (std::size_t i = 0; i < s.size();) {
     char c = s[i];
-    if (!in_string || (c != '\\' && c != '"')) {
-      in_string = in_string || c == '"';
-      out += c;
-      ++i;
-      continue;
-    }
-    if (c == '"') {
-      in_string = false;
+    if (c != '\\' || !in_string) {
+      if (c == '"') in_string = !in_string;
       out += c;
       ++i;
       continue;
@@ -137,7 +131,7 @@ constexpr std::array<std::string_view, 10> kQuoteKeys = {
     "currencyType", "currencyCHName", "currencyENName", "reference",   "foreignBuy",
     "foreignSell",  "cashBuy",        "cashSell",       "publishDate", "publishTime"};
 
-std::string GetLatestData::*const kQuoteFields[10] = {
+constexpr std::array<std::string GetLatestData::*, kQuoteKeys.size()> kQuoteFields = {
     &GetLatestData::CurrencyType, &GetLatestData::CurrencyCHName, &GetLatestData::CurrencyENName,
     &GetLatestData::Reference,    &GetLatestData::ForeignBuy,     &GetLatestData::ForeignSell,
     &GetLatestData::CashBuy,      &GetLatestData::CashSell,       &GetLatestData::PublishDate,
