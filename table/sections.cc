@@ -96,19 +96,10 @@ void EnsureColumns(CellMap& out, int n) {
   while (out.Len() < n) out.Slot(out.Len());
 }
 
-// Alignment and padding texts are a few bytes: compare them inline.
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // Assigns only what changed, so refilling a map with the settings it already
 // holds writes nothing.
 void AssignText(std::string& dst, const std::string& src) {
-  if (!SameText(dst, src)) dst.assign(src);
+  if (dst != src) dst.assign(src);
 }
 
 void AssignPadding(Padding& dst, const Padding& src) {
