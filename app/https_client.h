@@ -47,8 +47,6 @@ class HttpsClient {
   // (which still carries no body).
   HttpReply Post(const std::string& url, const std::vector<std::string>& headers) const;
 
-  const TrustedRoots& roots() const { return roots_; }
-
  private:
   TrustedRoots roots_;
 };
