@@ -2,7 +2,8 @@
 
 #include "table/renderer/types.h"
 #include "table/text/width.h"
-#include "table/unicode_internal.h"
+#include "table/text/utf8.h"
+#include "table/text/white_space.h"
 
 namespace moravel::table {
 namespace {
@@ -52,7 +53,7 @@ int BreakPoint(std::string_view text, int limit) {
   int count = 0;
   int total = 0;
   for (std::string_view rest = text; !rest.empty();) {
-    const internal::Decoded d = internal::DecodeFirst(rest);
+    const text::Decoded d = text::DecodeUtf8(rest, 0);
     const int w = text::Width(rest.substr(0, static_cast<std::size_t>(d.size)));
     if (total + w > limit) return total == 0 ? 1 : count;
     total += w;

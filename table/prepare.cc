@@ -10,7 +10,8 @@
 #include "table/text/width.h"
 #include "table/text/wrap.h"
 #include "table/title.h"
-#include "table/unicode_internal.h"
+#include "table/text/utf8.h"
+#include "table/text/white_space.h"
 
 namespace moravel::table {
 namespace {
@@ -54,7 +55,7 @@ std::string AutoFormat(std::string_view text) {
 std::size_t CodePointsPrefix(std::string_view text, int count) {
   std::size_t at = 0;
   for (int i = 0; i < count && at < text.size(); ++i) {
-    at += static_cast<std::size_t>(internal::DecodeFirst(text.substr(at)).size);
+    at += static_cast<std::size_t>(text::DecodeUtf8(text.substr(at), 0).size);
   }
   return at;
 }
@@ -84,19 +85,19 @@ std::string_view Table::Trimmer(std::string_view text) const {
   const bool space = config_.Behavior.TrimSpace.Enabled();
   const bool tab = config_.Behavior.TrimTab.Enabled();
   if (!space && !tab) return text;
-  auto strip = [space, tab](const internal::Decoded& d) {
+  auto strip = [space, tab](const text::Decoded& d) {
     if (!d.valid) return false;
-    if (space && tab) return internal::IsWhiteSpace(d.cp);
-    if (space) return d.cp != '\t' && internal::IsWhiteSpace(d.cp);
+    if (space && tab) return text::IsWhiteSpace(d.cp);
+    if (space) return d.cp != '\t' && text::IsWhiteSpace(d.cp);
     return d.cp == '\t';
   };
   while (!text.empty()) {
-    const internal::Decoded d = internal::DecodeFirst(text);
+    const text::Decoded d = text::DecodeUtf8(text, 0);
     if (!strip(d)) break;
     text.remove_prefix(static_cast<std::size_t>(d.size));
   }
   while (!text.empty()) {
-    const internal::Decoded d = internal::DecodeLast(text);
+    const text::Decoded d = text::DecodeLastUtf8(text);
     if (!strip(d)) break;
     text.remove_suffix(static_cast<std::size_t>(d.size));
   }

@@ -2,13 +2,13 @@
 
 #include <utf8proc.h>
 
-#include "table/unicode_internal.h"
+#include "table/text/utf8.h"
+#include "table/text/white_space.h"
 
 namespace moravel::table {
 namespace {
 
-using internal::DecodeFirst;
-using internal::IsWhiteSpace;
+using text::IsWhiteSpace;
 
 bool IsAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
@@ -39,7 +39,7 @@ std::string Title(std::string_view text) {
   std::vector<char32_t> cps;
   cps.reserve(text.size());
   for (std::string_view rest = text; !rest.empty();) {
-    const internal::Decoded d = DecodeFirst(rest);
+    const text::Decoded d = text::DecodeUtf8(rest, 0);
     cps.push_back(d.cp);
     rest.remove_prefix(static_cast<std::size_t>(d.size));
   }
@@ -66,10 +66,10 @@ std::string Title(std::string_view text) {
       out += static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
     } else if (c == 0xDF) {
       // utf8proc maps ß to ẞ, which the simple case mapping does not.
-      internal::AppendUtf8(out, c);
+      text::AppendUtf8(c, out);
     } else {
-      internal::AppendUtf8(
-          out, static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c))));
+      text::AppendUtf8(static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c))),
+                       out);
     }
   }
   return out;
@@ -82,7 +82,7 @@ std::vector<std::string> SplitCamelCase(std::string_view text) {
   };
   std::vector<Run> runs;
   for (std::string_view rest = text; !rest.empty();) {
-    const internal::Decoded d = DecodeFirst(rest);
+    const text::Decoded d = text::DecodeUtf8(rest, 0);
     if (!d.valid) return {std::string(text)};
     const CharClass cls = Classify(d.cp);
     if (runs.empty() || runs.back().cls != cls) runs.push_back({std::string(), cls});
@@ -105,7 +105,7 @@ std::vector<std::string> SplitCamelCase(std::string_view text) {
     if (run.text.empty() || run.text == "_") continue;
     bool all_space = true;
     for (std::string_view rest = run.text; !rest.empty() && all_space;) {
-      const internal::Decoded d = DecodeFirst(rest);
+      const text::Decoded d = text::DecodeUtf8(rest, 0);
       all_space = IsWhiteSpace(d.cp);
       rest.remove_prefix(static_cast<std::size_t>(d.size));
     }

@@ -1,6 +1,6 @@
-// UTF-8 decoding for the text layer: one code point at a time, never failing.
+// UTF-8 decoding for the whole engine: one code point at a time, never
+// failing.
 //
-// Internal to table/text; do not include from other folders.
 // A byte that does not start a well-formed sequence (a stray continuation
 // byte, an overlong form, a surrogate, a value above U+10FFFF or a truncated
 // sequence) decodes as U+FFFD with `valid` false and a size of one byte, so a
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace moravel::table::text::internal {
+namespace moravel::table::text {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
@@ -81,6 +81,27 @@ inline void AppendUtf8(char32_t cp, std::string& out) {
   }
 }
 
-}  // namespace moravel::table::text::internal
+// Decodes the code point that ends `text` (not empty): the last well-formed
+// sequence, or U+FFFD of one byte when the text does not end in one.
+inline Decoded DecodeLastUtf8(std::string_view text) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  if (end[-1] < 0x80) return {end[-1], 1, true};
+  // Step back over at most three continuation bytes to a lead byte.
+  const unsigned char* start = end - 1;
+  for (int k = 0; k < 3 && start > begin && (*start & 0xC0) == 0x80; ++k) --start;
+  const Decoded d = DecodeUtf8(start, end);
+  if (d.valid && start + d.size == end) return d;
+  return {};
+}
+
+namespace internal {
+using text::AppendUtf8;
+using text::Decoded;
+using text::DecodeUtf8;
+using text::kReplacementChar;
+}  // namespace internal
+
+}  // namespace moravel::table::text
 
 #endif  // MORAVEL_TABLE_TEXT_UTF8_H_
