@@ -233,14 +233,7 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
     }
     return true;
   }
-  bool end_object() override {
-    if (skip_depth_ > 0) {
-      --skip_depth_;
-      return true;
-    }
-    frames_.pop_back();
-    return true;
-  }
+  bool end_object() override { return EndContainer(); }
   bool start_array(std::size_t) override {
     if (skip_depth_ > 0) {
       ++skip_depth_;
@@ -256,14 +249,7 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
     }
     return true;
   }
-  bool end_array() override {
-    if (skip_depth_ > 0) {
-      --skip_depth_;
-      return true;
-    }
-    frames_.pop_back();
-    return true;
-  }
+  bool end_array() override { return EndContainer(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
     std::string_view what = ex.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
@@ -276,6 +262,15 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
   }
 
  private:
+  // Objects and arrays end alike: leave a skipped value or close a frame.
+  bool EndContainer() {
+    if (skip_depth_ > 0) {
+      --skip_depth_;
+    } else {
+      frames_.pop_back();
+    }
+    return true;
+  }
   enum class Frame { kBody, kData, kQuote };
   // What the next value fills.
   enum class Slot { kBody, kCode, kMessage, kData, kQuote, kQuoteField, kIgnore };
