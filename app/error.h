@@ -2,11 +2,11 @@
 #ifndef MORAVEL_APP_ERROR_H_
 #define MORAVEL_APP_ERROR_H_
 
-#include "table/renderer/error.h"
+#include "moravel/base/error.h"
 
 namespace moravel::app {
 
-using Error = table::renderer::Error;
+using Error = table::base::Error;
 
 }  // namespace moravel::app
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "table/renderer/blueprint.h"
-#include "table/renderer/glyphs.h"
-#include "table/renderer/writer.h"
-#include "table/table.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
 
 namespace moravel::app {
 namespace {
@@ -22,7 +22,7 @@ constexpr std::string_view kNotes =
 
 void PrintTable(const std::vector<GetLatestData>& quotes) {
   namespace renderer = table::renderer;
-  renderer::FdWriter out(STDOUT_FILENO);
+  table::base::FdWriter out(STDOUT_FILENO);
   auto t = table::NewWriter(out);
 
   // The titles are stored before the options, so they are prepared under the

@@ -11,7 +11,7 @@
 
 #include "app/testing/https_server.h"
 #include "app/testing/subprocess.h"
-#include "table/text/width.h"
+#include "moravel/text/width.h"
 
 namespace moravel::app {
 namespace {

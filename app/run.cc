@@ -7,12 +7,12 @@
 #include "app/https_client.h"
 #include "app/print_table.h"
 #include "app/quote_client.h"
-#include "table/renderer/writer.h"
+#include "moravel/base/writer.h"
 
 namespace moravel::app {
 namespace {
 
-using table::renderer::FdWriter;
+using table::base::FdWriter;
 
 constexpr int kStdout = 1;
 constexpr int kStderr = 2;

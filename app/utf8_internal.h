@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "table/text/utf8.h"
+#include "moravel/text/utf8.h"
 
 namespace moravel::app::internal {
 

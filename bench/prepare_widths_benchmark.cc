@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table/renderer/writer.h"
-#include "table/table.h"
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
 
 namespace moravel::table {
 namespace {
@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 8> kNames = {"美元", "欧元",       "�
 constexpr std::array<std::string_view, 8> kCodes = {"USD", "EUR", "JPY", "HKD",
                                                     "GBP", "AUD", "CHF", "SGD"};
 
-std::unique_ptr<Table> QuoteTable(renderer::Writer& sink, bool quote_config, int rows) {
+std::unique_ptr<Table> QuoteTable(base::Writer& sink, bool quote_config, int rows) {
   auto table = NewWriter(sink);
   table->Header(std::vector<std::string>{"币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价",
                                          "现钞卖出价", "发布时间"});
@@ -38,7 +38,7 @@ void PrepareAndWidths(benchmark::State& state) {
   const bool quote_config = state.range(0) == 1;
   const int rows = static_cast<int>(state.range(1));
   std::string out;
-  renderer::StringWriter sink(out);
+  base::StringWriter sink(out);
   auto table = QuoteTable(sink, quote_config, rows);
   std::vector<std::string_view> views;
   for (auto _ : state) {
@@ -68,7 +68,7 @@ BENCHMARK(PrepareAndWidths)->Args({1, 100000})->Args({0, 100000})->Unit(benchmar
 // Storing the rows: conversion at Append.
 void AppendRows(benchmark::State& state) {
   std::string out;
-  renderer::StringWriter sink(out);
+  base::StringWriter sink(out);
   for (auto _ : state) {
     auto table = QuoteTable(sink, true, 100000);
     benchmark::DoNotOptimize(table->rows().size());

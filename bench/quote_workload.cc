@@ -20,10 +20,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "table/renderer/blueprint.h"
-#include "table/renderer/glyphs.h"
-#include "table/renderer/writer.h"
-#include "table/table.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   {
-    renderer::FdWriter out(fd);
+    moravel::table::base::FdWriter out(fd);
     auto table = NewWriter(out);
     table->Header("币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价",
                   "发布时间");

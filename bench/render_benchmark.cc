@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "table/renderer/blueprint.h"
-#include "table/renderer/glyphs.h"
-#include "table/renderer/writer.h"
-#include "table/table.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
 
 namespace moravel::table {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 5> kNames = {"美元", "港币", "澳大�
                                                     "菲律宾比索"};
 constexpr std::array<std::string_view, 5> kCodes = {"USD", "HKD", "AUD", "KZT", "PHP"};
 
-std::unique_ptr<Table> QuoteTable(renderer::Writer& out, std::int64_t rows) {
+std::unique_ptr<Table> QuoteTable(base::Writer& out, std::int64_t rows) {
   auto table = NewWriter(out);
   table->Header("币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价", "发布时间");
   table->Options(
@@ -37,7 +37,7 @@ std::unique_ptr<Table> QuoteTable(renderer::Writer& out, std::int64_t rows) {
 
 void BM_Render(benchmark::State& state) {
   std::string out;
-  renderer::StringWriter sink(out);
+  base::StringWriter sink(out);
   auto table = QuoteTable(sink, state.range(0));
   table->Render();
   out.reserve(out.size());

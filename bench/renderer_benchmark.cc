@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "table/renderer/blueprint.h"
+#include "moravel/renderer/blueprint.h"
 
 namespace moravel::table::renderer {
 namespace {
 
 // Keeps the written bytes in a buffer it reuses, so the sink costs a copy.
-class MemorySink final : public Writer {
+class MemorySink final : public base::Writer {
  public:
   bool Write(std::string_view bytes) override {
     if (buffer_.size() > (1u << 16)) buffer_.clear();

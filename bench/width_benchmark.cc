@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "table/text/width.h"
-#include "table/text/width_internal.h"
+#include "moravel/text/width.h"
+#include "moravel/text/width_internal.h"
 
 namespace moravel::table::text {
 namespace {

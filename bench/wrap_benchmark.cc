@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "table/text/wrap.h"
+#include "moravel/text/wrap.h"
 
 namespace moravel::table::text {
 namespace {

@@ -10,10 +10,14 @@ function(moravel_warnings target)
 endfunction()
 
 # moravel_library(<name> SOURCES ... [DEPS ...])
+# An engine library: its headers are reached as <moravel/...> through the
+# build tree's include folder (see the top-level CMakeLists.txt), never through
+# the source root.
 function(moravel_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${MORAVEL_INCLUDE_DIR}> $<INSTALL_INTERFACE:include>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   moravel_warnings(${name})
 endfunction()

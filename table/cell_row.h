@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/text_arena.h"
+#include "moravel/text/text_arena.h"
 
 namespace moravel::table {
 
@@ -23,7 +23,7 @@ class CellRow {
   // Copies the texts of `cells`, a range of things convertible to
   // string_view, into `arena`, which must outlive the row.
   template <typename Range>
-  static CellRow Store(const Range& cells, TextArena& arena) {
+  static CellRow Store(const Range& cells, text::TextArena& arena) {
     std::size_t total = 0;
     std::uint32_t count = 0;
     for (const auto& c : cells) {

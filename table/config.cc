@@ -1,4 +1,4 @@
-#include "table/config.h"
+#include "moravel/config.h"
 
 #include <utility>
 

@@ -16,19 +16,19 @@
 #include <string_view>
 #include <vector>
 
-#include "table/renderer/error.h"
-#include "table/renderer/mapper.h"
-#include "table/renderer/types.h"
+#include "moravel/base/error.h"
+#include "moravel/base/mapper.h"
+#include "moravel/renderer/types.h"
 
 namespace moravel::table {
 
 using renderer::Align;
 using renderer::CellWidth;
-using renderer::Error;
+using base::Error;
 using renderer::kOff;
 using renderer::kOn;
 using renderer::kUnset;
-using renderer::Mapper;
+using base::Mapper;
 using renderer::Padding;
 using renderer::State;
 

@@ -1,4 +1,4 @@
-#include "table/config.h"
+#include "moravel/config.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "table/renderer/writer.h"
-#include "table/table.h"
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
 
 namespace moravel::table {
 namespace {
@@ -223,7 +223,7 @@ TEST(MergeCellConfigTest, FunctionsOverlayWhenPresent) {
 
 TEST(WithConfigTest, StartsFromFreshDefaults) {
   std::string out;
-  renderer::StringWriter sink(out);
+  base::StringWriter sink(out);
   auto table = NewWriter(sink);
   table->Options(WithConfig(Config{.MaxWidth = 30}), WithConfig(Config{.Debug = true}));
   // The second option discards what the first set.

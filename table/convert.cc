@@ -1,4 +1,4 @@
-#include "table/convert.h"
+#include "moravel/convert.h"
 
 #include <cmath>
 #include <ctime>

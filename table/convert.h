@@ -47,7 +47,7 @@
 #include <variant>
 #include <vector>
 
-#include "table/config.h"
+#include "moravel/config.h"
 
 namespace moravel::table {
 

@@ -1,4 +1,4 @@
-#include "table/convert.h"
+#include "moravel/convert.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "table/renderer/writer.h"
-#include "table/table.h"
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
 
 namespace moravel::table {
 namespace {
@@ -197,7 +197,7 @@ class InputTest : public ::testing::Test {
   }
 
   std::string out_;
-  renderer::StringWriter sink_{out_};
+  base::StringWriter sink_{out_};
   std::unique_ptr<Table> table_ = NewWriter(sink_);
 };
 

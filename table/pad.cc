@@ -1,9 +1,9 @@
-#include "table/pad.h"
+#include "moravel/pad.h"
 
-#include "table/renderer/types.h"
-#include "table/text/width.h"
-#include "table/text/utf8.h"
-#include "table/text/white_space.h"
+#include "moravel/renderer/types.h"
+#include "moravel/text/width.h"
+#include "moravel/text/utf8.h"
+#include "moravel/text/white_space.h"
 
 namespace moravel::table {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/pad.h"
+#include "moravel/pad.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "table/pad.h"
-#include "table/table.h"
-#include "table/text/tab_width.h"
-#include "table/text/width.h"
-#include "table/text/wrap.h"
-#include "table/title.h"
-#include "table/text/utf8.h"
-#include "table/text/white_space.h"
+#include "moravel/pad.h"
+#include "moravel/table.h"
+#include "moravel/text/tab_width.h"
+#include "moravel/text/width.h"
+#include "moravel/text/wrap.h"
+#include "moravel/title.h"
+#include "moravel/text/utf8.h"
+#include "moravel/text/white_space.h"
 
 namespace moravel::table {
 namespace {
@@ -62,7 +62,7 @@ std::size_t CodePointsPrefix(std::string_view text, int count) {
 
 // Cuts `line` into pieces of at most `limit` columns, each but the last
 // ending in the break marker. An empty line gives no piece.
-void BreakLine(std::string_view line, int limit, TextArena& arena,
+void BreakLine(std::string_view line, int limit, text::TextArena& arena,
                std::vector<std::string_view>& out) {
   const int marker_width = text::Width(kBreakMarker);
   std::string_view rest = line;
@@ -105,7 +105,7 @@ std::string_view Table::Trimmer(std::string_view text) const {
 }
 
 VisualLines Table::prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
-                                  TextArena& arena) const {
+                                  text::TextArena& arena) const {
   RowLines rows;
   prepareContent(cells, config, arena, rows);
   const RowLines::Row row = rows.front();
@@ -118,7 +118,7 @@ VisualLines Table::prepareContent(std::span<const std::string_view> cells, const
 // Every line of the row gets one text per cell, "" where a cell has fewer
 // lines than the row.
 void Table::prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
-                           TextArena& arena, RowLines& out) const {
+                           text::TextArena& arena, RowLines& out) const {
   const int n = static_cast<int>(cells.size());
   int col_max_global = config.ColMaxWidths.Global;
   if (config_.MaxWidth > 0 && config_.Widths.Global <= 0 && config_.Widths.PerColumn.Empty() &&
@@ -208,7 +208,7 @@ void Table::prepareContent(std::span<const std::string_view> cells, const CellCo
 void Table::storePrepared(std::vector<std::vector<std::string>>& dst,
                           std::vector<std::string> cells, const CellConfig& config) {
   const std::vector<std::string_view> views(cells.begin(), cells.end());
-  TextArena arena;
+  text::TextArena arena;
   const VisualLines lines = prepareContent(views, config, arena);
   dst.clear();
   dst.reserve(lines.size());

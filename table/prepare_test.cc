@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "table/renderer/writer.h"
-#include "table/table.h"
-#include "table/text/tab_width.h"
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
+#include "moravel/text/tab_width.h"
 
 namespace moravel::table {
 namespace {
@@ -37,9 +37,9 @@ class PrepareTest : public ::testing::Test {
   void Configure(const Config& c) { table_->Options(WithConfig(c)); }
 
   std::string out_;
-  renderer::StringWriter sink_{out_};
+  base::StringWriter sink_{out_};
   std::unique_ptr<Table> table_ = NewWriter(sink_);
-  TextArena arena_;
+  text::TextArena arena_;
 };
 
 TEST_F(PrepareTest, TrimmerModes) {
@@ -159,7 +159,7 @@ TEST_F(PrepareTest, LimitsFromConfiguration) {
 
 TEST(ContentMaxWidthTest, Precedence) {
   std::string out;
-  renderer::StringWriter sink(out);
+  base::StringWriter sink(out);
   struct Case {
     const char* name;
     Config config;

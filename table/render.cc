@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "table/table.h"
+#include "moravel/table.h"
 
 namespace moravel::table {
 namespace {
 
 // Copies everything written to the table's output to each counter as well.
-class CountingWriter final : public renderer::Writer {
+class CountingWriter final : public base::Writer {
  public:
-  CountingWriter(renderer::Writer& out, const std::vector<std::shared_ptr<Counter>>& counters)
+  CountingWriter(base::Writer& out, const std::vector<std::shared_ptr<Counter>>& counters)
       : out_(out), counters_(counters) {}
 
   bool Write(std::string_view bytes) override {
@@ -30,7 +30,7 @@ class CountingWriter final : public renderer::Writer {
   bool Flush() override { return out_.Flush(); }
 
  private:
-  renderer::Writer& out_;
+  base::Writer& out_;
   const std::vector<std::shared_ptr<Counter>>& counters_;
 };
 
@@ -52,7 +52,7 @@ Error Table::render() {
   // is released and buffered output reaches its destination.
   struct Restore {
     Table& table;
-    renderer::Writer* writer;
+    base::Writer* writer;
     ~Restore() {
       table.writer_ = writer;
       table.isBatchRenderNumColsSet_ = false;

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "table/table.h"
+#include "moravel/table.h"
 
 namespace moravel::table {
 

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "table/renderer/logger.h"
-#include "table/renderer/renderer.h"
-#include "table/renderer/types.h"
-#include "table/text_arena.h"
+#include "moravel/base/logger.h"
+#include "moravel/renderer/renderer.h"
+#include "moravel/renderer/types.h"
+#include "moravel/text/text_arena.h"
 
 namespace moravel::table {
 
@@ -30,7 +30,7 @@ using renderer::Position;
 using renderer::Widths;
 
 // The prepared form of a header, a row or a footer: lines of one text per
-// column. The texts view the table's storage or a render's TextArena.
+// column. The texts view the table's storage or a render's text::TextArena.
 using VisualLines = std::vector<CellLine>;
 // The prepared lines of every row of a render, stored flat: one vector of
 // the texts of all lines of all rows, plus where each row's lines and each
@@ -148,8 +148,8 @@ struct renderContext {
   bool footerPrepared = false;
   std::vector<bool> emptyColumns{};  // true where no row has content in the column
   int visibleColCount = 0;
-  renderer::Logger logger{};
-  TextArena arena{};  // owns texts that preparation changed
+  base::Logger logger{};
+  text::TextArena arena{};  // owns texts that preparation changed
 };
 
 struct mergeContext {

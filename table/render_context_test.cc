@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table/renderer/writer.h"
-#include "table/table.h"
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
 
 namespace moravel::table {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 class RenderContextTest : public ::testing::Test {
  protected:
   std::string out_;
-  renderer::StringWriter sink_{out_};
+  base::StringWriter sink_{out_};
 };
 
 TEST_F(RenderContextTest, MaxColumns) {
@@ -85,7 +85,7 @@ TEST_F(RenderContextTest, RowLinesKeepEveryRowsShape) {
   auto table = NewWriter(sink_);
   const std::vector<std::vector<std::string_view>> cells = {
       {"x", "1\n2\n3", "y"}, {}, {"p\nq"}, {"a", "b"}};
-  TextArena arena;
+  text::TextArena arena;
   RowLines appended;
   std::vector<VisualLines> one_by_one;
   for (const auto& row : cells) {

@@ -6,28 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "table/render_test_support.h"
-#include "table/renderer/blueprint.h"
-#include "table/renderer/glyphs.h"
-#include "table/table.h"
+#include "moravel/render_test_support.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/table.h"
 
 namespace moravel::table {
 namespace {
 
 using renderer::Rendition;
-using renderer::StringWriter;
+using base::StringWriter;
 
 std::shared_ptr<renderer::Blueprint> AsciiBlueprint() {
   return renderer::NewBlueprint(Rendition{.Symbols = renderer::NewSymbols(1)});
 }
 
 // A table drawing to `out` with ascii glyphs and `config` over the defaults.
-std::unique_ptr<Table> AsciiTable(renderer::Writer& out, const Config& config = {}) {
+std::unique_ptr<Table> AsciiTable(base::Writer& out, const Config& config = {}) {
   return NewTable(out, WithRenderer(AsciiBlueprint()), WithConfig(config));
 }
 
 // The quote tool's set-up: ascii glyphs, rows left-aligned.
-std::unique_ptr<Table> QuoteTable(renderer::Writer& out) {
+std::unique_ptr<Table> QuoteTable(base::Writer& out) {
   return AsciiTable(out, Config{.Row = {.Alignment = {.Global = "left"}}});
 }
 
@@ -349,7 +349,7 @@ TEST(RenderTest, RandomTablesHaveLinesOfOneWidth) {
 }
 
 // Counts what reaches it and how often it is flushed.
-class CountingSink final : public renderer::Writer {
+class CountingSink final : public base::Writer {
  public:
   bool Write(std::string_view bytes) override {
     text.append(bytes);

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "table/renderer/blueprint.h"
-#include "table/renderer/renderer.h"
-#include "table/text/width.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/renderer/renderer.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table {
 
@@ -67,7 +67,7 @@ class RecordingRenderer final : public renderer::Renderer {
   explicit RecordingRenderer(renderer::Rendition cfg = renderer::defaultBlueprint())
       : cfg_(std::move(cfg)) {}
 
-  renderer::Error Close() override {
+  base::Error Close() override {
     ++closes;
     return close_error;
   }
@@ -84,12 +84,12 @@ class RecordingRenderer final : public renderer::Renderer {
     Add("Line", {}, ctx);
     if (draw) draw->Line(ctx);
   }
-  void Logger(const renderer::Logger&) override {}
+  void Logger(const base::Logger&) override {}
   void Row(const renderer::CellLine& row, const renderer::Formatting& ctx) override {
     Add("Row", std::span<const renderer::CellLine>(&row, 1), ctx);
     if (draw) draw->Row(row, ctx);
   }
-  renderer::Error Start(renderer::Writer& w) override {
+  base::Error Start(base::Writer& w) override {
     ++starts;
     if (draw) draw->Start(w);
     return start_error;
@@ -98,8 +98,8 @@ class RecordingRenderer final : public renderer::Renderer {
   std::vector<RecordedCall> calls;
   int starts = 0;
   int closes = 0;
-  renderer::Error start_error;
-  renderer::Error close_error;
+  base::Error start_error;
+  base::Error close_error;
   std::shared_ptr<renderer::Blueprint> draw;
 
  private:

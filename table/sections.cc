@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "table/table.h"
-#include "table/text/width.h"
+#include "moravel/table.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table {
 namespace {

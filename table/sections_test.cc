@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "table/render_test_support.h"
-#include "table/renderer/blueprint.h"
-#include "table/renderer/glyphs.h"
-#include "table/table.h"
+#include "moravel/render_test_support.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/table.h"
 
 namespace moravel::table {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using renderer::CellMap;
 using renderer::Level;
 using renderer::Rendition;
-using renderer::StringWriter;
+using base::StringWriter;
 
 Rendition Ascii() {
   return renderer::NewBlueprint(Rendition{.Symbols = renderer::NewSymbols(1)})->Config();

@@ -1,8 +1,8 @@
-#include "table/table.h"
+#include "moravel/table.h"
 
 #include <utility>
 
-#include "table/renderer/blueprint.h"
+#include "moravel/renderer/blueprint.h"
 
 namespace moravel::table {
 namespace {
@@ -12,7 +12,7 @@ std::shared_ptr<renderer::Renderer> DefaultRenderer() { return renderer::NewBlue
 
 }  // namespace
 
-Table::Table(renderer::Writer& writer) : writer_(&writer), config_(defaultConfig()) {}
+Table::Table(base::Writer& writer) : writer_(&writer), config_(defaultConfig()) {}
 
 void Table::ensureInitialized() {
   // The width maps are plain members and always exist; only the renderer may
@@ -27,7 +27,7 @@ void Table::SetRenderer(std::shared_ptr<renderer::Renderer> r) {
 
 Table& Table::Options(std::span<const Option> opts) {
   if (!loggerCreated_) {
-    logger_ = renderer::Logger(trace_, "table");
+    logger_ = base::Logger(trace_, "table");
     loggerCreated_ = true;
   }
   logger_.Enable(false);
@@ -41,14 +41,14 @@ Table& Table::Options(std::span<const Option> opts) {
   return *this;
 }
 
-std::unique_ptr<Table> NewTable(renderer::Writer& writer, std::span<const Option> opts) {
+std::unique_ptr<Table> NewTable(base::Writer& writer, std::span<const Option> opts) {
   auto table = std::make_unique<Table>(writer);
   table->SetRenderer(DefaultRenderer());
   table->Options(opts);
   return table;
 }
 
-std::unique_ptr<Table> NewWriter(renderer::Writer& writer) { return NewTable(writer); }
+std::unique_ptr<Table> NewWriter(base::Writer& writer) { return NewTable(writer); }
 
 Option WithConfig(Config config) {
   return

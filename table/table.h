@@ -6,7 +6,7 @@
 //
 // Example:
 //   std::string out;
-//   renderer::StringWriter sink(out);
+//   base::StringWriter sink(out);
 //   auto table = NewWriter(sink);
 //   table->Header("币种", "缩写");
 //   table->Options(WithRenderer(renderer::NewBlueprint(
@@ -27,15 +27,15 @@
 #include <utility>
 #include <vector>
 
-#include "table/cell_row.h"
-#include "table/config.h"
-#include "table/convert.h"
-#include "table/render_context.h"
-#include "table/renderer/error.h"
-#include "table/renderer/logger.h"
-#include "table/renderer/renderer.h"
-#include "table/renderer/writer.h"
-#include "table/text_arena.h"
+#include "moravel/cell_row.h"
+#include "moravel/config.h"
+#include "moravel/convert.h"
+#include "moravel/render_context.h"
+#include "moravel/base/error.h"
+#include "moravel/base/logger.h"
+#include "moravel/renderer/renderer.h"
+#include "moravel/base/writer.h"
+#include "moravel/text/text_arena.h"
 
 namespace moravel::table {
 
@@ -51,7 +51,7 @@ using PaddingMap = Mapper<int, Padding>;
 class Table {
  public:
   // Prefer NewTable or NewWriter. The writer must outlive the table.
-  explicit Table(renderer::Writer& writer);
+  explicit Table(base::Writer& writer);
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
@@ -131,7 +131,7 @@ class Table {
   const std::vector<CellRow>& rows() const { return rows_; }
   const std::vector<std::vector<std::string>>& footers() const { return footers_; }
   bool hasPrinted() const { return hasPrinted_; }
-  const renderer::Logger& logger() const { return logger_; }
+  const base::Logger& logger() const { return logger_; }
   // The debug trace; only the debug logger writes here.
   const std::string& trace() const { return *trace_; }
 
@@ -149,10 +149,10 @@ class Table {
   // Cell preparation. The returned lines view `cells` where a text is kept
   // unchanged and `arena` where preparation made a new text.
   VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
-                             TextArena& arena) const;
+                             text::TextArena& arena) const;
   // The same, appended to `out` as one more row.
   void prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
-                      TextArena& arena, RowLines& out) const;
+                      text::TextArena& arena, RowLines& out) const;
   std::string_view Trimmer(std::string_view text) const;
   struct MergeResult {
     VisualLines lines;
@@ -250,9 +250,9 @@ class Table {
   void storePrepared(std::vector<std::vector<std::string>>& dst, std::vector<std::string> cells,
                      const CellConfig& config);
 
-  renderer::Writer* writer_;
+  base::Writer* writer_;
   std::vector<std::shared_ptr<Counter>> counters_;
-  TextArena rowText_;  // the texts of rows_
+  text::TextArena rowText_;  // the texts of rows_
   std::vector<CellRow> rows_;
   std::vector<std::vector<std::string>> headers_;
   std::vector<std::vector<std::string>> footers_;
@@ -263,7 +263,7 @@ class Table {
   table::Config config_;
   std::string newLine_ = "\n";
   bool hasPrinted_ = false;
-  renderer::Logger logger_;
+  base::Logger logger_;
   std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
   int batchRenderNumCols_ = 0;
   bool isBatchRenderNumColsSet_ = false;
@@ -273,15 +273,15 @@ class Table {
 };
 
 // Returns a table writing to `writer` with `opts` applied in order.
-std::unique_ptr<Table> NewTable(renderer::Writer& writer, std::span<const Option> opts = {});
+std::unique_ptr<Table> NewTable(base::Writer& writer, std::span<const Option> opts = {});
 template <typename... Opts>
-std::unique_ptr<Table> NewTable(renderer::Writer& writer, Opts&&... opts) {
+std::unique_ptr<Table> NewTable(base::Writer& writer, Opts&&... opts) {
   const std::vector<Option> list{Option(std::forward<Opts>(opts))...};
   return NewTable(writer, std::span<const Option>(list));
 }
 
 // Returns a table writing to `writer` with no options.
-std::unique_ptr<Table> NewWriter(renderer::Writer& writer);
+std::unique_ptr<Table> NewWriter(base::Writer& writer);
 
 // The option that replaces the configuration by the defaults merged with
 // `config`. Note: it starts from fresh defaults, so what earlier options

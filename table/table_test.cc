@@ -1,4 +1,4 @@
-#include "table/table.h"
+#include "moravel/table.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "table/renderer/blueprint.h"
-#include "table/renderer/writer.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/base/writer.h"
 
 namespace moravel::table {
 namespace {
@@ -15,14 +15,14 @@ namespace {
 // Records the loggers it is handed and, at Start, runs a hook.
 class FakeRenderer final : public renderer::Renderer {
  public:
-  renderer::Error Close() override { return {}; }
+  base::Error Close() override { return {}; }
   renderer::Rendition Config() const override { return renderer::defaultBlueprint(); }
   void Footer(std::span<const CellLine>, const renderer::Formatting&) override {}
   void Header(std::span<const CellLine>, const renderer::Formatting&) override {}
   void Line(const renderer::Formatting&) override {}
-  void Logger(const renderer::Logger& logger) override { loggers.push_back(logger.Enabled()); }
+  void Logger(const base::Logger& logger) override { loggers.push_back(logger.Enabled()); }
   void Row(const CellLine&, const renderer::Formatting&) override {}
-  renderer::Error Start(renderer::Writer&) override {
+  base::Error Start(base::Writer&) override {
     if (on_start) on_start();
     return {};
   }
@@ -34,7 +34,7 @@ class FakeRenderer final : public renderer::Renderer {
 class TableTest : public ::testing::Test {
  protected:
   std::string out_;
-  renderer::StringWriter sink_{out_};
+  base::StringWriter sink_{out_};
 };
 
 TEST_F(TableTest, NewWriterStartsFromDefaults) {

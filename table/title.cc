@@ -1,9 +1,9 @@
-#include "table/title.h"
+#include "moravel/title.h"
 
 #include <utf8proc.h>
 
-#include "table/text/utf8.h"
-#include "table/text/white_space.h"
+#include "moravel/text/utf8.h"
+#include "moravel/text/white_space.h"
 
 namespace moravel::table {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/title.h"
+#include "moravel/title.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table/table.h"
-#include "table/text/width.h"
+#include "moravel/table.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table {
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "table/renderer/blueprint.h"
-#include "table/renderer/writer.h"
-#include "table/table.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
 
 namespace moravel::table::renderer {
 
@@ -66,7 +66,7 @@ class WidthsTest : public ::testing::Test {
   }
 
   std::string out_;
-  renderer::StringWriter sink_{out_};
+  base::StringWriter sink_{out_};
   std::unique_ptr<Table> table_ = NewWriter(sink_);
 };
 
@@ -150,7 +150,7 @@ TEST_F(WidthsTest, GlobalBudget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;
-    renderer::StringWriter sink(out);
+    base::StringWriter sink(out);
     table_ = NewWriter(sink);
     CellLine row;
     for (int w : c.row) row.push_back(Text(w));

@@ -1,11 +1,11 @@
-#include "table/renderer/blueprint.h"
+#include "moravel/renderer/blueprint.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
 
-#include "table/text/width.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table::renderer {
 namespace {
@@ -172,10 +172,10 @@ std::string formatCell(std::string_view text, int width, const Padding& padding,
 Blueprint::Blueprint(Rendition config) : config_(std::move(config)) {
   if (!config_.Symbols) config_.Symbols = NewSymbols(2);
   glyphs_ = MeasuredGlyphs::Measure(*config_.Symbols);
-  logger_ = renderer::Logger().Named("blueprint");
+  logger_ = base::Logger().Named("blueprint");
 }
 
-Error Blueprint::Close() { return {}; }
+base::Error Blueprint::Close() { return {}; }
 
 Rendition Blueprint::Config() const { return config_; }
 
@@ -189,9 +189,9 @@ void Blueprint::Line(const Formatting& ctx) {
   if (!line_.empty()) Emit();
 }
 
-void Blueprint::Logger(const renderer::Logger& logger) { logger_ = logger.Named("blueprint"); }
+void Blueprint::Logger(const base::Logger& logger) { logger_ = logger.Named("blueprint"); }
 
-Error Blueprint::Start(Writer& w) {
+base::Error Blueprint::Start(base::Writer& w) {
   w_ = &w;
   return {};
 }

@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
-#include "table/renderer/glyphs.h"
-#include "table/renderer/junction.h"
-#include "table/renderer/renderer.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/renderer/junction.h"
+#include "moravel/renderer/renderer.h"
 
 namespace moravel::table::renderer {
 
@@ -51,7 +51,7 @@ class Blueprint final : public Renderer {
   explicit Blueprint(Rendition config);
 
   // Does nothing; one Blueprint can draw several tables in turn.
-  Error Close() override;
+  base::Error Close() override;
   Rendition Config() const override;
   // Header, Row and Footer draw the content line described by ctx.Row.Current
   // and ctx.Row.Widths; their first argument is not read.
@@ -61,11 +61,11 @@ class Blueprint final : public Renderer {
   void Line(const Formatting& ctx) override;
   // Takes `logger`'s sub-logger named "blueprint". Nothing logged reaches the
   // output.
-  void Logger(const renderer::Logger& logger) override;
+  void Logger(const base::Logger& logger) override;
   void Row(const CellLine& row, const Formatting& ctx) override;
   // Draws every later line to `w`; `w` must outlive the drawing calls.
   // Note: drawing calls made before Start write nothing.
-  Error Start(Writer& w) override;
+  base::Error Start(base::Writer& w) override;
 
  private:
   void renderLine(const Formatting& ctx);
@@ -73,8 +73,8 @@ class Blueprint final : public Renderer {
 
   Rendition config_;
   MeasuredGlyphs glyphs_;
-  renderer::Logger logger_;
-  Writer* w_ = nullptr;
+  base::Logger logger_;
+  base::Writer* w_ = nullptr;
   std::string line_;  // the line being assembled, reused from line to line
 };
 

@@ -1,4 +1,4 @@
-#include "table/renderer/blueprint.h"
+#include "moravel/renderer/blueprint.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 // Records every Write separately, so tests can see that a line is one write.
-class RecordingWriter final : public Writer {
+class RecordingWriter final : public base::Writer {
  public:
   bool Write(std::string_view bytes) override {
     writes.emplace_back(bytes);
@@ -533,7 +533,7 @@ TEST(Blueprint, AFailingStreamThatThrowsIsIgnoredLikeAnyWriteError) {
   } refusing;
   std::ostream os(&refusing);
   os.exceptions(std::ios::badbit | std::ios::failbit);
-  OstreamWriter w(os);
+  base::OstreamWriter w(os);
   auto bp = NewBlueprint(Rendition{.Symbols = NewSymbols(1)});
   bp->Start(w);
   const Widths widths{{0, 3}};
@@ -546,11 +546,11 @@ TEST(Blueprint, AFailingStreamThatThrowsIsIgnoredLikeAnyWriteError) {
 
 TEST(Blueprint, LoggerIsNamedAndStaysOutOfTheOutput) {
   auto trace = std::make_shared<std::string>();
-  Logger table_logger(trace, "table");
+  base::Logger table_logger(trace, "table");
   table_logger.Enable(true);
   auto bp = NewBlueprint(Rendition{.Symbols = NewSymbols(1)});
   std::string out;
-  StringWriter w(out);
+  base::StringWriter w(out);
   bp->Start(w);
   bp->Logger(table_logger);
   const Widths widths{{0, 3}};

@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "table/renderer/symbols.h"
+#include "moravel/renderer/symbols.h"
 
 namespace moravel::table::renderer {
 

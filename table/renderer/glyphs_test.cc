@@ -1,4 +1,4 @@
-#include "table/renderer/glyphs.h"
+#include "moravel/renderer/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "table/renderer/junction.h"
+#include "moravel/renderer/junction.h"
 
 #include <string>
 #include <utility>
 
-#include "table/text/width.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table::renderer {
 namespace {
@@ -103,7 +103,7 @@ MeasuredGlyphs MeasuredGlyphs::Measure(const Symbols& symbols) {
 MergeState getMergeState(const CellMap& cells, int i) { return MergeOf(cells, i); }
 
 Junction::Junction(const Symbols& symbols, const Formatting& ctx, int column, Tint horizontal,
-                   Tint vertical, renderer::Logger logger)
+                   Tint vertical, base::Logger logger)
     : symbols_(symbols),
       ctx_(ctx),
       column_(column),
@@ -113,7 +113,7 @@ Junction::Junction(const Symbols& symbols, const Formatting& ctx, int column, Ti
       kind_(KindOf(ctx)) {}
 
 Junction NewJunction(const Symbols& symbols, const Formatting& ctx, int column, Tint horizontal,
-                     Tint vertical, renderer::Logger logger) {
+                     Tint vertical, base::Logger logger) {
   return Junction(symbols, ctx, column, std::move(horizontal), std::move(vertical),
                   std::move(logger));
 }
@@ -206,11 +206,11 @@ std::string Junction::RenderJunction(int left, int right) const {
 }
 
 void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rendition& config,
-                const Formatting& ctx, const renderer::Logger& logger, std::string& out) {
+                const Formatting& ctx, const base::Logger& logger, std::string& out) {
   // The Blueprint's junctions carry no tint, so the measured texts are drawn
   // as they are and no glyph is measured here.
   Junction junction(symbols, ctx, 0, Tint{}, Tint{},
-                    logger.Enabled() ? logger : renderer::Logger{});
+                    logger.Enabled() ? logger : base::Logger{});
   const bool left_on = config.Borders.Left.Enabled();
   const bool right_on = config.Borders.Right.Enabled();
   const bool between = config.Settings.Separators.BetweenColumns.Enabled();

@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "table/renderer/logger.h"
-#include "table/renderer/renderer.h"
-#include "table/renderer/symbols.h"
-#include "table/renderer/types.h"
+#include "moravel/base/logger.h"
+#include "moravel/renderer/renderer.h"
+#include "moravel/renderer/symbols.h"
+#include "moravel/renderer/types.h"
 
 namespace moravel::table::renderer {
 
@@ -87,7 +87,7 @@ class Junction {
   // `horizontal` tints every glyph but the vertical line drawn where a
   // vertical merge passes through the line, which takes `vertical`.
   Junction(const Symbols& symbols, const Formatting& ctx, int column, Tint horizontal,
-           Tint vertical, renderer::Logger logger);
+           Tint vertical, base::Logger logger);
 
   // Points the Junction at `column`, the column GetSegment answers for.
   void SetColumn(int column) { column_ = column; }
@@ -123,13 +123,13 @@ class Junction {
   int column_;
   Tint horizontal_;
   Tint vertical_;
-  renderer::Logger logger_;
+  base::Logger logger_;
   LineKind kind_;
 };
 
 // Returns a Junction; see the constructor.
 Junction NewJunction(const Symbols& symbols, const Formatting& ctx, int column, Tint horizontal,
-                     Tint vertical, renderer::Logger logger);
+                     Tint vertical, base::Logger logger);
 
 // Appends the horizontal line described by `ctx` to `out`, ending in "\n",
 // drawn with `glyphs` (measured from `symbols`) and the borders and column
@@ -138,7 +138,7 @@ Junction NewJunction(const Symbols& symbols, const Formatting& ctx, int column, 
 // line is as wide as the content lines. Appends nothing at all when the line
 // has no drawn column and no side border to draw.
 void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rendition& config,
-                const Formatting& ctx, const renderer::Logger& logger, std::string& out);
+                const Formatting& ctx, const base::Logger& logger, std::string& out);
 
 }  // namespace moravel::table::renderer
 

@@ -1,4 +1,4 @@
-#include "table/renderer/junction.h"
+#include "moravel/renderer/junction.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/renderer/blueprint.h"
+#include "moravel/renderer/blueprint.h"
 
 namespace moravel::table::renderer {
 namespace {
@@ -19,7 +19,7 @@ const Glyphs kProbe{.name = {"probe"},
                     .center = "x",
                     .corners = {"a", "b", "c", "d", "m", "f", "g", "h", "i"}};
 
-class RecordingWriter final : public Writer {
+class RecordingWriter final : public base::Writer {
  public:
   bool Write(std::string_view bytes) override {
     writes.emplace_back(bytes);

@@ -10,11 +10,11 @@
 #include <memory>
 #include <span>
 
-#include "table/renderer/error.h"
-#include "table/renderer/logger.h"
-#include "table/renderer/symbols.h"
-#include "table/renderer/types.h"
-#include "table/renderer/writer.h"
+#include "moravel/base/error.h"
+#include "moravel/base/logger.h"
+#include "moravel/renderer/symbols.h"
+#include "moravel/renderer/types.h"
+#include "moravel/base/writer.h"
 
 namespace moravel::table::renderer {
 
@@ -81,7 +81,7 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   // Ends a table. Returns an error when the renderer failed.
-  virtual Error Close() = 0;
+  virtual base::Error Close() = 0;
   // Returns a copy of the renderer's configuration.
   virtual Rendition Config() const = 0;
   // Draws one footer content line; `lines` holds the line's cells.
@@ -91,11 +91,11 @@ class Renderer {
   // Draws one horizontal line: a border or a separator.
   virtual void Line(const Formatting& ctx) = 0;
   // Takes the engine's debug logger.
-  virtual void Logger(const renderer::Logger& logger) = 0;
+  virtual void Logger(const base::Logger& logger) = 0;
   // Draws one row content line.
   virtual void Row(const CellLine& row, const Formatting& ctx) = 0;
   // Begins a table on `w`, which must outlive the drawing calls.
-  virtual Error Start(Writer& w) = 0;
+  virtual base::Error Start(base::Writer& w) = 0;
 };
 
 }  // namespace moravel::table::renderer

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/renderer/mapper.h"
+#include "moravel/base/mapper.h"
 
 namespace moravel::table::renderer {
 
@@ -62,7 +62,7 @@ struct Padding {
 // A width setting: one value for every column and per-column values.
 struct CellWidth {
   int Global = 0;
-  Mapper<int, int> PerColumn{};
+  base::Mapper<int, int> PerColumn{};
 
   // True when Global is at least 1 or PerColumn has an entry.
   bool Constrained() const { return Global >= 1 || !PerColumn.Empty(); }
@@ -114,9 +114,9 @@ constexpr std::string_view String(Location l) {
 }
 
 // Column index to display width, padding included.
-using Widths = Mapper<int, int>;
+using Widths = base::Mapper<int, int>;
 // Column index to the cell drawn there.
-using CellMap = Mapper<int, CellContext>;
+using CellMap = base::Mapper<int, CellContext>;
 // The cells of one visual line, one text per column.
 using CellLine = std::vector<std::string_view>;
 

@@ -1,8 +1,8 @@
-#include "table/text/grapheme.h"
+#include "moravel/text/grapheme.h"
 
 #include <utf8proc.h>
 
-#include "table/text/utf8.h"
+#include "moravel/text/utf8.h"
 
 namespace moravel::table::text::internal {
 

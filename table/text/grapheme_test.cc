@@ -1,4 +1,4 @@
-#include "table/text/grapheme.h"
+#include "moravel/text/grapheme.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "table/text/utf8.h"
+#include "moravel/text/utf8.h"
 
 namespace moravel::table::text {
 namespace {

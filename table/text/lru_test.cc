@@ -1,4 +1,4 @@
-#include "table/text/lru.h"
+#include "moravel/text/lru.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "table/text/tab_width.h"
-#include "table/text/width.h"
+#include "moravel/text/tab_width.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table::text {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/text/tab_width.h"
+#include "moravel/text/tab_width.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include "table/text/tab_width_internal.h"
-#include "table/text/unicode_tables.h"
-#include "table/text/utf8.h"
-#include "table/text/width_internal.h"
+#include "moravel/text/tab_width_internal.h"
+#include "moravel/text/unicode_tables.h"
+#include "moravel/text/utf8.h"
+#include "moravel/text/width_internal.h"
 
 namespace moravel::table::text {
 namespace internal {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "table/text/env.h"
+#include "moravel/text/env.h"
 
 namespace moravel::table::text::internal {
 

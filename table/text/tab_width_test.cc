@@ -1,4 +1,4 @@
-#include "table/text/tab_width.h"
+#include "moravel/text/tab_width.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "table/text/tab_width_internal.h"
+#include "moravel/text/tab_width_internal.h"
 
 namespace moravel::table::text {
 namespace {

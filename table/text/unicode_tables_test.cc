@@ -1,4 +1,4 @@
-#include "table/text/unicode_tables.h"
+#include "moravel/text/unicode_tables.h"
 
 #include <gtest/gtest.h>
 #include <utf8proc.h>

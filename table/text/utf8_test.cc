@@ -1,4 +1,4 @@
-#include "table/text/utf8.h"
+#include "moravel/text/utf8.h"
 
 #include <gtest/gtest.h>
 #include <utf8proc.h>

@@ -2,7 +2,7 @@
 #ifndef MORAVEL_TABLE_TEXT_WHITE_SPACE_H_
 #define MORAVEL_TABLE_TEXT_WHITE_SPACE_H_
 
-#include "table/text/unicode_tables.h"
+#include "moravel/text/unicode_tables.h"
 
 namespace moravel::table::text {
 

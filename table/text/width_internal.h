@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "table/text/env.h"
-#include "table/text/lru.h"
+#include "moravel/text/env.h"
+#include "moravel/text/lru.h"
 
 namespace moravel::table::text::internal {
 

@@ -1,4 +1,4 @@
-#include "table/text/width.h"
+#include "moravel/text/width.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "table/text/tab_width.h"
-#include "table/text/width_internal.h"
+#include "moravel/text/tab_width.h"
+#include "moravel/text/width_internal.h"
 
 namespace moravel::table::text {
 namespace {

@@ -1,14 +1,14 @@
-#include "table/text/wrap.h"
+#include "moravel/text/wrap.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "table/text/grapheme.h"
-#include "table/text/unicode_tables.h"
-#include "table/text/utf8.h"
-#include "table/text/width.h"
-#include "table/text/wrap_internal.h"
+#include "moravel/text/grapheme.h"
+#include "moravel/text/unicode_tables.h"
+#include "moravel/text/utf8.h"
+#include "moravel/text/width.h"
+#include "moravel/text/wrap_internal.h"
 
 namespace moravel::table::text {
 namespace internal {

@@ -1,4 +1,4 @@
-#include "table/text/wrap.h"
+#include "moravel/text/wrap.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "table/text/width.h"
-#include "table/text/wrap_internal.h"
+#include "moravel/text/width.h"
+#include "moravel/text/wrap_internal.h"
 
 namespace moravel::table::text {
 namespace {

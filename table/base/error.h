@@ -7,14 +7,14 @@
 // Example:
 //   Error err = Error::Wrap("renderer start failed", Error("no writer"));
 //   if (err) std::cerr << err.Text();  // renderer start failed: no writer
-#ifndef MORAVEL_TABLE_RENDERER_ERROR_H_
-#define MORAVEL_TABLE_RENDERER_ERROR_H_
+#ifndef MORAVEL_TABLE_BASE_ERROR_H_
+#define MORAVEL_TABLE_BASE_ERROR_H_
 
 #include <string>
 #include <string_view>
 #include <utility>
 
-namespace moravel::table::renderer {
+namespace moravel::table::base {
 
 class Error {
  public:
@@ -38,6 +38,6 @@ class Error {
   bool failed_ = false;
 };
 
-}  // namespace moravel::table::renderer
+}  // namespace moravel::table::base
 
-#endif  // MORAVEL_TABLE_RENDERER_ERROR_H_
+#endif  // MORAVEL_TABLE_BASE_ERROR_H_

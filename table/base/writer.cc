@@ -1,11 +1,11 @@
-#include "table/renderer/writer.h"
+#include "moravel/base/writer.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <ostream>
 
-namespace moravel::table::renderer {
+namespace moravel::table::base {
 
 // A stream may be set to throw on failure; a failed write is reported as
 // false like any other, so nothing is thrown out of the engine.
@@ -61,4 +61,4 @@ bool FdWriter::WriteAll(std::string_view bytes) {
   return true;
 }
 
-}  // namespace moravel::table::renderer
+}  // namespace moravel::table::base

@@ -8,15 +8,15 @@
 //   std::string out;
 //   StringWriter sink(out);
 //   sink.Write("+--+\n");
-#ifndef MORAVEL_TABLE_RENDERER_WRITER_H_
-#define MORAVEL_TABLE_RENDERER_WRITER_H_
+#ifndef MORAVEL_TABLE_BASE_WRITER_H_
+#define MORAVEL_TABLE_BASE_WRITER_H_
 
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
-namespace moravel::table::renderer {
+namespace moravel::table::base {
 
 class Writer {
  public:
@@ -74,6 +74,6 @@ class FdWriter final : public Writer {
   std::string buffer_;
 };
 
-}  // namespace moravel::table::renderer
+}  // namespace moravel::table::base
 
-#endif  // MORAVEL_TABLE_RENDERER_WRITER_H_
+#endif  // MORAVEL_TABLE_BASE_WRITER_H_

@@ -3,15 +3,15 @@
 // A Logger appends named lines to a trace buffer that its creator owns; it
 // never writes to the table's output. A default-constructed Logger discards
 // everything. Copies share the buffer but each has its own on/off switch.
-#ifndef MORAVEL_TABLE_RENDERER_LOGGER_H_
-#define MORAVEL_TABLE_RENDERER_LOGGER_H_
+#ifndef MORAVEL_TABLE_BASE_LOGGER_H_
+#define MORAVEL_TABLE_BASE_LOGGER_H_
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
-namespace moravel::table::renderer {
+namespace moravel::table::base {
 
 class Logger {
  public:
@@ -43,6 +43,6 @@ class Logger {
   bool enabled_ = false;
 };
 
-}  // namespace moravel::table::renderer
+}  // namespace moravel::table::base
 
-#endif  // MORAVEL_TABLE_RENDERER_LOGGER_H_
+#endif  // MORAVEL_TABLE_BASE_LOGGER_H_

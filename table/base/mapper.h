@@ -9,8 +9,8 @@
 // Example:
 //   Mapper<int, int> widths{{0, 6}, {1, 6}};
 //   widths.Get(5) == 0;  // a missing key reads as the value type's zero
-#ifndef MORAVEL_TABLE_RENDERER_MAPPER_H_
-#define MORAVEL_TABLE_RENDERER_MAPPER_H_
+#ifndef MORAVEL_TABLE_BASE_MAPPER_H_
+#define MORAVEL_TABLE_BASE_MAPPER_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace moravel::table::renderer {
+namespace moravel::table::base {
 
 template <typename K, typename V>
 class Mapper {
@@ -116,6 +116,6 @@ class Mapper {
   std::vector<Entry> entries_;
 };
 
-}  // namespace moravel::table::renderer
+}  // namespace moravel::table::base
 
-#endif  // MORAVEL_TABLE_RENDERER_MAPPER_H_
+#endif  // MORAVEL_TABLE_BASE_MAPPER_H_

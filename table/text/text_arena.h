@@ -4,8 +4,8 @@
 // unchanged views the table's own storage; a text that preparation changed
 // (trimmed copies excepted, which are views too) is stored here, in large
 // blocks, so a render does not allocate per cell.
-#ifndef MORAVEL_TABLE_TEXT_ARENA_H_
-#define MORAVEL_TABLE_TEXT_ARENA_H_
+#ifndef MORAVEL_TABLE_TEXT_TEXT_ARENA_H_
+#define MORAVEL_TABLE_TEXT_TEXT_ARENA_H_
 
 #include <cstddef>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace moravel::table {
+namespace moravel::table::text {
 
 class TextArena {
  public:
@@ -56,6 +56,6 @@ class TextArena {
   std::size_t used_ = 0;
 };
 
-}  // namespace moravel::table
+}  // namespace moravel::table::text
 
-#endif  // MORAVEL_TABLE_TEXT_ARENA_H_
+#endif  // MORAVEL_TABLE_TEXT_TEXT_ARENA_H_
