@@ -1,0 +1,33 @@
+// Caption: a text printed above or below a table.
+//
+// The caption is wrapped at white space to its width (0: the table's own
+// width) and each line is placed within the table's width by its alignment.
+// Words are never cut: a word wider than the width keeps a line of its own,
+// and a line wider than the table is printed whole. Lines carry no trailing
+// spaces. An empty text prints nothing, and so does a table that draws
+// nothing.
+//
+// Example:
+//   table->Options(WithCaption({.Text = "Quotes at 09:30", .Align = "center"}));
+#ifndef MORAVEL_TABLE_CAPTION_H_
+#define MORAVEL_TABLE_CAPTION_H_
+
+#include <string>
+
+#include "moravel/renderer/types.h"
+
+namespace moravel::table {
+
+// Where a caption goes.
+enum class CaptionSpot { kBottom, kTop };
+
+struct Caption {
+  std::string Text{};                      // may hold line feeds; "" = no caption
+  CaptionSpot Spot = CaptionSpot::kBottom;  // below the table unless asked otherwise
+  renderer::Align Align{};                 // "left" (also "" and "none"), "center" or "right"
+  int Width = 0;                           // wrapping width in display columns; 0 or less: the table's
+};
+
+}  // namespace moravel::table
+
+#endif  // MORAVEL_TABLE_CAPTION_H_

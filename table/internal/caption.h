@@ -1,0 +1,25 @@
+// The lines of a caption, wrapped and placed for a table of a given width.
+//
+// Do not include directly; the engine's drawing stage uses it.
+#ifndef MORAVEL_TABLE_INTERNAL_CAPTION_H_
+#define MORAVEL_TABLE_INTERNAL_CAPTION_H_
+
+#include <string>
+#include <vector>
+
+#include "moravel/caption.h"
+
+namespace moravel::table::internal {
+
+// Returns the lines of `caption`, without line feeds, for a table whose lines
+// are `table_width` columns wide. Each line feed of the text starts a new
+// paragraph, which is wrapped with text::WrapString to caption.Width, or to
+// `table_width` when that is 0 or less (no wrapping when both are below 1).
+// "center" puts an odd spare column on the right, like centred cells.
+// Note: an empty text gives no line, while an empty paragraph between two
+// others gives an empty line.
+std::vector<std::string> CaptionLines(const Caption& caption, int table_width);
+
+}  // namespace moravel::table::internal
+
+#endif  // MORAVEL_TABLE_INTERNAL_CAPTION_H_

@@ -1,0 +1,250 @@
+#include "moravel/internal/merge.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "moravel/text/width.h"
+
+namespace moravel::table::internal {
+namespace {
+
+using renderer::MergeState;
+using renderer::MergeStateOption;
+
+std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+
+template <typename T>
+T At(const std::vector<T>& v, int i, T missing) {
+  return i >= 0 && Index(i) < v.size() ? v[Index(i)] : missing;
+}
+
+MergeStateOption Option(int span, bool start, bool end) {
+  return MergeStateOption{.Present = true, .Span = span, .Start = start, .End = end};
+}
+
+}  // namespace
+
+int SectionMergeMode(const CellConfig& config) {
+  return config.Merging.Mode != kMergeNone ? config.Merging.Mode : config.Formatting.MergeMode;
+}
+
+// ---- SectionMerges
+
+const SectionMerges::Span* SectionMerges::FindSpan(int row, int col) const {
+  auto it = std::lower_bound(horizontal_.begin(), horizontal_.end(), row,
+                             [](const Span& s, int r) { return s.row < r; });
+  for (; it != horizontal_.end() && it->row == row; ++it) {
+    if (col >= it->first && col < it->first + it->count) return &*it;
+  }
+  return nullptr;
+}
+
+MergeState SectionMerges::At(int row, int col) const {
+  MergeState m;
+  if (const Span* s = FindSpan(row, col)) {
+    m.Horizontal = Option(s->count, col == s->first, col == s->first + s->count - 1);
+  }
+  if (col >= 0 && Index(col) < runs_.size()) {
+    const std::vector<Run>& runs = runs_[Index(col)];
+    // The last run that begins at or before `row`.
+    auto it = std::upper_bound(runs.begin(), runs.end(), row,
+                               [](int r, const Run& run) { return r < run.first; });
+    if (it != runs.begin()) {
+      const Run& run = *(it - 1);
+      if (row < run.first + run.count) {
+        const MergeStateOption o = Option(run.count, row == run.first, row == run.first + run.count - 1);
+        (hierarchical_ ? m.Hierarchical : m.Vertical) = o;
+      }
+    }
+  }
+  return m;
+}
+
+void SectionMerges::Fill(int row, base::Mapper<int, MergeState>& out) const {
+  out.Clear();
+  if (Empty()) return;
+  const int cols = static_cast<int>(runs_.size());
+  for (int c = 0; c < cols; ++c) {
+    const MergeState m = At(row, c);
+    if (m != MergeState{}) out.Set(c, m);
+  }
+  // Spans may reach past the columns that have runs.
+  auto it = std::lower_bound(horizontal_.begin(), horizontal_.end(), row,
+                             [](const Span& s, int r) { return s.row < r; });
+  for (; it != horizontal_.end() && it->row == row; ++it) {
+    for (int c = std::max(cols, it->first); c < it->first + it->count; ++c) out.Set(c, At(row, c));
+  }
+}
+
+bool SectionMerges::HasHorizontal(int row) const {
+  auto it = std::lower_bound(horizontal_.begin(), horizontal_.end(), row,
+                             [](const Span& s, int r) { return s.row < r; });
+  return it != horizontal_.end() && it->row == row;
+}
+
+bool SectionMerges::InHorizontal(int row, int col) const { return FindSpan(row, col) != nullptr; }
+
+// ---- MergeScanner
+
+MergeScanner::MergeScanner(MergeRules rules) : rules_(std::move(rules)) {
+  const int mode = rules_.mode;
+  horizontal_on_ = (mode & kMergeHorizontal) != 0;
+  down_on_ = (mode & (kMergeVertical | kMergeHierarchical)) != 0;
+  out_.hierarchical_ = (mode & kMergeHierarchical) != 0;
+  const std::size_t n = Index(std::max(0, rules_.num_cols));
+  in_span_.assign(n, 0);
+  prev_in_span_.assign(n, 0);
+  joined_.assign(n, 0);
+  if (down_on_) out_.runs_.resize(n);
+}
+
+std::string_view MergeScanner::Text(std::span<const Line> lines, std::size_t m, int c) const {
+  const Line& line = lines[m];
+  const std::string_view text = Index(c) < line.size() ? line[Index(c)] : std::string_view();
+  return rules_.trim ? rules_.trim(text) : text;
+}
+
+bool MergeScanner::Blank(std::span<const Line> lines, int c) const {
+  for (std::size_t m = 0; m < lines.size(); ++m) {
+    if (!Text(lines, m, c).empty()) return false;
+  }
+  return true;
+}
+
+bool MergeScanner::Same(std::span<const Line> x, int a, std::span<const Line> y, int b) const {
+  // Lines past the shorter list must be empty: trailing empty lines do not
+  // make two texts differ.
+  const std::size_t n = std::max(x.size(), y.size());
+  for (std::size_t m = 0; m < n; ++m) {
+    const std::string_view tx = m < x.size() ? Text(x, m, a) : std::string_view();
+    const std::string_view ty = m < y.size() ? Text(y, m, b) : std::string_view();
+    if (tx != ty) return false;
+  }
+  return true;
+}
+
+bool MergeScanner::Shown(int c) const { return !At(rules_.hidden, c, false); }
+
+bool MergeScanner::MayMergeDown(int c) const {
+  const base::Mapper<int, bool>* by_column = rules_.by_column;
+  return by_column == nullptr || by_column->Empty() || by_column->Get(c);
+}
+
+void MergeScanner::AddLines() {
+  std::fill(in_span_.begin(), in_span_.end(), 0);
+  std::fill(joined_.begin(), joined_.end(), 0);
+  if (horizontal_on_) FindHorizontal();
+  if (down_on_ && row_ > 0) FindVertical();
+  prev_lines_.swap(lines_);
+  prev_in_span_.swap(in_span_);
+  ++row_;
+}
+
+void MergeScanner::FindHorizontal() {
+  const base::Mapper<int, bool>* by_row = rules_.by_row;
+  if (by_row != nullptr && !by_row->Empty() && !by_row->Get(row_)) return;
+  const std::span<const Line> lines(lines_);
+  const int n = rules_.num_cols;
+  int c = 0;
+  while (c < n) {
+    if (!Shown(c) || Blank(lines, c)) {
+      ++c;
+      continue;
+    }
+    // Extend over shown columns with the same text; hidden ones are passed.
+    int last = c;
+    for (int k = c + 1; k < n; ++k) {
+      if (!Shown(k)) continue;
+      if (!Same(lines, c, lines, k)) break;
+      last = k;
+    }
+    if (last > c) {
+      const int count = last - c + 1;
+      out_.horizontal_.push_back({row_, c, count});
+      for (int k = c; k <= last; ++k) in_span_[Index(k)] = 1;
+      int text_width = 0;
+      for (const Line& line : lines_) {
+        if (Index(c) < line.size()) text_width = std::max(text_width, text::Width(line[Index(c)]));
+      }
+      int& need = needs_.Slot({c, count});
+      need = std::max(need, text_width + At(rules_.padding_width, c, 0));
+    }
+    c = last + 1;
+  }
+}
+
+void MergeScanner::FindVertical() {
+  const std::span<const Line> lines(lines_);
+  const std::span<const Line> above(prev_lines_);
+  const int n = rules_.num_cols;
+  bool left_joined = true;  // the leftmost shown column has no left neighbour
+  for (int c = 0; c < n; ++c) {
+    if (!Shown(c)) continue;
+    const bool joins = MayMergeDown(c) && !in_span_[Index(c)] && !prev_in_span_[Index(c)] &&
+                       (!out_.hierarchical_ || left_joined) && !Blank(lines, c) &&
+                       Same(lines, c, above, c);
+    left_joined = joins;
+    if (!joins) continue;
+    joined_[Index(c)] = 1;
+    std::vector<SectionMerges::Run>& runs = out_.runs_[Index(c)];
+    if (!runs.empty() && runs.back().first + runs.back().count == row_) {
+      ++runs.back().count;
+      ++out_.vertical_count_;
+    } else {
+      runs.push_back({row_ - 1, 2});
+      out_.vertical_count_ += 2;
+    }
+  }
+}
+
+SectionMerges MergeScanner::Finish() && {
+  out_.needs_.clear();
+  for (const auto& [key, width] : needs_) {
+    out_.needs_.push_back({key.first, key.second, width});
+  }
+  return std::move(out_);
+}
+
+// ---- Widths
+
+void WidenForSpans(std::span<int> widths, std::span<const SpanNeed> needs, int separator_width,
+                   bool compact, const std::vector<bool>& fixed) {
+  std::vector<SpanNeed> order(needs.begin(), needs.end());
+  std::stable_sort(order.begin(), order.end(), [](const SpanNeed& a, const SpanNeed& b) {
+    return a.span != b.span ? a.span < b.span : a.first < b.first;
+  });
+  const int n = static_cast<int>(widths.size());
+  std::vector<int> growable;
+  for (const SpanNeed& need : order) {
+    const int end = std::min(n, need.first + need.span);
+    int room = 0;
+    int shown = 0;
+    growable.clear();
+    for (int c = std::max(0, need.first); c < end; ++c) {
+      const int w = widths[Index(c)];
+      if (w <= 0) continue;
+      room += w + (shown > 0 ? separator_width : 0);
+      ++shown;
+      if (!At(fixed, c, false)) growable.push_back(c);
+    }
+    const int shortfall = need.width - room;
+    if (shortfall <= 0 || growable.empty()) continue;
+    const int k = static_cast<int>(growable.size());
+    if (compact) {
+      for (int i = 0; i < k; ++i) {
+        widths[Index(growable[Index(i)])] += shortfall / k + (i < shortfall % k ? 1 : 0);
+      }
+      continue;
+    }
+    for (int left = shortfall; left > 0; --left) {
+      int narrowest = growable.front();
+      for (int c : growable) {
+        if (widths[Index(c)] < widths[Index(narrowest)]) narrowest = c;
+      }
+      ++widths[Index(narrowest)];
+    }
+  }
+}
+
+}  // namespace moravel::table::internal

@@ -1,0 +1,196 @@
+// Cell merging: which cells of a section are drawn as one.
+//
+// Do not include directly; the engine's layout and drawing stages use it.
+//
+// A MergeScanner reads a section's prepared rows in order and finds
+//   - horizontal merges (mode bit 2): within one row, a run of two or more
+//     adjacent cells whose whole texts are equal and not empty;
+//   - vertical merges (bit 1): within one column, a run of two or more
+//     consecutive rows whose whole cell texts are equal and not empty;
+//   - hierarchical merges (bit 4): as vertical, but a cell joins the run above
+//     only when the cell to its left joined its own run (the leftmost column
+//     merges as vertical), so groups nest from left to right.
+// A cell's whole text is the list of its visual lines, each passed through
+// the section's trimming, with trailing empty lines dropped.
+//
+// Rules where the modes meet or settings limit them:
+//   - With bits 1 and 4 both set, the columns merge hierarchically only:
+//     hierarchical wins wherever the two would differ.
+//   - A cell inside a horizontal merge takes no part in a vertical or
+//     hierarchical run, in its own row or in the rows next to it: a block of
+//     cells cannot be drawn as one with the separator glyphs of the renderer.
+//   - Hidden columns (drawn with no width) are passed over: they never start
+//     or end a horizontal merge but lie inside one whose neighbours match, and
+//     the "cell to its left" of a hierarchical merge is the nearest shown one.
+//   - ByColumnIndex, when it has entries, limits vertical and hierarchical
+//     merging to the columns marked true; a column left out of a hierarchy
+//     also stops the columns to its right from merging.
+//   - ByRowIndex, when it has entries, limits horizontal merging to the rows
+//     marked true (row 0 is the first row given to the scanner).
+//
+// Example (vertical, two rows of "a", "x" then "a", "y"):
+//   MergeScanner scan({.mode = kMergeVertical, .num_cols = 2});
+//   scan.AddRow(row0); scan.AddRow(row1);
+//   SectionMerges m = std::move(scan).Finish();
+//   m.At(0, 0).Vertical  // {Present, Span 2, Start}
+//   m.At(1, 0).Vertical  // {Present, Span 2, End}
+//   m.At(1, 1)           // all clear
+#ifndef MORAVEL_TABLE_INTERNAL_MERGE_H_
+#define MORAVEL_TABLE_INTERNAL_MERGE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "moravel/base/mapper.h"
+#include "moravel/config.h"
+#include "moravel/renderer/types.h"
+
+namespace moravel::table::internal {
+
+// The merge bits in force for a section: Merging.Mode when it is not 0, else
+// Formatting.MergeMode.
+int SectionMergeMode(const CellConfig& config);
+
+// A horizontal merge that needs room: columns first .. first + span - 1 (span
+// counts hidden columns inside it too) must together be `width` columns wide
+// to show the merged text, padding included.
+struct SpanNeed {
+  int first = 0;
+  int span = 0;
+  int width = 0;
+  friend bool operator==(const SpanNeed&, const SpanNeed&) = default;
+};
+
+// What a scan needs besides the rows.
+struct MergeRules {
+  int mode = kMergeNone;
+  int num_cols = 0;
+  // Columns that may merge vertically or hierarchically; every column when
+  // null or empty.
+  const base::Mapper<int, bool>* by_column = nullptr;
+  // Rows that may merge horizontally; every row when null or empty.
+  const base::Mapper<int, bool>* by_row = nullptr;
+  // Per column, true when it is drawn with no width; missing entries are shown.
+  std::vector<bool> hidden{};
+  // Per column, the display width of its left plus right padding, added to a
+  // horizontal merge's text width in its SpanNeed; missing entries count 0.
+  std::vector<int> padding_width{};
+  // The section's trimming; texts are compared as they are when absent.
+  std::function<std::string_view(std::string_view)> trim{};
+};
+
+// The merges of one section, by row and column. Rows are numbered from 0 in
+// the order they were scanned; the header and the footer are one row each.
+class SectionMerges {
+ public:
+  // Returns the merge flags of one cell; all clear outside any merge.
+  renderer::MergeState At(int row, int col) const;
+  // Replaces `out` by the flags of every merged cell of `row`; columns left out
+  // read as all clear.
+  void Fill(int row, base::Mapper<int, renderer::MergeState>& out) const;
+  // True when no cell of the section is merged.
+  bool Empty() const { return vertical_count_ == 0 && horizontal_.empty(); }
+  // True when some cell of `row` starts or continues a horizontal merge.
+  bool HasHorizontal(int row) const;
+  // True when cell (row, col) is inside a horizontal merge.
+  bool InHorizontal(int row, int col) const;
+  // The room each distinct horizontal merge needs, widest per (first, span).
+  const std::vector<SpanNeed>& Needs() const { return needs_; }
+
+ private:
+  friend class MergeScanner;
+
+  struct Run {  // rows first .. first + count - 1 of one column
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+  };
+  struct Span {  // columns first .. first + count - 1 of one row
+    std::int32_t row = 0;
+    std::int32_t first = 0;
+    std::int32_t count = 0;
+  };
+
+  const Span* FindSpan(int row, int col) const;
+
+  bool hierarchical_ = false;  // the column runs are hierarchical, not vertical
+  std::size_t vertical_count_ = 0;
+  std::vector<std::vector<Run>> runs_{};  // per column, in row order
+  std::vector<Span> horizontal_{};        // in row, then column order
+  std::vector<SpanNeed> needs_{};
+};
+
+// Finds the merges of a section, one row after the other.
+class MergeScanner {
+ public:
+  explicit MergeScanner(MergeRules rules);
+
+  // Reads the next row: `row.size()` visual lines, line m's texts in `row[m]`
+  // (a line may hold fewer texts than there are columns; the rest are empty).
+  // Note: the texts are viewed, not copied; they must stay valid until the
+  // next row has been added.
+  template <typename Row>
+  void AddRow(const Row& row) {
+    lines_.clear();
+    for (std::size_t m = 0; m < row.size(); ++m) {
+      const auto& line = row[m];
+      lines_.emplace_back(line.data(), line.size());
+    }
+    AddLines();
+  }
+
+  // Returns the merges found; the scanner is spent.
+  SectionMerges Finish() &&;
+
+ private:
+  using Line = std::span<const std::string_view>;
+
+  void AddLines();
+  // The trimmed text of line m of column c of the current row.
+  std::string_view Text(std::span<const Line> lines, std::size_t m, int c) const;
+  // True when column c of the current row is empty after trimming.
+  bool Blank(std::span<const Line> lines, int c) const;
+  // True when column a of row `x` and column b of row `y` hold the same text.
+  bool Same(std::span<const Line> x, int a, std::span<const Line> y, int b) const;
+  bool Shown(int c) const;
+  bool MayMergeDown(int c) const;
+  void FindHorizontal();
+  void FindVertical();
+
+  MergeRules rules_;
+  bool horizontal_on_ = false;
+  bool down_on_ = false;  // vertical or hierarchical
+  int row_ = 0;
+  std::vector<Line> lines_{};       // the current row
+  std::vector<Line> prev_lines_{};  // the row before it
+  std::vector<char> in_span_{};     // per column: the current row's cell is in a horizontal merge
+  std::vector<char> prev_in_span_{};
+  std::vector<char> joined_{};      // per column: the current row's cell joined the run above
+  base::Mapper<std::pair<int, int>, int> needs_{};
+  SectionMerges out_{};
+};
+
+// Widens `widths` so that every horizontal merge in `needs` has room for its
+// text. A merge's room is the sum of its shown columns' widths (width above
+// 0) plus `separator_width` between each two of them. The shortfall goes to
+// the merge's shown columns that are not `fixed`:
+//   - with `compact`, evenly, the columns of lowest index taking one more
+//     when it does not divide;
+//   - otherwise to the narrowest column first, one column at a time (ties to
+//     the lowest index), so the columns under a merged title come out as even
+//     as their content allows.
+// Either way the table grows by exactly the shortfall. Narrow merges are
+// served before wide ones, so a wide merge counts the room narrower ones have
+// already made.
+// Note: a merge whose columns are all fixed or hidden is left as it is; its
+// text is then cut like any text wider than its cell.
+void WidenForSpans(std::span<int> widths, std::span<const SpanNeed> needs, int separator_width,
+                   bool compact, const std::vector<bool>& fixed = {});
+
+}  // namespace moravel::table::internal
+
+#endif  // MORAVEL_TABLE_INTERNAL_MERGE_H_
