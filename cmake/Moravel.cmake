@@ -9,17 +9,54 @@ function(moravel_warnings target)
   endif()
 endfunction()
 
-# moravel_library(<name> SOURCES ... [DEPS ...])
-# An engine library: its headers are reached as <moravel/...> through the
+# The stricter set for library code: shadowed names and implicit conversions
+# that change a value's sign or range.
+function(moravel_strict_warnings target)
+  target_compile_options(${target} PRIVATE -Wshadow -Wconversion -Wsign-conversion)
+endfunction()
+
+# moravel_library(<name> SOURCES ... [HEADERS ...] [DEPS ...] [EXPORT_NAME <n>] [STRICT])
+# An engine library. Its headers are reached as <moravel/...> through the
 # build tree's include folder (see the top-level CMakeLists.txt), never through
-# the source root.
+# the source root. HEADERS names the public headers, relative to the calling
+# folder; they are installed under include/moravel/ with the same relative
+# paths. EXPORT_NAME makes the library part of the installed package as
+# moravel::<n> (also an alias in the build tree, for add_subdirectory users).
+# STRICT adds moravel_strict_warnings.
 function(moravel_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STRICT" "EXPORT_NAME" "SOURCES;HEADERS;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC
-    $<BUILD_INTERFACE:${MORAVEL_INCLUDE_DIR}> $<INSTALL_INTERFACE:include>)
+  if(ARG_HEADERS)
+    # The folder's path below table/ is its path below moravel/.
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/table ${CMAKE_CURRENT_SOURCE_DIR})
+    set(headers)
+    foreach(header IN LISTS ARG_HEADERS)
+      if(rel)
+        list(APPEND headers ${MORAVEL_INCLUDE_DIR}/moravel/${rel}/${header})
+      else()
+        list(APPEND headers ${MORAVEL_INCLUDE_DIR}/moravel/${header})
+      endif()
+    endforeach()
+    # The file set's base folder is the build include folder, so the headers
+    # have the one name <moravel/...> in the build tree and when installed.
+    target_sources(${name} PUBLIC FILE_SET HEADERS BASE_DIRS ${MORAVEL_INCLUDE_DIR}
+                   FILES ${headers})
+  else()
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${MORAVEL_INCLUDE_DIR}>)
+  endif()
+  target_compile_features(${name} PUBLIC cxx_std_20)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # Static, but usable inside a consumer's shared library.
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   moravel_warnings(${name})
+  if(ARG_STRICT)
+    moravel_strict_warnings(${name})
+  endif()
+  if(ARG_EXPORT_NAME)
+    set_target_properties(${name} PROPERTIES EXPORT_NAME ${ARG_EXPORT_NAME})
+    add_library(moravel::${ARG_EXPORT_NAME} ALIAS ${name})
+    set_property(GLOBAL APPEND PROPERTY MORAVEL_EXPORTED_LIBRARIES ${name})
+  endif()
 endfunction()
 
 # moravel_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])

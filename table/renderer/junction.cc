@@ -92,7 +92,7 @@ std::string_view GlyphText(const Symbols& symbols, GlyphSlot slot) {
 
 MeasuredGlyphs MeasuredGlyphs::Measure(const Symbols& symbols) {
   MeasuredGlyphs m;
-  for (int i = 0; i < kGlyphSlotCount; ++i) {
+  for (std::size_t i = 0; i < m.text.size(); ++i) {
     m.text[i] = GlyphText(symbols, static_cast<GlyphSlot>(i));
     m.width[i] = text::Width(m.text[i]);
   }

@@ -14,6 +14,7 @@
 #define MORAVEL_TABLE_RENDERER_JUNCTION_H_
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -69,8 +70,8 @@ struct MeasuredGlyphs {
 
   // Views into `symbols`, which must outlive the result.
   static MeasuredGlyphs Measure(const Symbols& symbols);
-  std::string_view Text(GlyphSlot slot) const { return text[static_cast<int>(slot)]; }
-  int Width(GlyphSlot slot) const { return width[static_cast<int>(slot)]; }
+  std::string_view Text(GlyphSlot slot) const { return text[static_cast<std::size_t>(slot)]; }
+  int Width(GlyphSlot slot) const { return width[static_cast<std::size_t>(slot)]; }
 };
 
 // The kind of a horizontal line, decided from Level, Location, Previous,

@@ -1,0 +1,13 @@
+#include <unistd.h>
+
+#include <moravel/base/writer.h>
+#include <moravel/table.h>
+
+int main() {
+  moravel::table::base::FdWriter out(STDOUT_FILENO);
+  auto table = moravel::table::NewWriter(out);
+  table->Header("币种", "缩写");
+  table->Append("美元", "USD");
+  table->Append("欧元", "EUR");
+  table->Render();  // returns an Error value; nothing throws
+}
