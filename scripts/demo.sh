@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Shows the real quote table without internet: serves a recorded reply of the
 # bank's quote API over HTTPS on 127.0.0.1 with a test certificate and points
-# moravel-testbed at it.
+# moravel-testbed at it. Needs python3 and a built build/bin/moravel-testbed
+# (make demo builds it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "demo: the local HTTPS server needs python3 (Debian package python3; 'make deps' installs it)" >&2
+  exit 1
+fi
 data=app/testdata
 bin=${MORAVEL_BIN_DIR:-build/bin}
 
