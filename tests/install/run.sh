@@ -36,7 +36,9 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
   -not -name '*test_support*' -not -path '*/testing/*' | sed 's|^\./||' | sort) >"$work/headers.expected"
 (cd "$prefix/include/moravel" && find . -type f | sed 's|^\./||' | sort) >"$work/headers.installed"
 if ! diff -u "$work/headers.expected" "$work/headers.installed" >"$work/headers.diff"; then
-  fail "installed headers differ from the public ones (- public, + installed):"
+  fail "installed headers differ from the public ones (- public, + installed); list each public" \
+    "header under HEADERS in its folder's CMakeLists.txt, or make it internal (table/internal/" \
+    "or a name ending in _internal.h):"
   cat "$work/headers.diff" >&2
 fi
 if [ -d "$prefix/include/app" ] || [ -e "$prefix/include/table" ]; then
