@@ -3,7 +3,8 @@
 # rewrites them in place.
 #
 # Usage: scripts/check-format.sh [--fix] [FILE...]
-# Without FILEs: every .h and .cc file of the tree, build folders excepted.
+# Without FILEs: every .h and .cc file of the tree, build folders and
+# generated files excepted.
 # Exits 1 and lists the files that differ when a check fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,8 +25,10 @@ fi
 if [ $# -gt 0 ]; then
   files=("$@")
 else
+  # Generated files (their first line says "do not edit") keep their generator's layout.
   mapfile -t files < <(find . \( -name '.git' -o -name 'build' -o -name 'build-*' \) -prune -o \
-                         -type f \( -name '*.h' -o -name '*.cc' \) -print | sed 's|^\./||' | sort)
+                         -type f \( -name '*.h' -o -name '*.cc' \) -print | sed 's|^\./||' | sort |
+                         while IFS= read -r f; do head -n 1 "$f" | grep -q 'do not edit' || echo "$f"; done)
 fi
 
 if [ "$fix" -eq 1 ]; then
