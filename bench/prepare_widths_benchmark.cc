@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "moravel/base/writer.h"
+#include "moravel/internal/layout.h"
+#include "moravel/internal/prepare.h"
 #include "moravel/table.h"
 
 namespace moravel::table {
@@ -41,21 +43,30 @@ void PrepareAndWidths(benchmark::State& state) {
   base::StringWriter sink(out);
   auto table = QuoteTable(sink, quote_config, rows);
   std::vector<std::string_view> views;
+  const Config& config = table->config();
+  const renderer::Rendition rendition = table->GetRenderer()->Config();
+  internal::VisualLines header;
+  for (const auto& line : table->headers()) header.emplace_back(line.begin(), line.end());
+  const internal::VisualLines footer;
   for (auto _ : state) {
-    renderContext ctx;
-    ctx.numCols = table->maxColumns();
-    ctx.renderer = table->GetRenderer();
-    ctx.cfg = ctx.renderer->Config();
-    ctx.rowLines.reserve(table->rows().size(),
-                         table->rows().size() * static_cast<std::size_t>(ctx.numCols));
+    const int num_cols = table->maxColumns();
+    text::TextArena arena;
+    internal::RowLines lines;
+    lines.reserve(table->rows().size(), table->rows().size() * static_cast<std::size_t>(num_cols));
     for (const CellRow& row : table->rows()) {
       row.Views(views);
-      table->prepareContent(views, table->config().Row, ctx.arena, ctx.rowLines);
+      internal::prepareContent(views, config.Row, config, arena, lines);
     }
-    for (const auto& line : table->headers())
-      ctx.headerLines.emplace_back(line.begin(), line.end());
-    benchmark::DoNotOptimize(table->calculateAndNormalizeWidths(ctx));
-    benchmark::DoNotOptimize(ctx.widths);
+    renderer::Widths grown_header, grown_row, grown_footer;
+    internal::Layout layout = internal::calculateAndNormalizeWidths(
+        {.numCols = num_cols,
+         .headerLines = header,
+         .rowLines = lines,
+         .footerLines = footer,
+         .config = config,
+         .rendition = &rendition},
+        {grown_header, grown_row, grown_footer});
+    benchmark::DoNotOptimize(layout);
   }
   state.SetItemsProcessed(state.iterations() * rows);
   state.counters["ns_per_row"] =

@@ -1,6 +1,6 @@
-// The render pipeline: fixes the column count, prepares every section into
-// visual lines, has the widths computed and drives the renderer from Start to
-// Close through the three section renderers.
+// The render pipeline: input conversion has stored the rows; a render
+// prepares them into visual lines, lays the columns out and draws the
+// sections, each stage a function of the one before (table/internal/).
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -9,10 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/internal/draw.h"
+#include "moravel/internal/layout.h"
+#include "moravel/internal/prepare.h"
+#include "moravel/internal/render_context.h"
 #include "moravel/table.h"
 
 namespace moravel::table {
 namespace {
+
+using internal::mergeContext;
+using internal::renderContext;
+using internal::VisualLines;
 
 // Copies everything written to the table's output to each counter as well.
 class CountingWriter final : public base::Writer {
@@ -43,19 +51,23 @@ VisualLines ViewLines(const std::vector<std::vector<std::string>>& stored) {
 
 }  // namespace
 
-Error Table::Render() { return render(); }
+int Table::maxColumns() const {
+  int n = headers_.empty() ? 0 : static_cast<int>(headers_.front().size());
+  for (const CellRow& row : rows_) n = std::max(n, row.size());
+  if (!footers_.empty()) n = std::max(n, static_cast<int>(footers_.front().size()));
+  return n;
+}
 
-Error Table::render() {
+Error Table::Render() {
   ensureInitialized();
 
-  // Whatever happens below, the table gets its writer back, the column count
-  // is released and buffered output reaches its destination.
+  // Whatever happens below, the table gets its writer back and buffered
+  // output reaches its destination.
   struct Restore {
     Table& table;
     base::Writer* writer;
     ~Restore() {
       table.writer_ = writer;
-      table.isBatchRenderNumColsSet_ = false;
       writer->Flush();
     }
   } restore{*this, writer_};
@@ -70,26 +82,22 @@ Error Table::render() {
     return Error("render called in streaming mode; use Start/Append/Close");
   }
 
-  batchRenderNumCols_ = maxColumns();
-  isBatchRenderNumColsSet_ = true;
-
   renderContext ctx;
   mergeContext mctx;
-  if (Error err = prepareContexts(ctx, mctx)) {
-    return Error::Wrap("failed to prepare table contexts", err);
-  }
+  prepareContexts(ctx, mctx);
 
   if (Error err = ctx.renderer->Start(*writer_)) return Error::Wrap("renderer start failed", err);
 
-  using Section = Error (Table::*)(renderContext&, mergeContext&);
+  internal::SectionDrawer drawer(ctx, mctx, config_);
+  using Section = Error (internal::SectionDrawer::*)();
   static constexpr std::pair<std::string_view, Section> kSections[] = {
-      {"Header", &Table::renderHeader},
-      {"Row", &Table::renderRow},
-      {"Footer", &Table::renderFooter},
+      {"Header", &internal::SectionDrawer::renderHeader},
+      {"Row", &internal::SectionDrawer::renderRow},
+      {"Footer", &internal::SectionDrawer::renderFooter},
   };
   Error result;
   for (const auto& [name, section] : kSections) {
-    if (Error err = (this->*section)(ctx, mctx)) {
+    if (Error err = (drawer.*section)()) {
       result = Error::Wrap("failed to render " + std::string(name) + " section", err);
       break;
     }
@@ -103,50 +111,36 @@ Error Table::render() {
   return {};
 }
 
-Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
-  ctx.table = this;
+// Input (stored rows) -> visual lines -> layout -> merges. The column count
+// is fixed here for the whole render.
+void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext& mctx) {
   ctx.renderer = renderer_;
-  // During a render this is the count fixed at its start, which spares a
-  // second scan of every row; otherwise the same maxColumns.
-  ctx.numCols = getNumColsToUse();
+  ctx.numCols = maxColumns();
   ctx.cfg = renderer_ ? renderer_->Config() : renderer::Rendition{};
   ctx.logger = logger_;
-  ctx.widths.Set(Position::kHeader, Widths{});
-  ctx.widths.Set(Position::kRow, Widths{});
-  ctx.widths.Set(Position::kFooter, Widths{});
 
-  ctx.rowLines.clear();
   // Room for one line per row, the common case.
   ctx.rowLines.reserve(rows_.size(),
                        rows_.size() * static_cast<std::size_t>(std::max(0, ctx.numCols)));
   std::vector<std::string_view> cells;
   for (const CellRow& row : rows_) {
     row.Views(cells);
-    prepareContent(cells, config_.Row, ctx.arena, ctx.rowLines);
+    internal::prepareContent(cells, config_.Row, config_, ctx.arena, ctx.rowLines);
   }
-
-  auto [empty_columns, visible] = getEmptyColumnInfo(ctx.rowLines, ctx.numCols);
-  ctx.emptyColumns = std::move(empty_columns);
-  ctx.visibleColCount = visible;
-
-  mctx.headerMerges.Clear();
-  mctx.footerMerges.Clear();
-  // Rows without merges get no entry: a missing entry reads as "no merge",
-  // and a table of a million rows is spared a million empty maps.
-  mctx.rowMerges.clear();
-  mctx.horzMerges = {};
-
   ctx.headerLines = ViewLines(headers_);
   ctx.footerLines = ViewLines(footers_);
 
-  if (Error err = calculateAndNormalizeWidths(ctx)) {
-    ctx = renderContext{};
-    mctx = mergeContext{};
-    return err;
-  }
+  ctx.layout = internal::calculateAndNormalizeWidths(
+      {.numCols = ctx.numCols,
+       .headerLines = ctx.headerLines,
+       .rowLines = ctx.rowLines,
+       .footerLines = ctx.footerLines,
+       .config = config_,
+       .rendition = renderer_ ? &ctx.cfg : nullptr},
+      {.header = headerWidths_, .row = rowWidths_, .footer = footerWidths_});
 
-  MergeResult header =
-      prepareWithMerges(std::move(ctx.headerLines), config_.Header, Position::kHeader);
+  internal::MergeResult header = internal::prepareWithMerges(
+      std::move(ctx.headerLines), config_.Header, renderer::Position::kHeader, ctx.numCols);
   ctx.headerLines = std::move(header.lines);
   mctx.headerMerges = std::move(header.merges);
   // prepareContent gives every line of a row the same number of texts, which
@@ -154,14 +148,15 @@ Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
   const bool row_merging =
       config_.Row.Merging.Mode != kMergeNone || config_.Row.Formatting.MergeMode != kMergeNone;
   if (row_merging) {
-    RowLines merged;
+    internal::RowLines merged;
     for (std::size_t j = 0; j < ctx.rowLines.size(); ++j) {
-      const RowLines::Row lines = ctx.rowLines[j];
+      const internal::RowLines::Row lines = ctx.rowLines[j];
       VisualLines copy;
       copy.reserve(lines.size());
       for (std::size_t k = 0; k < lines.size(); ++k)
         copy.emplace_back(lines[k].begin(), lines[k].end());
-      MergeResult row = prepareWithMerges(std::move(copy), config_.Row, Position::kRow);
+      internal::MergeResult row = internal::prepareWithMerges(
+          std::move(copy), config_.Row, renderer::Position::kRow, ctx.numCols);
       merged.push_back(row.lines);
       if (!row.merges.Empty()) {
         mctx.rowMerges.resize(ctx.rowLines.size());
@@ -170,42 +165,10 @@ Error Table::prepareContexts(renderContext& ctx, mergeContext& mctx) {
     }
     ctx.rowLines = std::move(merged);
   }
-
-  prepareFooter(ctx, mctx);
-
-  if (config_.Behavior.AutoHide.Enabled() &&
-      static_cast<int>(ctx.emptyColumns.size()) == ctx.numCols) {
-    for (int col = 0; col < ctx.numCols; ++col) {
-      if (!ctx.emptyColumns[static_cast<std::size_t>(col)]) continue;
-      for (auto& [position, widths] : ctx.widths) widths.Set(col, 0);
-    }
-  }
-  return {};
-}
-
-std::pair<std::vector<bool>, int> Table::getEmptyColumnInfo(const RowLines& row_lines,
-                                                            int num_cols) const {
-  const auto n = static_cast<std::size_t>(num_cols > 0 ? num_cols : 0);
-  std::vector<bool> empty(n, true);
-  if (config_.Behavior.AutoHide.Disabled()) {
-    empty.assign(n, false);
-    return {std::move(empty), num_cols};
-  }
-  std::size_t remaining = n;
-  for (std::size_t r = 0; r < row_lines.size(); ++r) {
-    const RowLines::Row lines = row_lines[r];
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      const RowLines::Line line = lines[k];
-      for (std::size_t col = 0; col < line.size() && col < n; ++col) {
-        if (empty[col] && !Trimmer(line[col]).empty()) {
-          empty[col] = false;
-          --remaining;
-        }
-      }
-      if (remaining == 0) return {std::move(empty), num_cols};
-    }
-  }
-  return {std::move(empty), static_cast<int>(n - remaining)};
+  internal::MergeResult footer = internal::prepareWithMerges(
+      std::move(ctx.footerLines), config_.Footer, renderer::Position::kFooter, ctx.numCols);
+  ctx.footerLines = std::move(footer.lines);
+  mctx.footerMerges = std::move(footer.merges);
 }
 
 }  // namespace moravel::table

@@ -249,54 +249,6 @@ TEST(RenderTest, AutoHideHidesColumnsWithoutRowContent) {
   }
 }
 
-TEST(RenderTest, AutoHideZeroesEveryWidthMap) {
-  std::string out;
-  StringWriter sink(out);
-  auto table = NewWriter(sink);
-  table->Header("a", "title", "c");
-  table->Options(
-      WithConfig(Config{.Behavior = {.AutoHide = kOn, .TrimSpace = kOn, .TrimTab = kOn}}));
-  table->Append("x", "  ", "z");
-  renderContext ctx;
-  mergeContext mctx;
-  ASSERT_FALSE(table->prepareContexts(ctx, mctx));
-  EXPECT_EQ(ctx.emptyColumns, (std::vector<bool>{false, true, false}));
-  EXPECT_EQ(ctx.visibleColCount, 2);
-  for (Position p : {Position::kHeader, Position::kRow, Position::kFooter}) {
-    SCOPED_TRACE(renderer::String(p));
-    EXPECT_EQ(ctx.widths.Get(p), (renderer::Widths{{0, 3}, {1, 0}, {2, 3}}));
-  }
-}
-
-TEST(RenderTest, EmptyColumnInfo) {
-  struct Case {
-    const char* name;
-    State auto_hide, trim_space;
-    std::vector<bool> want;
-    int visible;
-  };
-  const Case cases[] = {
-      {"off: nothing is empty", kOff, kOn, {false, false, false, false}, 4},
-      {"undefined: computed, blanks trimmed", kUnset, kOn, {false, true, true, true}, 1},
-      {"on, no trimming: a blank is content", kOn, kUnset, {false, false, true, true}, 2},
-  };
-  // Row two has a cell beyond the column count, which is ignored.
-  const RowLines rows = {{{"a", " ", ""}}, {{"", "", "", "", "beyond"}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string out;
-    StringWriter sink(out);
-    auto table = NewWriter(sink);
-    Config cfg = table->config();
-    cfg.Behavior.AutoHide = c.auto_hide;
-    cfg.Behavior.TrimSpace = c.trim_space;
-    table->SetConfig(cfg);
-    const auto [flags, visible] = table->getEmptyColumnInfo(rows, 4);
-    EXPECT_EQ(flags, c.want);
-    EXPECT_EQ(visible, c.visible);
-  }
-}
-
 // Seeded random tables of every shape: whatever the sections, paddings and
 // separators, every drawn line has the same display width.
 TEST(RenderTest, RandomTablesHaveLinesOfOneWidth) {
@@ -419,9 +371,6 @@ TEST(RenderTest, RendererFailuresAreWrapped) {
     EXPECT_EQ(rec->closes, 0);
     EXPECT_EQ(sink.flushes, 1);
     EXPECT_FALSE(table->hasPrinted());
-    // The column count was released: outside a render it follows the content.
-    table->Append("x", "y");
-    EXPECT_EQ(table->getNumColsToUse(), 2);
   }
   {
     SCOPED_TRACE("close");
@@ -451,7 +400,6 @@ TEST(RenderTest, RenderingTwiceDrawsTwice) {
   EXPECT_EQ(sink.text, once + once);
   EXPECT_EQ(sink.flushes, 2);
   EXPECT_EQ(table->rows().size(), 1u);
-  EXPECT_EQ(table->getNumColsToUse(), 1);
 }
 
 }  // namespace

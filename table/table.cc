@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "moravel/internal/prepare.h"
 #include "moravel/renderer/blueprint.h"
 
 namespace moravel::table {
@@ -15,9 +16,17 @@ std::shared_ptr<renderer::Renderer> DefaultRenderer() { return renderer::NewBlue
 Table::Table(base::Writer& writer) : writer_(&writer), config_(defaultConfig()) {}
 
 void Table::ensureInitialized() {
-  // The width maps are plain members and always exist; only the renderer may
-  // be missing, after SetRenderer(nullptr).
   if (!renderer_) SetRenderer(DefaultRenderer());
+}
+
+void Table::storePrepared(std::vector<std::vector<std::string>>& dst,
+                          std::vector<std::string> cells, const CellConfig& config) {
+  const std::vector<std::string_view> views(cells.begin(), cells.end());
+  text::TextArena arena;
+  const internal::VisualLines lines = internal::prepareContent(views, config, config_, arena);
+  dst.clear();
+  dst.reserve(lines.size());
+  for (const auto& line : lines) dst.emplace_back(line.begin(), line.end());
 }
 
 void Table::SetRenderer(std::shared_ptr<renderer::Renderer> r) {

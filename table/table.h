@@ -30,23 +30,23 @@
 #include "moravel/cell_row.h"
 #include "moravel/config.h"
 #include "moravel/convert.h"
-#include "moravel/render_context.h"
 #include "moravel/base/error.h"
 #include "moravel/base/logger.h"
-#include "moravel/renderer/renderer.h"
 #include "moravel/base/writer.h"
+#include "moravel/renderer/renderer.h"
 #include "moravel/text/text_arena.h"
 
 namespace moravel::table {
 
 class Table;
 
+namespace internal {
+struct renderContext;
+struct mergeContext;
+}  // namespace internal
+
 // A function that changes a table; options apply in the order given.
 using Option = std::function<void(Table&)>;
-
-// Column index to alignment and to padding, one entry per column.
-using AlignMap = Mapper<int, Align>;
-using PaddingMap = Mapper<int, Padding>;
 
 class Table {
  public:
@@ -135,84 +135,15 @@ class Table {
   // The debug trace; only the debug logger writes here.
   const std::string& trace() const { return *trace_; }
 
-  // ---- Stages of a render. Callers use Render; the stages are public so that
-  // each can be tested on its own.
+  // The table's column count: the widest of the first header line, every
+  // row and the first footer line.
+  int maxColumns() const;
 
+  // Gives the table its default renderer when it has none; Header, Append,
+  // Footer and Render call it first.
   void ensureInitialized();
 
-  // Column counts and per-column settings.
-  int maxColumns() const;
-  int getNumColsToUse() const;
-  AlignMap buildAligns(const CellConfig& config) const;
-  PaddingMap buildPadding(const Padding& global, const std::vector<Padding>& per_column) const;
-
-  // Cell preparation. The returned lines view `cells` where a text is kept
-  // unchanged and `arena` where preparation made a new text.
-  VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
-                             text::TextArena& arena) const;
-  // The same, appended to `out` as one more row.
-  void prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
-                      text::TextArena& arena, RowLines& out) const;
-  std::string_view Trimmer(std::string_view text) const;
-  struct MergeResult {
-    VisualLines lines;
-    MergeMap merges;
-    Mapper<int, bool> horizontal;
-  };
-  MergeResult prepareWithMerges(VisualLines lines, const CellConfig& config,
-                                Position position) const;
-  void prepareFooter(renderContext& ctx, mergeContext& mctx);
-
-  // Column widths.
-  Error calculateAndNormalizeWidths(renderContext& ctx);
-  void updateWidths(const CellLine& line, Widths& widths, const CellPadding& padding) const;
-  int calculateContentMaxWidth(int col, const CellConfig& config, int pad_left_width,
-                               int pad_right_width, bool is_streaming) const;
-
-  // The render pipeline.
-  Error render();
-  Error prepareContexts(renderContext& ctx, mergeContext& mctx);
-  std::pair<std::vector<bool>, int> getEmptyColumnInfo(const RowLines& row_lines,
-                                                       int num_cols) const;
-
-  // Section rendering.
-  Error renderHeader(renderContext& ctx, mergeContext& mctx);
-  Error renderRow(renderContext& ctx, mergeContext& mctx);
-  Error renderFooter(renderContext& ctx, mergeContext& mctx);
-  // Draws one content line through the renderer's Header, Row or Footer.
-  Error renderLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
-                   const AlignMap& aligns, const PaddingMap& paddings);
-  // Draws a padding line whose cells already hold the padding texts, with the
-  // section's `aligns` and `paddings` as built by its caller.
-  Error renderPadding(renderContext& ctx, mergeContext& mctx, lineContext& line,
-                      std::string_view padding, const AlignMap& aligns, const PaddingMap& paddings);
-  // The cell maps of a line and of the visual lines above and below it. The
-  // builders fill their output maps in place so that a render reuses the same
-  // storage for every line; an adjacent map is left empty when there is no
-  // line on that side (buildAdjacentCells then returns false).
-  void buildCellContexts(const renderContext& ctx, const mergeContext& mctx,
-                         const lineContext& line, const AlignMap& aligns,
-                         const PaddingMap& paddings, renderer::CellMap& current,
-                         renderer::CellMap& previous, renderer::CellMap& next) const;
-  static void buildCoreCellContexts(std::span<const std::string_view> line, const MergeMap& merges,
-                                    const Widths* widths, const AlignMap& aligns,
-                                    const PaddingMap& paddings, int num_cols,
-                                    renderer::CellMap& out);
-  bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
-                          const lineContext& line, int direction, renderer::CellMap& out) const;
-  // Returns `num_cols` texts: `padding` repeated to fill each column's width
-  // (none where `widths` is null or has no entry for the column).
-  static std::vector<std::string> buildPaddingLineContents(std::string_view padding,
-                                                           const Widths* widths, int num_cols,
-                                                           const MergeMap& merges);
-
  private:
-  // renderLine; with `styles_set` the reused Formatting's current cells
-  // already hold `aligns` and `paddings`, so only texts, widths and merges
-  // are refreshed.
-  Error drawContentLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
-                        const AlignMap& aligns, const PaddingMap& paddings, bool styles_set);
-
   // Converts and stores one row input. Texts without filters are copied
   // straight into the row's storage.
   template <typename Input>
@@ -241,10 +172,8 @@ class Table {
     return {};
   }
 
-  // calculateContentMaxWidth with `col_max_global` in place of the section's
-  // ColMaxWidths.Global, which prepareContent may override for one call.
-  int contentLimit(int col, const CellConfig& config, int col_max_global, int pad_left_width,
-                   int pad_right_width, bool is_streaming) const;
+  // The stages before drawing: visual lines, layout, merges.
+  void prepareContexts(internal::renderContext& ctx, internal::mergeContext& mctx);
 
   // Prepares `cells` under `config` and stores the lines as owned texts.
   void storePrepared(std::vector<std::vector<std::string>>& dst, std::vector<std::string> cells,
@@ -256,19 +185,17 @@ class Table {
   std::vector<CellRow> rows_;
   std::vector<std::vector<std::string>> headers_;
   std::vector<std::vector<std::string>> footers_;
-  Widths headerWidths_;
-  Widths rowWidths_;
-  Widths footerWidths_;
+  // The widest padded cell per column of every render so far; the layout
+  // stage raises them and never lowers them (see internal/layout.h).
+  renderer::Widths headerWidths_;
+  renderer::Widths rowWidths_;
+  renderer::Widths footerWidths_;
   std::shared_ptr<renderer::Renderer> renderer_;
   table::Config config_;
   std::string newLine_ = "\n";
   bool hasPrinted_ = false;
   base::Logger logger_;
   std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
-  int batchRenderNumCols_ = 0;
-  bool isBatchRenderNumColsSet_ = false;
-  renderer::Formatting lineFormatting_{};  // reused by the section renderers line after line
-  int streamNumCols_ = 0;  // column count of a streamed table (extension)
   bool loggerCreated_ = false;
 };
 

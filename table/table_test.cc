@@ -17,17 +17,20 @@ class FakeRenderer final : public renderer::Renderer {
  public:
   base::Error Close() override { return {}; }
   renderer::Rendition Config() const override { return renderer::defaultBlueprint(); }
-  void Footer(std::span<const CellLine>, const renderer::Formatting&) override {}
-  void Header(std::span<const CellLine>, const renderer::Formatting&) override {}
+  void Footer(std::span<const renderer::CellLine>, const renderer::Formatting&) override {}
+  void Header(std::span<const renderer::CellLine>, const renderer::Formatting&) override {}
   void Line(const renderer::Formatting&) override {}
   void Logger(const base::Logger& logger) override { loggers.push_back(logger.Enabled()); }
-  void Row(const CellLine&, const renderer::Formatting&) override {}
+  void Row(const renderer::CellLine&, const renderer::Formatting& f) override {
+    row_cells.push_back(f.Row.Current.Len());
+  }
   base::Error Start(base::Writer&) override {
     if (on_start) on_start();
     return {};
   }
 
   std::vector<bool> loggers;  // Enabled() of each logger handed over
+  std::vector<int> row_cells;  // cells of each row line drawn
   std::function<void()> on_start;
 };
 
@@ -78,14 +81,11 @@ TEST_F(TableTest, ColumnCountIsFixedDuringARender) {
   auto fake = std::make_shared<FakeRenderer>();
   auto table = NewTable(sink_, WithRenderer(fake));
   table->Append("1", "2");
-  int during = -1;
-  fake->on_start = [&] {
-    table->Append("1", "2", "3");
-    during = table->getNumColsToUse();
-  };
+  // A row stored while the render runs belongs to the next one.
+  fake->on_start = [&] { table->Append("1", "2", "3"); };
   EXPECT_FALSE(table->Render());
-  EXPECT_EQ(during, 2);
-  EXPECT_EQ(table->getNumColsToUse(), 3);
+  EXPECT_EQ(fake->row_cells, std::vector<int>{2});
+  EXPECT_EQ(table->maxColumns(), 3);
 }
 
 }  // namespace

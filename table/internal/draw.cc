@@ -4,6 +4,8 @@
 // Every line of a render goes through the table's one reused Formatting: the
 // cell maps are refilled in place, so drawing a line allocates nothing once
 // the first line has sized the maps.
+#include "moravel/internal/draw.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -13,10 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "moravel/table.h"
+#include "moravel/base/writer.h"
+#include "moravel/internal/prepare.h"
 #include "moravel/text/width.h"
 
-namespace moravel::table {
+namespace moravel::table::internal {
 namespace {
 
 using renderer::CellContext;
@@ -61,7 +64,7 @@ const MergeMap& SectionMerges(const mergeContext& mctx, const lineContext& line)
 }
 
 const Widths* SectionWidths(const renderContext& ctx, Position position) {
-  return ctx.widths.Find(position);
+  return &ctx.layout.For(position);
 }
 
 void AssignWidths(Widths& out, const Widths* widths) {
@@ -301,12 +304,6 @@ bool HasFooterElements(const renderContext& ctx, const CellConfig& footer) {
          HasFooterBottomPadding(footer);
 }
 
-// True when a horizontal merge covers column `col` and goes on to the right.
-bool InsideHorizontalMerge(const MergeMap& merges, int col) {
-  const MergeState* m = FindColumn(merges, col);
-  return m && m->Horizontal.Present && !m->Horizontal.End;
-}
-
 bool ContinuesHorizontalMerge(const MergeMap& merges, int col) {
   const MergeState* m = FindColumn(merges, col);
   return m && m->Horizontal.Present && !m->Horizontal.Start;
@@ -321,14 +318,14 @@ int WidthOf(const Widths* widths, int col) {
 
 // ---- Cell maps.
 
-void Table::buildCoreCellContexts(RowLines::Line line, const MergeMap& merges, const Widths* widths,
+void buildCoreCellContexts(RowLines::Line line, const MergeMap& merges, const Widths* widths,
                                   const AlignMap& aligns, const PaddingMap& paddings, int num_cols,
                                   CellMap& out) {
   FillCells<Styles::kSet>(line, merges, widths, &aligns, &paddings, num_cols, out);
 }
 
-bool Table::buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
-                               const lineContext& line, int direction, CellMap& out) const {
+bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
+                               const lineContext& line, int direction, CellMap& out) {
   const std::optional<AdjacentLine> found = FindAdjacent(ctx, mctx, line, direction);
   if (!found) {
     out.Clear();
@@ -339,7 +336,7 @@ bool Table::buildAdjacentCells(const renderContext& ctx, const mergeContext& mct
   return true;
 }
 
-void Table::buildCellContexts(const renderContext& ctx, const mergeContext& mctx,
+void SectionDrawer::buildCellContexts(const renderContext& ctx, const mergeContext& mctx,
                               const lineContext& line, const AlignMap& aligns,
                               const PaddingMap& paddings, CellMap& current, CellMap& previous,
                               CellMap& next) const {
@@ -349,7 +346,7 @@ void Table::buildCellContexts(const renderContext& ctx, const mergeContext& mctx
   buildAdjacentCells(ctx, mctx, line, +1, next);
 }
 
-std::vector<std::string> Table::buildPaddingLineContents(std::string_view padding,
+std::vector<std::string> buildPaddingLineContents(std::string_view padding,
                                                          const Widths* widths, int num_cols,
                                                          const MergeMap& merges) {
   std::vector<std::string> texts(static_cast<std::size_t>(std::max(num_cols, 0)));
@@ -366,14 +363,14 @@ std::vector<std::string> Table::buildPaddingLineContents(std::string_view paddin
 
 // ---- Drawing one line.
 
-Error Table::renderLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
+Error SectionDrawer::renderLine(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
                         const AlignMap& aligns, const PaddingMap& paddings) {
   return drawContentLine(ctx, mctx, line, aligns, paddings, false);
 }
 
-Error Table::drawContentLine(renderContext& ctx, mergeContext& mctx, lineContext& line,
+Error SectionDrawer::drawContentLine(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
                              const AlignMap& aligns, const PaddingMap& paddings, bool styles_set) {
-  Formatting& f = lineFormatting_;
+  Formatting& f = f_;
   if (styles_set) {
     FillCells<Styles::kKeep>(line.line, SectionMerges(mctx, line),
                              SectionWidths(ctx, line.position), nullptr, nullptr, ctx.numCols,
@@ -434,11 +431,11 @@ Error Table::drawContentLine(renderContext& ctx, mergeContext& mctx, lineContext
   return {};
 }
 
-Error Table::renderPadding(renderContext& ctx, mergeContext& mctx, lineContext& line,
+Error SectionDrawer::renderPadding(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
                            std::string_view padding, const AlignMap& aligns,
                            const PaddingMap& paddings) {
-  if (logger_.Enabled()) {
-    logger_.Log(std::string("padding line \"")
+  if (ctx.logger.Enabled()) {
+    ctx.logger.Log(std::string("padding line \"")
                     .append(padding)
                     .append("\" in ")
                     .append(renderer::String(line.position)));
@@ -450,7 +447,7 @@ namespace {
 
 // Hands one horizontal line to the renderer. The caller has filled Current,
 // Previous and Next of `f`.
-void DrawLine(renderContext& ctx, Formatting& f, Position position, Location location, Level level,
+void DrawLine(const renderContext& ctx, Formatting& f, Position position, Location location, Level level,
               const Widths* widths, const CellWidth* col_max_widths, bool has_footer) {
   f.Row.Position = position;
   f.Row.Location = location;
@@ -471,13 +468,13 @@ void DrawLine(renderContext& ctx, Formatting& f, Position position, Location loc
 
 // ---- Sections.
 
-Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
+Error SectionDrawer::renderHeader(const renderContext& ctx, const mergeContext& mctx) {
   if (ctx.headerLines.empty()) return {};
   const CellConfig& hc = config_.Header;
-  const AlignMap aligns = buildAligns(hc);
-  const PaddingMap paddings = buildPadding(hc.Padding.Global, hc.Padding.PerColumn);
+  const AlignMap aligns = buildAligns(hc, ctx.numCols);
+  const PaddingMap paddings = buildPadding(hc.Padding.Global, hc.Padding.PerColumn, ctx.numCols);
   const renderer::Rendition& cfg = ctx.cfg;
-  Formatting& f = lineFormatting_;
+  Formatting& f = f_;
   const Widths* header_widths = SectionWidths(ctx, Position::kHeader);
   const int n = ctx.numCols;
   const int count = Size(ctx.headerLines);
@@ -540,13 +537,13 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
       const CellConfig& rc = config_.Row;
       const RowLines::Row first = ctx.rowLines.front();
       buildCoreCellContexts(first.empty() ? RowLines::Line(empty_line) : first.front(),
-                            RowMerges(mctx, 0), SectionWidths(ctx, Position::kRow), buildAligns(rc),
-                            buildPadding(rc.Padding.Global, rc.Padding.PerColumn), n, f.Row.Next);
+                            RowMerges(mctx, 0), SectionWidths(ctx, Position::kRow), buildAligns(rc, ctx.numCols),
+                            buildPadding(rc.Padding.Global, rc.Padding.PerColumn, ctx.numCols), n, f.Row.Next);
     } else {
       const CellConfig& fc = config_.Footer;
       buildCoreCellContexts(ctx.footerLines.front(), mctx.footerMerges,
-                            SectionWidths(ctx, Position::kFooter), buildAligns(fc),
-                            buildPadding(fc.Padding.Global, fc.Padding.PerColumn), n, f.Row.Next);
+                            SectionWidths(ctx, Position::kFooter), buildAligns(fc, ctx.numCols),
+                            buildPadding(fc.Padding.Global, fc.Padding.PerColumn, ctx.numCols), n, f.Row.Next);
     }
     DrawLine(ctx, f, Position::kHeader, Location::kMiddle, Level::kBody,
              SectionWidths(ctx, Position::kRow), nullptr, false);
@@ -554,13 +551,13 @@ Error Table::renderHeader(renderContext& ctx, mergeContext& mctx) {
   return {};
 }
 
-Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
+Error SectionDrawer::renderRow(const renderContext& ctx, const mergeContext& mctx) {
   if (ctx.rowLines.empty()) return {};
   const CellConfig& rc = config_.Row;
-  const AlignMap aligns = buildAligns(rc);
-  const PaddingMap paddings = buildPadding(rc.Padding.Global, rc.Padding.PerColumn);
+  const AlignMap aligns = buildAligns(rc, ctx.numCols);
+  const PaddingMap paddings = buildPadding(rc.Padding.Global, rc.Padding.PerColumn, ctx.numCols);
   const renderer::Rendition& cfg = ctx.cfg;
-  Formatting& f = lineFormatting_;
+  Formatting& f = f_;
   const Widths* row_widths = SectionWidths(ctx, Position::kRow);
   const int n = ctx.numCols;
   const int rows = Size(ctx.rowLines);
@@ -607,7 +604,7 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
       const RowLines::Line source = lines[static_cast<std::size_t>(k)];
       if (trim_line && k > 0 &&
           std::all_of(source.begin(), source.end(),
-                      [this](std::string_view cell) { return Trimmer(cell).empty(); })) {
+                      [this](std::string_view cell) { return Trimmer(cell, config_.Behavior).empty(); })) {
         continue;
       }
       Location location = Location::kMiddle;
@@ -664,12 +661,10 @@ Error Table::renderRow(renderContext& ctx, mergeContext& mctx) {
   return {};
 }
 
-Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
-  if (!ctx.footerPrepared) prepareFooter(ctx, mctx);
-
+Error SectionDrawer::renderFooter(const renderContext& ctx, const mergeContext& mctx) {
   const CellConfig& fc = config_.Footer;
   const renderer::Rendition& cfg = ctx.cfg;
-  Formatting& f = lineFormatting_;
+  Formatting& f = f_;
   const int n = ctx.numCols;
   const Widths* row_widths = SectionWidths(ctx, Position::kRow);
   const Widths* footer_widths = SectionWidths(ctx, Position::kFooter);
@@ -697,8 +692,8 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
     return config_.Header;
   };
   const auto current_and_previous = [&](const CellConfig& section) {
-    buildCellContexts(ctx, mctx, lc, buildAligns(section),
-                      buildPadding(section.Padding.Global, section.Padding.PerColumn),
+    buildCellContexts(ctx, mctx, lc, buildAligns(section, ctx.numCols),
+                      buildPadding(section.Padding.Global, section.Padding.PerColumn, ctx.numCols),
                       f.Row.Current, f.Row.Previous, f.Row.Next);
   };
 
@@ -712,8 +707,8 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
     return {};
   }
 
-  const AlignMap aligns = buildAligns(fc);
-  const PaddingMap paddings = buildPadding(fc.Padding.Global, fc.Padding.PerColumn);
+  const AlignMap aligns = buildAligns(fc, ctx.numCols);
+  const PaddingMap paddings = buildPadding(fc.Padding.Global, fc.Padding.PerColumn, ctx.numCols);
   const std::string& top = fc.Padding.Global.Top;
   const bool bottom_padding = HasFooterBottomPadding(fc);
   const int count = Size(ctx.footerLines);
@@ -765,8 +760,8 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
   }
 
   if (bottom_padding) {
-    // The bottom padding line goes straight to the output: each column is
-    // filled with its padding text to its exact width, borders around.
+    // Each column of the bottom padding line is filled with its padding
+    // text to its exact width.
     pad_texts.assign(static_cast<std::size_t>(std::max(n, 0)), std::string());
     for (int j = 0; j < n; ++j) {
       const int w = WidthOf(footer_widths, j);
@@ -789,31 +784,17 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
       }
       if (width < w) out.append(static_cast<std::size_t>(w - width), ' ');
     }
-    const std::string_view column = cfg.Symbols ? cfg.Symbols->Column() : std::string_view{};
-    std::string line;
-    if (cfg.Borders.Left.Enabled()) line.append(column);
-    // Columns of width 0 (hidden ones) take no room and no separator, as in
-    // the lines the renderer draws, so this line keeps the table's width.
-    bool drawn = false;
-    for (int k = 0; k < n;) {
-      const MergeState* m = FindColumn(mctx.footerMerges, k);
-      const bool merge_start = m && m->Horizontal.Present && m->Horizontal.Start;
-      const int step = merge_start ? std::clamp(m->Horizontal.Span, 1, n - k) : 1;
-      if (WidthOf(footer_widths, k) <= 0 && !merge_start) {
-        k += step;
-        continue;
-      }
-      if (drawn && cfg.Settings.Separators.BetweenColumns.Enabled() &&
-          !InsideHorizontalMerge(mctx.footerMerges, k - 1)) {
-        line.append(column);
-      }
-      drawn = true;
-      line.append(pad_texts[static_cast<std::size_t>(k)]);
-      k += step;
+    // The cells are the filled texts themselves: no side padding, nothing
+    // left to align.
+    AlignMap plain;
+    PaddingMap bare;
+    for (int j = 0; j < n; ++j) {
+      plain.Set(j, Align(renderer::kAlignLeft));
+      bare.Set(j, Padding{});
     }
-    if (cfg.Borders.Right.Enabled()) line.append(column);
-    line.append(newLine_);
-    writer_->Write(line);
+    SetCursor(lc, Position::kFooter, 0, count, Location::kEnd);
+    AssignLine(lc.line, pad_texts);
+    if (Error err = renderLine(ctx, mctx, lc, plain, bare)) return err;
   }
 
   if (closing_border) {
@@ -835,4 +816,4 @@ Error Table::renderFooter(renderContext& ctx, mergeContext& mctx) {
   return {};
 }
 
-}  // namespace moravel::table
+}  // namespace moravel::table::internal

@@ -1,11 +1,14 @@
+#include "moravel/internal/prepare.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "moravel/internal/layout.h"
 #include "moravel/pad.h"
-#include "moravel/table.h"
 #include "moravel/text/tab_width.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap.h"
@@ -13,7 +16,7 @@
 #include "moravel/text/utf8.h"
 #include "moravel/text/white_space.h"
 
-namespace moravel::table {
+namespace moravel::table::internal {
 namespace {
 
 constexpr std::string_view kEllipsis = "…";
@@ -81,9 +84,9 @@ void BreakLine(std::string_view line, int limit, text::TextArena& arena,
 
 }  // namespace
 
-std::string_view Table::Trimmer(std::string_view text) const {
-  const bool space = config_.Behavior.TrimSpace.Enabled();
-  const bool tab = config_.Behavior.TrimTab.Enabled();
+std::string_view Trimmer(std::string_view text, const Behavior& behavior) {
+  const bool space = behavior.TrimSpace.Enabled();
+  const bool tab = behavior.TrimTab.Enabled();
   if (!space && !tab) return text;
   auto strip = [space, tab](const text::Decoded& d) {
     if (!d.valid) return false;
@@ -104,10 +107,11 @@ std::string_view Table::Trimmer(std::string_view text) const {
   return text;
 }
 
-VisualLines Table::prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
-                                  text::TextArena& arena) const {
+VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
+                           const Config& table, text::TextArena& arena,
+                           const Widths* stream_widths) {
   RowLines rows;
-  prepareContent(cells, config, arena, rows);
+  prepareContent(cells, section, table, arena, rows, stream_widths);
   const RowLines::Row row = rows.front();
   VisualLines lines;
   lines.reserve(row.size());
@@ -117,29 +121,33 @@ VisualLines Table::prepareContent(std::span<const std::string_view> cells, const
 
 // Every line of the row gets one text per cell, "" where a cell has fewer
 // lines than the row.
-void Table::prepareContent(std::span<const std::string_view> cells, const CellConfig& config,
-                           text::TextArena& arena, RowLines& out) const {
+void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
+                    const Config& table, text::TextArena& arena, RowLines& out,
+                    const Widths* stream_widths) {
   const int n = static_cast<int>(cells.size());
-  int col_max_global = config.ColMaxWidths.Global;
-  if (config_.MaxWidth > 0 && config_.Widths.Global <= 0 && config_.Widths.PerColumn.Empty() &&
-      n > 0) {
-    col_max_global = config_.MaxWidth / n;
+  // MaxWidth shares the table's width out evenly, for this row only.
+  CellConfig limited;
+  const CellConfig* config = &section;
+  if (table.MaxWidth > 0 && table.Widths.Global <= 0 && table.Widths.PerColumn.Empty() && n > 0) {
+    limited.ColMaxWidths = section.ColMaxWidths;
+    limited.ColMaxWidths.Global = table.MaxWidth / n;
+    limited.Formatting = section.Formatting;
+    config = &limited;
   }
-  const bool streaming = config_.Stream.Enable && hasPrinted_;
-  const bool auto_format = config.Formatting.AutoFormat.Enabled();
-  const int mode = config.Formatting.AutoWrap;
-  const bool trim_all = config_.Behavior.TrimSpace.Enabled() && config_.Behavior.TrimTab.Enabled();
+  const bool auto_format = section.Formatting.AutoFormat.Enabled();
+  const int mode = section.Formatting.AutoWrap;
+  const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
   // Most tables set no limit at all; then no cell needs its padding measured.
-  const bool may_limit = streaming || config_.Widths.Constrained() ||
-                         !config.ColMaxWidths.PerColumn.Empty() || col_max_global > 0 ||
-                         config_.MaxWidth > 0;
+  const bool may_limit = stream_widths != nullptr || table.Widths.Constrained() ||
+                         !section.ColMaxWidths.PerColumn.Empty() ||
+                         config->ColMaxWidths.Global > 0 || table.MaxWidth > 0;
 
   out.AddRow();
   const std::size_t row = out.size() - 1;
   std::size_t line_count = 0;
   std::vector<std::string_view> produced;
   for (int i = 0; i < n; ++i) {
-    std::string_view content = Trimmer(cells[static_cast<std::size_t>(i)]);
+    std::string_view content = Trimmer(cells[static_cast<std::size_t>(i)], table.Behavior);
     bool has_tab = false;
     bool has_newline = false;
     for (char c : content) {
@@ -150,9 +158,9 @@ void Table::prepareContent(std::span<const std::string_view> cells, const CellCo
 
     int limit = 0;
     if (may_limit) {
-      const Padding& pad = ChoosePadding(config.Padding, i);
-      limit = contentLimit(i, config, col_max_global, text::Width(pad.Left), text::Width(pad.Right),
-                           streaming);
+      const Padding& pad = ChoosePadding(section.Padding, i);
+      limit = calculateContentMaxWidth(i, *config, table, text::Width(pad.Left),
+                                       text::Width(pad.Right), stream_widths);
     }
     if (auto_format) {
       content = arena.Store(AutoFormat(content));
@@ -205,18 +213,8 @@ void Table::prepareContent(std::span<const std::string_view> cells, const CellCo
   }
 }
 
-void Table::storePrepared(std::vector<std::vector<std::string>>& dst,
-                          std::vector<std::string> cells, const CellConfig& config) {
-  const std::vector<std::string_view> views(cells.begin(), cells.end());
-  text::TextArena arena;
-  const VisualLines lines = prepareContent(views, config, arena);
-  dst.clear();
-  dst.reserve(lines.size());
-  for (const CellLine& line : lines) dst.emplace_back(line.begin(), line.end());
-}
-
-Table::MergeResult Table::prepareWithMerges(VisualLines lines, const CellConfig& /*config*/,
-                                            Position /*position*/) const {
+MergeResult prepareWithMerges(VisualLines lines, const CellConfig& /*config*/,
+                              Position /*position*/, int table_cols) {
   // Merging is not built: every merge mode passes the lines through, made
   // rectangular so that every line has the section's column count.
   MergeResult result;
@@ -228,7 +226,7 @@ Table::MergeResult Table::prepareWithMerges(VisualLines lines, const CellConfig&
   if (num_cols == 0) {
     for (const CellLine& line : lines) num_cols = std::max(num_cols, line.size());
   }
-  if (num_cols == 0) num_cols = static_cast<std::size_t>(std::max(0, getNumColsToUse()));
+  if (num_cols == 0) num_cols = static_cast<std::size_t>(std::max(0, table_cols));
   if (num_cols > 0) {
     for (CellLine& line : lines) {
       if (line.size() < num_cols) line.resize(num_cols);
@@ -238,25 +236,4 @@ Table::MergeResult Table::prepareWithMerges(VisualLines lines, const CellConfig&
   return result;
 }
 
-void Table::prepareFooter(renderContext& ctx, mergeContext& mctx) {
-  if (!footers_.empty()) {
-    VisualLines views;
-    views.reserve(footers_.size());
-    for (const auto& line : footers_) views.emplace_back(line.begin(), line.end());
-    MergeResult merged = prepareWithMerges(std::move(views), config_.Footer, Position::kFooter);
-    std::vector<std::vector<std::string>> prepared;
-    prepared.reserve(merged.lines.size());
-    for (const CellLine& line : merged.lines) prepared.emplace_back(line.begin(), line.end());
-    footers_ = std::move(prepared);
-    ctx.footerLines.clear();
-    for (const auto& line : footers_) ctx.footerLines.emplace_back(line.begin(), line.end());
-    mctx.footerMerges = std::move(merged.merges);
-  } else {
-    Widths& footer = ctx.widths.Slot(Position::kFooter);
-    const Widths* row = ctx.widths.Find(Position::kRow);
-    for (int j = 0; j < ctx.numCols; ++j) footer.Set(j, row != nullptr ? row->Get(j) : 0);
-  }
-  ctx.footerPrepared = true;
-}
-
-}  // namespace moravel::table
+}  // namespace moravel::table::internal

@@ -7,9 +7,10 @@
 #include "moravel/render_test_support.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
+#include "moravel/internal/draw.h"
 #include "moravel/table.h"
 
-namespace moravel::table {
+namespace moravel::table::internal {
 namespace {
 
 using renderer::CellMap;
@@ -289,7 +290,7 @@ TEST_F(SectionsTest, FooterPaddingLines) {
   ASSERT_FALSE(table_->Render());
 
   // The top padding line replaces the separator above the footer; the bottom
-  // padding line bypasses the renderer.
+  // padding line, too, is drawn by the renderer, its cells the filled texts.
   EXPECT_EQ(Summaries(*rec_), (std::vector<std::string>{
                                   "Line header first L0 c0 p0 n2",
                                   "Header header first L0 c2 p0 n2",
@@ -297,10 +298,13 @@ TEST_F(SectionsTest, FooterPaddingLines) {
                                   "Row row middle L1 c2 p2 n2 F",
                                   "Footer footer middle L2 c2 p2 n2 S",
                                   "Footer footer middle L2 c2 p2 n0",
+                                  "Footer footer end L2 c2 p2 n0 S",
                                   "Line footer end L2 c2 p2 n0",
                               }));
   EXPECT_EQ(rec_->calls[4].Current.at(0).Data, "~~~~~~");
   EXPECT_EQ(rec_->calls[6].Current.at(1).Data, "=====");
+  EXPECT_TRUE(rec_->calls[6].Current.at(1).Padding.Empty());
+  EXPECT_EQ(rec_->calls[7].Current.at(1).Data, "=====");
   ExpectDrawn(out_, {
                         "+------+-----+",
                         "|  H   |  I  |",
@@ -370,9 +374,9 @@ class CellMapTest : public ::testing::Test {
     ctx_.headerLines = {{"H0", "H1", "H2"}, {"h0"}};
     ctx_.rowLines = {{{"a0", "a1", "a2"}, {"b0"}}, {}, {{"c0", "c1", "c2"}}};
     ctx_.footerLines = {{"F0", "F1", "F2"}};
-    ctx_.widths.Set(Position::kHeader, {{0, 1}, {1, 2}, {2, 3}});
-    ctx_.widths.Set(Position::kRow, {{0, 4}, {1, 5}, {2, 6}});
-    ctx_.widths.Set(Position::kFooter, {{0, 7}, {1, 8}, {2, 9}});
+    ctx_.layout.header = {{0, 1}, {1, 2}, {2, 3}};
+    ctx_.layout.row = {{0, 4}, {1, 5}, {2, 6}};
+    ctx_.layout.footer = {{0, 7}, {1, 8}, {2, 9}};
     mctx_.rowMerges.resize(3);
     mctx_.rowMerges[2].Set(1, MergeState{.Vertical = {.Present = true, .Span = 2}});
   }
@@ -381,7 +385,7 @@ class CellMapTest : public ::testing::Test {
   std::string Adjacent(Position position, int row, int line, int direction) {
     lineContext lc{.position = position, .rowIdx = row, .lineIdx = line};
     CellMap out{{7, {}}};  // stale content must go
-    if (!table_->buildAdjacentCells(ctx_, mctx_, lc, direction, out)) {
+    if (!buildAdjacentCells(ctx_, mctx_, lc, direction, out)) {
       EXPECT_TRUE(out.Empty());
       return "-";
     }
@@ -392,9 +396,6 @@ class CellMapTest : public ::testing::Test {
     return s;
   }
 
-  std::string sink_out_;
-  StringWriter sink_{sink_out_};
-  std::unique_ptr<Table> table_ = NewWriter(sink_);
   renderContext ctx_;
   mergeContext mctx_;
 };
@@ -437,7 +438,7 @@ TEST_F(CellMapTest, AdjacentLines) {
 TEST_F(CellMapTest, AdjacentLinesCarryTheirOwnMerges) {
   lineContext lc{.position = Position::kRow, .rowIdx = 1, .lineIdx = -1};
   CellMap out;
-  ASSERT_TRUE(table_->buildAdjacentCells(ctx_, mctx_, lc, +1, out));
+  ASSERT_TRUE(buildAdjacentCells(ctx_, mctx_, lc, +1, out));
   EXPECT_TRUE(out.Get(1).Merge.Vertical.Present);
   EXPECT_FALSE(out.Get(0).Merge.Vertical.Present);
 }
@@ -458,7 +459,7 @@ TEST_F(CellMapTest, CoreCellsExtendAShortLineAndIgnoreExtraCells) {
   const MergeMap merges{{2, MergeState{.Horizontal = {.Present = true, .Start = true}}}};
   const renderer::Widths widths{{0, 3}, {2, 5}};
   CellMap out;
-  Table::buildCoreCellContexts(CellLine{"x"}, merges, &widths, aligns, paddings, 3, out);
+  buildCoreCellContexts(CellLine{"x"}, merges, &widths, aligns, paddings, 3, out);
   ASSERT_EQ(out.Len(), 3);
   EXPECT_EQ(out.Get(0).Data, "x");
   EXPECT_EQ(out.Get(0).Align, "right");
@@ -471,7 +472,7 @@ TEST_F(CellMapTest, CoreCellsExtendAShortLineAndIgnoreExtraCells) {
   EXPECT_TRUE(out.Get(2).Padding.Empty());
 
   // Refilled in place: what the earlier line set does not leak.
-  Table::buildCoreCellContexts(CellLine{"p", "q", "r", "s"}, {}, nullptr, {}, {}, 2, out);
+  buildCoreCellContexts(CellLine{"p", "q", "r", "s"}, {}, nullptr, {}, {}, 2, out);
   ASSERT_EQ(out.Len(), 2);
   EXPECT_EQ(out.Get(0).Align, "");
   EXPECT_EQ(out.Get(0).Width, 0);
@@ -505,9 +506,9 @@ TEST(PaddingLineContentsTest, RepeatsThePaddingToTheWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Table::buildPaddingLineContents(c.padding, &c.widths, 3, c.merges), c.want);
+    EXPECT_EQ(buildPaddingLineContents(c.padding, &c.widths, 3, c.merges), c.want);
   }
 }
 
 }  // namespace
-}  // namespace moravel::table
+}  // namespace moravel::table::internal

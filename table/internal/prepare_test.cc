@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "moravel/base/writer.h"
-#include "moravel/table.h"
+#include "moravel/internal/prepare.h"
+#include "moravel/internal/layout.h"
 #include "moravel/text/tab_width.h"
 
-namespace moravel::table {
+namespace moravel::table::internal {
 namespace {
 
 using Lines = std::vector<std::vector<std::string>>;
@@ -32,13 +32,11 @@ CellConfig Unpadded(int mode, int limit) {
 class PrepareTest : public ::testing::Test {
  protected:
   Lines Prepare(std::vector<std::string_view> cells, const CellConfig& cfg) {
-    return ToStrings(table_->prepareContent(cells, cfg, arena_));
+    return ToStrings(prepareContent(cells, cfg, config_, arena_));
   }
-  void Configure(const Config& c) { table_->Options(WithConfig(c)); }
+  void Configure(const Config& c) { config_ = mergeConfig(defaultConfig(), c); }
 
-  std::string out_;
-  base::StringWriter sink_{out_};
-  std::unique_ptr<Table> table_ = NewWriter(sink_);
+  Config config_ = defaultConfig();
   text::TextArena arena_;
 };
 
@@ -59,12 +57,12 @@ TEST_F(PrepareTest, TrimmerModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Configure(Config{.Behavior = {.TrimSpace = c.space, .TrimTab = c.tab}});
-    EXPECT_EQ(table_->Trimmer(c.in), c.want);
+    EXPECT_EQ(Trimmer(c.in, config_.Behavior), c.want);
   }
 }
 
 TEST_F(PrepareTest, LinesAndLayout) {
-  const CellConfig row = table_->config().Row;
+  const CellConfig row = config_.Row;
   EXPECT_EQ(Prepare({""}, row), (Lines{{""}}));
   EXPECT_EQ(Prepare({}, row), Lines{});
   EXPECT_EQ(Prepare({"a\nb", "x"}, row), (Lines{{"a", "x"}, {"b", ""}}));
@@ -82,13 +80,13 @@ TEST_F(PrepareTest, LinesAndLayout) {
 TEST_F(PrepareTest, UnchangedTextsViewTheInput) {
   const std::string cell = "712.34";
   const std::vector<std::string_view> cells = {cell};
-  const VisualLines lines = table_->prepareContent(cells, table_->config().Row, arena_);
+  const VisualLines lines = prepareContent(cells, config_.Row, config_, arena_);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0][0].data(), cell.data());
 }
 
 TEST_F(PrepareTest, AutoFormat) {
-  const CellConfig header = table_->config().Header;
+  const CellConfig header = config_.Header;
   EXPECT_EQ(Prepare({"fooBar", "file.txt", "1.5", "币种", "user_name", "a._b"}, header),
             (Lines{{"FOO BAR", "FILE . TXT", "1 . 5", "币种", "USER NAME", "A    B"}}));
 }
@@ -142,24 +140,22 @@ TEST_F(PrepareTest, NormalWrapKeepsSpacesWhenTrimmingIsOff) {
 }
 
 TEST_F(PrepareTest, LimitsFromConfiguration) {
-  CellConfig row = table_->config().Row;  // one space of padding each side
+  CellConfig row = config_.Row;  // one space of padding each side
   // MaxWidth is shared by the cells: 24 / 2 = 12, minus padding 10.
   Configure(Config{.MaxWidth = 24, .Row = {.Formatting = {.AutoWrap = WrapTruncate}}});
-  row = table_->config().Row;
+  row = config_.Row;
   EXPECT_EQ(Prepare({"abcdefghijklmn", "x"}, row), (Lines{{"abcdefgh…", "x"}}));
   // A limit that leaves no room for text means no limit at all.
   Configure(Config{
       .Row = {.Formatting = {.AutoWrap = WrapTruncate}, .ColMaxWidths = {.PerColumn = {{0, 2}}}}});
-  EXPECT_EQ(Prepare({"abcdef"}, table_->config().Row), (Lines{{"abcdef"}}));
+  EXPECT_EQ(Prepare({"abcdef"}, config_.Row), (Lines{{"abcdef"}}));
   // Fixed widths limit every cell.
   Configure(
       Config{.Row = {.Formatting = {.AutoWrap = WrapTruncate}}, .Widths = {.PerColumn = {{1, 5}}}});
-  EXPECT_EQ(Prepare({"abcdef", "abcdef"}, table_->config().Row), (Lines{{"abcdef", "a…"}}));
+  EXPECT_EQ(Prepare({"abcdef", "abcdef"}, config_.Row), (Lines{{"abcdef", "a…"}}));
 }
 
 TEST(ContentMaxWidthTest, Precedence) {
-  std::string out;
-  base::StringWriter sink(out);
   struct Case {
     const char* name;
     Config config;
@@ -178,39 +174,29 @@ TEST(ContentMaxWidthTest, Precedence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto table = NewTable(sink, WithConfig(c.config));
-    EXPECT_EQ(table->calculateContentMaxWidth(1, table->config().Row, 1, 1, false), c.want);
+    const Config config = mergeConfig(defaultConfig(), c.config);
+    EXPECT_EQ(calculateContentMaxWidth(1, config.Row, config, 1, 1), c.want);
   }
   // WrapNone stops MaxWidth (the merge cannot set 0, so set it directly).
-  auto table = NewTable(sink, WithConfig(Config{.MaxWidth = 40}));
-  CellConfig none = table->config().Row;
+  const Config config = mergeConfig(defaultConfig(), Config{.MaxWidth = 40});
+  CellConfig none = config.Row;
   none.Formatting.AutoWrap = WrapNone;
-  EXPECT_EQ(table->calculateContentMaxWidth(1, none, 1, 1, false), 0);
+  EXPECT_EQ(calculateContentMaxWidth(1, none, config, 1, 1), 0);
+  // While streaming, the widths fixed for the stream bound the text.
+  const Widths stream{{1, 9}};
+  EXPECT_EQ(calculateContentMaxWidth(1, config.Row, config, 1, 1, &stream), 7);
 }
 
 TEST_F(PrepareTest, PrepareWithMergesMakesLinesRectangular) {
-  const Table::MergeResult r = table_->prepareWithMerges({{"a", "b"}, {"c"}, {"d", "e", "f"}},
-                                                         table_->config().Row, Position::kRow);
+  const MergeResult r =
+      prepareWithMerges({{"a", "b"}, {"c"}, {"d", "e", "f"}}, config_.Row, Position::kRow, 0);
   EXPECT_EQ(ToStrings(r.lines), (Lines{{"a", "b"}, {"c", ""}, {"d", "e", "f"}}));
   EXPECT_TRUE(r.merges.Empty());
-  EXPECT_TRUE(table_->prepareWithMerges({}, table_->config().Row, Position::kRow).lines.empty());
-}
-
-TEST_F(PrepareTest, PrepareFooter) {
-  renderContext ctx;
-  mergeContext mctx;
-  ctx.numCols = 2;
-  ctx.widths.Set(Position::kRow, Widths{{0, 5}, {1, 7}});
-  table_->prepareFooter(ctx, mctx);
-  EXPECT_TRUE(ctx.footerPrepared);
-  EXPECT_EQ(ctx.widths.Get(Position::kFooter), (Widths{{0, 5}, {1, 7}}));
-  EXPECT_TRUE(ctx.footerLines.empty());
-
-  table_->Footer("a\nb", "c");
-  renderContext with_footer;
-  table_->prepareFooter(with_footer, mctx);
-  EXPECT_EQ(ToStrings(with_footer.footerLines), (Lines{{"a", "c"}, {"b", ""}}));
+  EXPECT_TRUE(prepareWithMerges({}, config_.Row, Position::kRow, 3).lines.empty());
+  // Lines of no cells take the table's column count.
+  EXPECT_EQ(ToStrings(prepareWithMerges({{}}, config_.Row, Position::kRow, 2).lines),
+            (Lines{{"", ""}}));
 }
 
 }  // namespace
-}  // namespace moravel::table
+}  // namespace moravel::table::internal

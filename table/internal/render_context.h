@@ -1,10 +1,15 @@
-// The records that one render of a table carries from stage to stage.
+// The records one render of a table carries from stage to stage, and the
+// per-column settings every stage resolves the same way.
 //
-// prepareContexts builds a renderContext and a mergeContext; the width
-// calculation fills renderContext::widths and the section renderers read
-// everything. Both live for one render only.
-#ifndef MORAVEL_TABLE_RENDER_CONTEXT_H_
-#define MORAVEL_TABLE_RENDER_CONTEXT_H_
+// Internal to the table engine: do not include from a public header.
+//
+// The pipeline (table/render.cc) fills a renderContext stage by stage:
+// preparation gives the visual lines, the layout stage the widths, and the
+// drawing stage reads everything. A mergeContext beside it carries the merge
+// flags per cell; with merging off it stays empty and every reader takes a
+// missing entry as "no merge". Both live for one render only.
+#ifndef MORAVEL_TABLE_INTERNAL_RENDER_CONTEXT_H_
+#define MORAVEL_TABLE_INTERNAL_RENDER_CONTEXT_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -15,13 +20,13 @@
 #include <vector>
 
 #include "moravel/base/logger.h"
+#include "moravel/base/mapper.h"
+#include "moravel/config.h"
 #include "moravel/renderer/renderer.h"
 #include "moravel/renderer/types.h"
 #include "moravel/text/text_arena.h"
 
-namespace moravel::table {
-
-class Table;
+namespace moravel::table::internal {
 
 using renderer::CellLine;
 using renderer::Location;
@@ -136,38 +141,60 @@ class RowLines {
 // Column index to merge flags; a missing entry means "no merge".
 using MergeMap = Mapper<int, MergeState>;
 
+// Column index to alignment and to padding, one entry per column.
+using AlignMap = Mapper<int, Align>;
+using PaddingMap = Mapper<int, Padding>;
+
+// The widths of one render: one map per section (each column's width,
+// padding included), the columns hidden for want of content, and room for
+// what the extensions add.
+//
+// Merge spans plug in here: a horizontal span widens the columns it covers
+// in these maps, and the flags of each cell travel in mergeContext. A
+// streamed table fixes these maps once, up front, and draws row after row
+// against them.
+struct Layout {
+  Widths header{};
+  Widths row{};
+  Widths footer{};
+  std::vector<bool> emptyColumns{};  // true where no row has content in the column
+  int visibleColCount = 0;
+
+  const Widths& For(Position position) const {
+    return position == Position::kHeader ? header : position == Position::kRow ? row : footer;
+  }
+};
+
 struct renderContext {
-  Table* table = nullptr;
   std::shared_ptr<renderer::Renderer> renderer{};
   renderer::Rendition cfg{};  // the renderer's configuration at the start of the render
-  int numCols = 0;
+  int numCols = 0;            // fixed for the whole render
   VisualLines headerLines{};
   RowLines rowLines{};  // one entry per stored row
   VisualLines footerLines{};
-  Mapper<Position, Widths> widths{};  // "header", "row" and "footer" column widths
-  bool footerPrepared = false;
-  std::vector<bool> emptyColumns{};  // true where no row has content in the column
-  int visibleColCount = 0;
+  internal::Layout layout{};
   base::Logger logger{};
   text::TextArena arena{};  // owns texts that preparation changed
 };
 
 struct mergeContext {
   MergeMap headerMerges{};
-  std::vector<MergeMap> rowMerges{};  // one per row
+  std::vector<MergeMap> rowMerges{};  // one per row, or none at all when no row merges
   MergeMap footerMerges{};
   Mapper<Position, Mapper<int, bool>> horzMerges{};
 };
 
-// The cursor the section renderers pass down for one line.
-struct lineContext {
-  Position position = Position::kHeader;
-  int rowIdx = 0;   // logical row index; 0 in header and footer
-  int lineIdx = 0;  // visual line in the row or section; -1 top padding, count for bottom padding
-  Location location = Location::kFirst;
-  CellLine line{};  // always numCols cells
-};
+// Returns one alignment per column 0..num_cols-1: the section's per-column
+// entry where it is set, else its general alignment. The older fields win
+// when set: Formatting.Alignment over Alignment.Global, ColumnAligns over
+// Alignment.PerColumn.
+AlignMap buildAligns(const CellConfig& config, int num_cols);
 
-}  // namespace moravel::table
+// Returns one padding per column 0..num_cols-1: the per-column entry where it
+// is Paddable, else `global`.
+PaddingMap buildPadding(const Padding& global, const std::vector<Padding>& per_column,
+                        int num_cols);
 
-#endif  // MORAVEL_TABLE_RENDER_CONTEXT_H_
+}  // namespace moravel::table::internal
+
+#endif  // MORAVEL_TABLE_INTERNAL_RENDER_CONTEXT_H_

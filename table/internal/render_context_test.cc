@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "moravel/base/writer.h"
+#include "moravel/internal/prepare.h"
+#include "moravel/internal/render_context.h"
 #include "moravel/table.h"
 
-namespace moravel::table {
+namespace moravel::table::internal {
 namespace {
 
 class RenderContextTest : public ::testing::Test {
@@ -23,33 +25,28 @@ TEST_F(RenderContextTest, MaxColumns) {
   table->Append("1", "2", "3");
   table->Append("1");
   EXPECT_EQ(table->maxColumns(), 3);
-  EXPECT_EQ(table->getNumColsToUse(), 3);
   table->Footer("1", "2", "3", "4");
   EXPECT_EQ(table->maxColumns(), 4);
 }
 
 TEST_F(RenderContextTest, BuildAligns) {
-  auto table = NewWriter(sink_);
-  table->Append("1", "2", "3");
   CellConfig cfg;
   cfg.Alignment.Global = "left";
   cfg.Alignment.PerColumn = {"center", "center"};
   cfg.ColumnAligns = {"right"};
-  EXPECT_EQ(table->buildAligns(cfg), (AlignMap{{0, "right"}, {1, "left"}, {2, "left"}}));
+  EXPECT_EQ(buildAligns(cfg, 3), (AlignMap{{0, "right"}, {1, "left"}, {2, "left"}}));
 
   cfg.ColumnAligns.clear();
   cfg.Formatting.Alignment = "none";
   cfg.Alignment.PerColumn = {"", "center"};
-  EXPECT_EQ(table->buildAligns(cfg), (AlignMap{{0, "none"}, {1, "center"}, {2, "none"}}));
+  EXPECT_EQ(buildAligns(cfg, 3), (AlignMap{{0, "none"}, {1, "center"}, {2, "none"}}));
 }
 
 TEST_F(RenderContextTest, BuildPadding) {
-  auto table = NewWriter(sink_);
-  table->Append("1", "2", "3");
   const Padding global{.Left = " ", .Right = " "};
   const Padding stars{.Left = "*"};
   const Padding none{.Overwrite = true};
-  EXPECT_EQ(table->buildPadding(global, {Padding{}, stars, none, stars}),
+  EXPECT_EQ(buildPadding(global, {Padding{}, stars, none, stars}, 3),
             (PaddingMap{{0, global}, {1, stars}, {2, none}}));
 }
 
@@ -82,15 +79,15 @@ TEST_F(RenderContextTest, RowLinesKeepEveryRowsShape) {
   expect_rows(flat, rows);
 
   // Multi-line cells give a row as many lines as its tallest cell.
-  auto table = NewWriter(sink_);
+  const Config config = defaultConfig();
   const std::vector<std::vector<std::string_view>> cells = {
       {"x", "1\n2\n3", "y"}, {}, {"p\nq"}, {"a", "b"}};
   text::TextArena arena;
   RowLines appended;
   std::vector<VisualLines> one_by_one;
   for (const auto& row : cells) {
-    table->prepareContent(row, table->config().Row, arena, appended);
-    one_by_one.push_back(table->prepareContent(row, table->config().Row, arena));
+    prepareContent(row, config.Row, config, arena, appended);
+    one_by_one.push_back(prepareContent(row, config.Row, config, arena));
   }
   expect_rows(appended, one_by_one);
   EXPECT_EQ(appended[0].size(), 3u);
@@ -98,4 +95,4 @@ TEST_F(RenderContextTest, RowLinesKeepEveryRowsShape) {
 }
 
 }  // namespace
-}  // namespace moravel::table
+}  // namespace moravel::table::internal

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "moravel/renderer/blueprint.h"
-#include "moravel/base/writer.h"
-#include "moravel/table.h"
+#include "moravel/internal/layout.h"
 
 namespace moravel::table::renderer {
 
@@ -20,7 +19,7 @@ void PrintTo(const Widths& widths, std::ostream* os) {
 
 }  // namespace moravel::table::renderer
 
-namespace moravel::table {
+namespace moravel::table::internal {
 namespace {
 
 // Texts of the given display widths.
@@ -39,35 +38,35 @@ class WidthsTest : public ::testing::Test {
  protected:
   // Computes the widths of `rows` (and `header`) under the defaults merged
   // with `config`, with a renderer whose column separator is one column wide.
-  Widths Compute(const Config& config, const VisualLines& header, RowLines rows,
+  Widths Compute(const Config& config, const VisualLines& header, const RowLines& rows,
                  bool separators = true) {
     Config merged = mergeConfig(defaultConfig(), config);
     // The merge skips zero widths; a fixed width of 0 is set directly.
     for (const auto& [col, w] : config.Widths.PerColumn) merged.Widths.PerColumn.Set(col, w);
-    table_->SetConfig(merged);
-    renderContext ctx;
-    ctx.renderer = renderer::NewBlueprint();
-    ctx.cfg = ctx.renderer->Config();
-    ctx.cfg.Settings.Separators.BetweenColumns = separators ? kOn : kOff;
-    ctx.headerLines = header;
-    ctx.rowLines = std::move(rows);
-    ctx.numCols = 0;
-    for (const CellLine& l : header)
-      ctx.numCols = std::max(ctx.numCols, static_cast<int>(l.size()));
-    for (std::size_t r = 0; r < ctx.rowLines.size(); ++r) {
-      for (std::size_t k = 0; k < ctx.rowLines[r].size(); ++k)
-        ctx.numCols = std::max(ctx.numCols, static_cast<int>(ctx.rowLines[r][k].size()));
+    renderer::Rendition rendition = renderer::defaultBlueprint();
+    rendition.Settings.Separators.BetweenColumns = separators ? kOn : kOff;
+    int num_cols = 0;
+    for (const CellLine& l : header) num_cols = std::max(num_cols, static_cast<int>(l.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (std::size_t k = 0; k < rows[r].size(); ++k)
+        num_cols = std::max(num_cols, static_cast<int>(rows[r][k].size()));
     }
-    EXPECT_FALSE(table_->calculateAndNormalizeWidths(ctx));
+    const VisualLines no_footer;
+    const Layout layout = calculateAndNormalizeWidths({.numCols = num_cols,
+                                                       .headerLines = header,
+                                                       .rowLines = rows,
+                                                       .footerLines = no_footer,
+                                                       .config = merged,
+                                                       .rendition = &rendition},
+                                                      grown_);
     // Every section gets the same widths.
-    EXPECT_EQ(ctx.widths.Get(Position::kHeader), ctx.widths.Get(Position::kRow));
-    EXPECT_EQ(ctx.widths.Get(Position::kFooter), ctx.widths.Get(Position::kRow));
-    return ctx.widths.Get(Position::kRow);
+    EXPECT_EQ(layout.header, layout.row);
+    EXPECT_EQ(layout.footer, layout.row);
+    return layout.row;
   }
 
-  std::string out_;
-  base::StringWriter sink_{out_};
-  std::unique_ptr<Table> table_ = NewWriter(sink_);
+  Widths header_grown_, row_grown_, footer_grown_;
+  GrownWidths grown_{header_grown_, row_grown_, footer_grown_};
 };
 
 const Config kNormalHeader{.Header = {.Formatting = {.AutoWrap = WrapNormal}}};
@@ -149,9 +148,8 @@ TEST_F(WidthsTest, GlobalBudget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out;
-    base::StringWriter sink(out);
-    table_ = NewWriter(sink);
+    header_grown_.Clear();
+    row_grown_.Clear();
     CellLine row;
     for (int w : c.row) row.push_back(Text(w));
     EXPECT_EQ(Compute(c.config, c.header, {{row}}, c.separators), c.want);
@@ -167,9 +165,52 @@ TEST_F(WidthsTest, UpdateWidthsUsesThePerColumnPadding) {
   CellPadding padding{.Global = {.Left = " ", .Right = " "},
                       .PerColumn = {Padding{}, Padding{.Left = "<<", .Right = ">>"}}};
   Widths widths{{0, 9}};
-  table_->updateWidths({"ab", "ab", "美元"}, widths, padding);
+  updateWidths(CellLine{"ab", "ab", "美元"}, widths, padding);
   EXPECT_EQ(widths, (Widths{{0, 9}, {1, 6}, {2, 6}}));
 }
 
+TEST_F(WidthsTest, AutoHideZeroesTheEmptyColumnsInEverySection) {
+  const Config hide{.Behavior = {.AutoHide = kOn, .TrimSpace = kOn, .TrimTab = kOn}};
+  const Config merged = mergeConfig(defaultConfig(), hide);
+  const VisualLines header = {{"a", "title", "c"}};
+  const RowLines rows = {{{"x", "  ", "z"}}};
+  const VisualLines no_footer;
+  const Layout layout = calculateAndNormalizeWidths(
+      {.numCols = 3, .headerLines = header, .rowLines = rows, .footerLines = no_footer,
+       .config = merged},
+      grown_);
+  EXPECT_EQ(layout.emptyColumns, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(layout.visibleColCount, 2);
+  for (Position p : {Position::kHeader, Position::kRow, Position::kFooter}) {
+    SCOPED_TRACE(renderer::String(p));
+    EXPECT_EQ(layout.For(p), (Widths{{0, 3}, {1, 0}, {2, 3}}));
+  }
+}
+
+TEST(EmptyColumnInfoTest, FollowsAutoHideAndTrimming) {
+  struct Case {
+    const char* name;
+    State auto_hide, trim_space;
+    std::vector<bool> want;
+    int visible;
+  };
+  const Case cases[] = {
+      {"off: nothing is empty", kOff, kOn, {false, false, false, false}, 4},
+      {"undefined: computed, blanks trimmed", kUnset, kOn, {false, true, true, true}, 1},
+      {"on, no trimming: a blank is content", kOn, kUnset, {false, false, true, true}, 2},
+  };
+  // Row two has a cell beyond the column count, which is ignored.
+  const RowLines rows = {{{"a", " ", ""}}, {{"", "", "", "", "beyond"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Behavior behavior = defaultConfig().Behavior;
+    behavior.AutoHide = c.auto_hide;
+    behavior.TrimSpace = c.trim_space;
+    const auto [flags, visible] = getEmptyColumnInfo(rows, 4, behavior);
+    EXPECT_EQ(flags, c.want);
+    EXPECT_EQ(visible, c.visible);
+  }
+}
+
 }  // namespace
-}  // namespace moravel::table
+}  // namespace moravel::table::internal

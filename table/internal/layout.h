@@ -1,0 +1,81 @@
+// Layout: how many display columns each column of a table occupies, which
+// columns are hidden, and how wide a cell's text may be before it is fitted.
+//
+// Internal to the table engine: do not include from a public header.
+//
+// Every width here is a display width and includes the cell's left and right
+// padding. The stage takes the prepared lines and gives back a Layout (see
+// render_context.h); it keeps nothing between renders but what the caller
+// hands it in `grown`.
+//
+// Extension points: merge spans widen the columns they cover after the
+// natural widths are known (step "natural widths" in layout.cc); a streamed
+// table computes its Layout once, from the widths fixed when the stream
+// starts, and passes those widths to preparation as `stream_widths`.
+#ifndef MORAVEL_TABLE_INTERNAL_LAYOUT_H_
+#define MORAVEL_TABLE_INTERNAL_LAYOUT_H_
+
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "moravel/config.h"
+#include "moravel/internal/render_context.h"
+
+namespace moravel::table::internal {
+
+// The widest padded cell per column seen by this and every earlier render of
+// one table, per section. They only grow: a table drawn twice keeps the
+// widths of its first drawing as a floor, so the same table never narrows
+// between renders. The table owns them; the layout stage raises them.
+struct GrownWidths {
+  Widths& header;
+  Widths& row;
+  Widths& footer;
+};
+
+// What the layout stage reads.
+struct LayoutInput {
+  int numCols = 0;
+  const VisualLines& headerLines;
+  const RowLines& rowLines;
+  const VisualLines& footerLines;
+  const Config& config;
+  // The renderer's configuration; null when the table has no renderer, then
+  // no column separator is counted against the width budget.
+  const renderer::Rendition* rendition = nullptr;
+};
+
+// Returns the layout: every section gets the same widths. A column takes its
+// widest padded cell (at least 1) or its Widths.PerColumn entry when that is
+// 0 or more. Under Widths.Global the columns, with their separators, are
+// shrunk to the budget where the hard minimums allow; the budget is then
+// missed rather than a header cut. With Behavior.AutoHide on, columns
+// without row content get width 0 in every section.
+Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown);
+
+// Raises `widths` to the padded width of each cell of `line` (the widest
+// line-feed-separated part, plus the padding's Left and Right, at least 1).
+void updateWidths(std::span<const std::string_view> line, Widths& widths,
+                  const CellPadding& padding);
+
+// Returns the widest text a cell of column `col` may hold, 0 for no limit:
+// the first of Widths (when Constrained), the section's ColMaxWidths per
+// column then global, and MaxWidth (unless the section's mode is WrapNone),
+// less the padding widths. While streaming, the stream width of the column
+// less the padding.
+// Note: a limit that leaves no room for text is 0, read as "no limit".
+int calculateContentMaxWidth(int col, const CellConfig& section, const Config& table,
+                             int pad_left_width, int pad_right_width,
+                             const Widths* stream_widths = nullptr);
+
+// Returns, per column 0..num_cols-1, whether no row line has text there once
+// trimmed, and the number of columns that have some. With AutoHide off every
+// column counts as having content.
+std::pair<std::vector<bool>, int> getEmptyColumnInfo(const RowLines& row_lines, int num_cols,
+                                                     const Behavior& behavior);
+
+}  // namespace moravel::table::internal
+
+#endif  // MORAVEL_TABLE_INTERNAL_LAYOUT_H_

@@ -1,0 +1,62 @@
+// Preparation: the cell texts of one header, row or footer become visual
+// lines, trimmed, tab-expanded, optionally title-formatted, split at line
+// feeds and fitted to each column's content limit.
+//
+// Internal to the table engine: do not include from a public header.
+//
+// A prepared text that preparation left unchanged views the input; only a
+// text it changed (tabs expanded, formatted, wrapped, cut) is stored, in the
+// caller's arena.
+//
+// Streaming plugs in through `stream_widths`: a streamed table fixes its
+// column widths up front and every row is fitted to them (see
+// calculateContentMaxWidth in layout.h).
+#ifndef MORAVEL_TABLE_INTERNAL_PREPARE_H_
+#define MORAVEL_TABLE_INTERNAL_PREPARE_H_
+
+#include <span>
+#include <string_view>
+
+#include "moravel/config.h"
+#include "moravel/internal/render_context.h"
+#include "moravel/text/text_arena.h"
+
+namespace moravel::table::internal {
+
+// Returns `text` without the leading and trailing characters that
+// Behavior.TrimSpace and Behavior.TrimTab ask to remove: White_Space with
+// both on, White_Space but tab with only TrimSpace, tabs with only TrimTab,
+// nothing otherwise.
+std::string_view Trimmer(std::string_view text, const Behavior& behavior);
+
+// Appends to `out` one row: the visual lines of `cells` under the section
+// settings `section` and the table settings `table`. Every line gets one
+// text per cell, "" where a cell has fewer lines than the row; a row of no
+// cells gets no line. `stream_widths` is null unless the table streams.
+// Note: the lines view `cells` and `arena`; both must outlive `out`.
+void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
+                    const Config& table, text::TextArena& arena, RowLines& out,
+                    const Widths* stream_widths = nullptr);
+
+// The same, as a list of lines.
+VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
+                           const Config& table, text::TextArena& arena,
+                           const Widths* stream_widths = nullptr);
+
+// Merging happens after the layout is known. Without a merge mode it only
+// makes `lines` rectangular: every line gets at least the first line's cell
+// count (or the widest line's, or `num_cols`), extended with "".
+// Horizontal, vertical and hierarchical merges plug in here: they fill
+// `merges` with the flags of each cell and `horizontal` with the columns a
+// horizontal merge covers.
+struct MergeResult {
+  VisualLines lines;
+  MergeMap merges;
+  Mapper<int, bool> horizontal;
+};
+MergeResult prepareWithMerges(VisualLines lines, const CellConfig& config, Position position,
+                              int num_cols);
+
+}  // namespace moravel::table::internal
+
+#endif  // MORAVEL_TABLE_INTERNAL_PREPARE_H_
