@@ -1,16 +1,11 @@
 #include "app/flags.h"
 
-#include <utf8proc.h>
-
 #include <array>
-#include <cstdint>
 
-#include "app/utf8_internal.h"
+#include "app/escape.h"
 
 namespace moravel::app {
 namespace {
-
-using internal::DecodeRune;
 
 constexpr std::string_view kAuthor = "author";
 
@@ -27,74 +22,7 @@ std::optional<bool> ParseBool(std::string_view s) {
   return std::nullopt;
 }
 
-// Printable as Go defines it: letters, marks, numbers, punctuation, symbols
-// and the ASCII space.
-bool IsPrint(std::int32_t cp) {
-  if (cp < 0x80) return cp >= 0x20 && cp < 0x7f;
-  switch (utf8proc_category(cp)) {
-    case UTF8PROC_CATEGORY_CN:
-    case UTF8PROC_CATEGORY_CC:
-    case UTF8PROC_CATEGORY_CF:
-    case UTF8PROC_CATEGORY_CS:
-    case UTF8PROC_CATEGORY_CO:
-    case UTF8PROC_CATEGORY_ZS:
-    case UTF8PROC_CATEGORY_ZL:
-    case UTF8PROC_CATEGORY_ZP:
-      return false;
-    default:
-      return true;
-  }
-}
-
-void AppendHex(std::string& out, std::uint32_t value, int digits) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xf];
-}
-
 }  // namespace
-
-std::string QuoteText(std::string_view s) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < s.size();) {
-    auto [cp, len] = DecodeRune(s.substr(i));
-    std::string_view bytes = s.substr(i, len);
-    i += len;
-    if (cp < 0) {
-      out += "\\x";
-      AppendHex(out, static_cast<unsigned char>(bytes[0]), 2);
-    } else if (cp == '"' || cp == '\\') {
-      out += '\\';
-      out += static_cast<char>(cp);
-    } else if (IsPrint(cp)) {
-      out.append(bytes);
-    } else if (cp == '\a') {
-      out += "\\a";
-    } else if (cp == '\b') {
-      out += "\\b";
-    } else if (cp == '\f') {
-      out += "\\f";
-    } else if (cp == '\n') {
-      out += "\\n";
-    } else if (cp == '\r') {
-      out += "\\r";
-    } else if (cp == '\t') {
-      out += "\\t";
-    } else if (cp == '\v') {
-      out += "\\v";
-    } else if (cp < ' ' || cp == 0x7f) {
-      out += "\\x";
-      AppendHex(out, static_cast<std::uint32_t>(cp), 2);
-    } else if (cp < 0x10000) {
-      out += "\\u";
-      AppendHex(out, static_cast<std::uint32_t>(cp), 4);
-    } else {
-      out += "\\U";
-      AppendHex(out, static_cast<std::uint32_t>(cp), 8);
-    }
-  }
-  out += '"';
-  return out;
-}
 
 std::string UsageText(std::string_view program) {
   std::string out = "Usage of ";

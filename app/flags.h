@@ -35,12 +35,6 @@ FlagsResult ParseFlags(std::string_view program, const std::vector<std::string_v
 // (empty) description line, each ending in a line feed.
 std::string UsageText(std::string_view program);
 
-// Quotes `s` in double quotes, escaping as Go's %q verb does: backslash and
-// quote, control characters as \a \b \f \n \r \t \v or \xNN, other
-// non-printable characters as \uNNNN or \UNNNNNNNN, and every byte that is
-// not valid UTF-8 as \xNN.
-std::string QuoteText(std::string_view s);
-
 }  // namespace moravel::app
 
 #endif  // MORAVEL_APP_FLAGS_H_

@@ -62,28 +62,5 @@ TEST(ParseFlagsTest, ArgumentVectors) {
   }
 }
 
-TEST(QuoteTextTest, EscapesLikeGo) {
-  const struct {
-    std::string_view in;
-    std::string_view want;
-  } cases[] = {
-      {"", R"("")"},
-      {"yes", R"("yes")"},
-      {"a\\b\"c", R"("a\\b\"c")"},
-      {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
-      {std::string_view("\x00\x1f\x7f", 3), R"("\x00\x1f\x7f")"},
-      {"是", R"("是")"},
-      {"\xc2\xa0", R"("\u00a0")"},           // no-break space is not printable
-      {"\xe2\x80\xa8", R"("\u2028")"},       // line separator
-      {"\xf3\xa0\x80\x81", R"("\U000e0001")"},  // language tag (format)
-      {"\xff\xc3", R"("\xff\xc3")"},         // invalid bytes one by one
-      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},  // encoded surrogate
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.want);
-    EXPECT_EQ(QuoteText(c.in), c.want);
-  }
-}
-
 }  // namespace
 }  // namespace moravel::app

@@ -4,8 +4,13 @@
 #include <openssl/ssl.h>
 
 #include <chrono>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
+
+#include "app/escape.h"
+#include "app/reply_body.h"
 
 namespace moravel::app {
 namespace {
@@ -18,15 +23,6 @@ struct EasyDeleter {
 };
 struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-// What one exchange collects: the body of the final reply and whether the
-// transfer had reached that body when it failed.
-struct Transfer {
-  std::string body;
-  long status = 0;
-  bool has_location = false;
-  bool in_final_body = false;
 };
 
 bool IsRedirect(long status) {
@@ -43,35 +39,116 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The content codings of a reply, gathered over all its Content-Encoding
+// lines: only a reply coded with exactly one "gzip" is decoded.
+struct ContentCodings {
+  int count = 0;
+  bool first_is_gzip = false;
+
+  void Add(std::string_view list) {
+    while (!list.empty()) {
+      std::size_t comma = list.find(',');
+      std::string_view token = Trim(list.substr(0, comma));
+      list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+      if (token.empty()) continue;
+      if (++count == 1) first_is_gzip = EqualsNoCase(token, "gzip");
+    }
+  }
+  bool OnlyGzip() const { return count == 1 && first_is_gzip; }
+
+  static std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' ||
+                          s.back() == '\n')) {
+      s.remove_suffix(1);
+    }
+    return s;
+  }
+  static bool EqualsNoCase(std::string_view s, std::string_view lower) {
+    return s.size() == lower.size() && StartsWithNoCase(s, lower);
+  }
+};
+
+// What one request of the exchange collects: the final reply's body, decoded
+// as it arrives, and whether the transfer had reached that body when it
+// failed.
+struct Transfer {
+  Clock::time_point deadline;
+  long status = 0;
+  bool has_location = false;
+  ContentCodings codings{};
+  bool in_final_body = false;
+  std::optional<ReplyBody> body{};  // set once the final reply's headers are in
+  // Why a callback stopped the transfer; empty when libcurl's own error
+  // stands.
+  Error failure{};
+  bool timed_out = false;
+};
+
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
+  // Once the final body has begun, header lines are trailers: they change
+  // nothing.
+  if (transfer->body) return size * count;
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
     std::size_t space = line.find(' ');
     transfer->status = 0;
-    for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
-         i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    // A status has three digits; more are not read, so none can overflow.
+    std::size_t first = space == std::string_view::npos ? line.size() : space + 1;
+    for (std::size_t i = first; i < line.size() && i < first + 3 && line[i] >= '0' && line[i] <= '9';
+         ++i) {
       transfer->status = transfer->status * 10 + (line[i] - '0');
     }
     transfer->has_location = false;
+    transfer->codings = ContentCodings{};
     transfer->in_final_body = false;
   } else if (line == "\r\n" || line == "\n") {
     long s = transfer->status;
     transfer->in_final_body = s >= 200 && !(IsRedirect(s) && transfer->has_location);
+    if (transfer->in_final_body) {
+      transfer->body.emplace(transfer->codings.OnlyGzip(), ReplyBody::kMaxSize);
+    }
   } else if (StartsWithNoCase(line, "location:")) {
     transfer->has_location = true;
+  } else if (StartsWithNoCase(line, "content-encoding:")) {
+    transfer->codings.Add(line.substr(17));
   }
   return size * count;
 }
 
+// Takes the next piece of a body. The body of a redirect is dropped; the
+// final body is decoded at once, so a reply that expands without end stops
+// at the size bound and the deadline holds while it is decoded.
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<Transfer*>(user)->body.append(data, size * count);
-  return size * count;
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  // No exception may cross libcurl: the only one possible is bad_alloc.
+  try {
+    if (transfer->in_final_body && transfer->body) {
+      if (Error e = transfer->body->Append({data, n})) {
+        transfer->failure = std::move(e);
+        return 0;
+      }
+    }
+  } catch (const std::exception&) {
+    transfer->failure = Error("out of memory");
+    return 0;
+  }
+  if (Clock::now() >= transfer->deadline) {
+    transfer->timed_out = true;
+    return 0;
+  }
+  return n;
 }
 
-// A failure of the request to `url`: "Post "<url>": <cause>".
+// A failure of the request to `url`: "Post "<url>": <cause>", the URL quoted
+// and the cause with its control characters escaped, since both may come
+// from a server.
 HttpReply PostFailure(std::string_view url, std::string_view cause) {
-  return {.error = Error::Wrap("Post \"" + std::string(url) + "\"", Error(std::string(cause)))};
+  return {.error = Error::Wrap("Post " + QuoteText(url), Error(EscapeControls(cause)))};
 }
 
 // Replaces whatever trust store libcurl prepared with one that holds only
@@ -92,9 +169,14 @@ HttpsClient::HttpsClient(std::string_view roots_pem) : roots_(roots_pem) {
 HttpsClient::~HttpsClient() { curl_global_cleanup(); }
 
 HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::string>& headers) const {
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + std::chrono::milliseconds(kTimeoutMs);
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return PostFailure(url, curl_easy_strerror(CURLE_FAILED_INIT));
-  std::unique_ptr<curl_slist, SlistDeleter> list;
+  // The client asks for gzip itself and decodes it itself (see OnBody);
+  // libcurl's own decoding stays off.
+  std::unique_ptr<curl_slist, SlistDeleter> list(curl_slist_append(nullptr, "Accept-Encoding: gzip"));
+  if (!list) return PostFailure(url, curl_easy_strerror(CURLE_OUT_OF_MEMORY));
   for (const std::string& header : headers) {
     curl_slist* grown = curl_slist_append(list.get(), header.c_str());
     if (grown == nullptr) return PostFailure(url, curl_easy_strerror(CURLE_OUT_OF_MEMORY));
@@ -117,7 +199,8 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
   set(CURLOPT_POSTFIELDSIZE, 0L);
   set(CURLOPT_HTTPHEADER, list.get());
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  set(CURLOPT_ACCEPT_ENCODING, "gzip");
+  set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  set(CURLOPT_TRANSFER_ENCODING, 0L);
   set(CURLOPT_PROXY, "");  // "" turns proxies off, environment included
   // Redirects are followed below: libcurl would also follow a Location on
   // 300, 304, 305 and 306, which are final replies here.
@@ -136,21 +219,36 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
   set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
   if (rc != CURLE_OK) return PostFailure(url, curl_easy_strerror(rc));
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  // The time-out covers the whole exchange, so its text counts from the
+  // first request, whichever request was running.
+  auto timed_out = [&] {
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    return "the exchange timed out after " + std::to_string(elapsed.count()) + " milliseconds";
+  };
   std::string current_url = url;
   for (long redirects = 0;; ++redirects) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now())
-                    .count();
-    rc = curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left > 1 ? left : 1));
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return PostFailure(current_url, timed_out());
+    rc = curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     if (rc == CURLE_OK) {
       error_buffer[0] = '\0';
-      transfer = Transfer{};
+      transfer = Transfer{.deadline = deadline};
       rc = curl_easy_perform(h);
     }
+    if (rc == CURLE_OK && transfer.body) {
+      transfer.failure = transfer.body->Finish();
+      if (transfer.failure) rc = CURLE_WRITE_ERROR;
+    }
     if (rc != CURLE_OK) {
-      std::string_view cause = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc);
-      if (transfer.in_final_body) return {.error = Error(std::string(cause))};
+      std::string cause;
+      if (transfer.timed_out || rc == CURLE_OPERATION_TIMEDOUT) {
+        cause = timed_out();
+      } else if (transfer.failure) {
+        cause = transfer.failure.Text();
+      } else {
+        cause = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc);
+      }
+      if (transfer.in_final_body) return {.error = Error(EscapeControls(cause))};
       // After a redirect the failing request is the one to the new place.
       return PostFailure(current_url, cause);
     }
@@ -174,7 +272,8 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
     }
     if (rc != CURLE_OK) return PostFailure(current_url, curl_easy_strerror(rc));
   }
-  return {.body = std::move(transfer.body)};
+  if (!transfer.body) return {};  // a final reply without a header block end
+  return {.body = transfer.body->Take()};
 }
 
 }  // namespace moravel::app

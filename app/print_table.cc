@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/escape.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
 #include "moravel/base/writer.h"
@@ -34,10 +35,13 @@ void PrintTable(const std::vector<GetLatestData>& quotes) {
              table::WithConfig(table::Config{.Row = {.Alignment = {.Global = "left"}}}));
 
   for (const GetLatestData& q : quotes) {
-    // Cash buying comes before the foreign-exchange selling price.
-    (void)t->Append(std::vector<std::string>{q.CurrencyCHName, q.CurrencyENName, q.ForeignBuy,
-                                             q.CashBuy, q.ForeignSell, q.CashSell,
-                                             q.PublishDate + " " + q.PublishTime});
+    // The fields are a server's text: control characters in them would reach
+    // the terminal, so they are shown as visible characters instead. Cash
+    // buying comes before the foreign-exchange selling price.
+    (void)t->Append(std::vector<std::string>{
+        ShowControls(q.CurrencyCHName), ShowControls(q.CurrencyENName),
+        ShowControls(q.ForeignBuy), ShowControls(q.CashBuy), ShowControls(q.ForeignSell),
+        ShowControls(q.CashSell), ShowControls(q.PublishDate + " " + q.PublishTime)});
   }
   (void)t->Render();
 

@@ -1,7 +1,10 @@
 // PrintTable: the quote list as a box-drawn table on standard output.
 //
 // One row per quote under seven Chinese column titles, then three note
-// lines. Failures are not reported.
+// lines. Failures are not reported. Control characters in the quotes' texts
+// (C0, DEL, C1) are shown as visible characters (see ShowControls: Control
+// Pictures for C0 and DEL, U+FFFD for C1), so a reply cannot colour the
+// terminal, set its title or hide a border; all other text is shown as sent.
 #ifndef MORAVEL_APP_PRINT_TABLE_H_
 #define MORAVEL_APP_PRINT_TABLE_H_
 

@@ -1,5 +1,7 @@
 #include "app/quote_client.h"
 
+#include <new>
+
 #include "app/reply.h"
 
 namespace moravel::app {
@@ -27,7 +29,7 @@ std::vector<std::string> GetLatestHeaders(std::string_view origin) {
 }
 
 GetLatestResult GetLatest(const HttpsClient& client, const std::string& url,
-                          std::string_view origin) {
+                          std::string_view origin) try {
   GetLatestResult result;
   HttpReply reply = client.Post(url, GetLatestHeaders(origin));
   if (reply.error) {
@@ -46,6 +48,8 @@ GetLatestResult GetLatest(const HttpsClient& client, const std::string& url,
   }
   result.data = std::move(decoded.body.Data);
   return result;
+} catch (const std::bad_alloc&) {
+  return {.error = Error("out of memory")};
 }
 
 }  // namespace moravel::app

@@ -30,7 +30,7 @@ struct GetLatestResult {
 std::vector<std::string> GetLatestHeaders(std::string_view origin);
 
 // Posts to `url` and returns the reply's quotes (possibly none) or an error,
-// never both.
+// never both. Running out of memory is the error "out of memory".
 GetLatestResult GetLatest(const HttpsClient& client, const std::string& url,
                           std::string_view origin);
 

@@ -101,8 +101,8 @@ TEST_F(QuoteClientTest, ReplyFailures) {
        "cannot unmarshal number into GetLatestBody.data.cashBuy", false},
       {"body cut short", R"({"body":"{\"code\":0,\"data\":[]}","truncate":5})", "",
        "transfer closed", true},
-      {"broken gzip", R"({"headers":[["Content-Encoding","gzip"]],"body":"not gzip"})", "",
-       "content unencoding", true},
+      {"broken gzip", R"({"headers":[["Content-Encoding","gzip"]],"body":"not gzip"})",
+       "gzip: incorrect header check", "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,6 +39,29 @@ std::string_view CleanUtf8(std::string_view s, std::string& storage) {
   return storage;
 }
 
+// Returns the parser's message with DEL and C1 controls written as
+// "<U+XXXX>", the form the parser itself gives C0 controls, and any byte that
+// is not valid UTF-8 as U+FFFD, so the text cannot drive a terminal.
+std::string EscapeParserText(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    auto [cp, len] = DecodeRune(s.substr(i));
+    if (cp < 0) {
+      out += "\xef\xbf\xbd";
+    } else if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) {
+      out += "<U+00";
+      out += kHex[cp >> 4];
+      out += kHex[cp & 0xf];
+      out += '>';
+    } else {
+      out.append(s.substr(i, len));
+    }
+    i += len;
+  }
+  return out;
+}
+
 // Reads four hex digits at `s[i]`; returns -1 when they are not there.
 int Hex4(std::string_view s, std::size_t i) {
   if (s.size() < i + 4) return -1;
@@ -257,7 +280,7 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
       std::size_t close = what.find("] ");
       if (close != std::string_view::npos) what.remove_prefix(close + 2);
     }
-    syntax_error_ = "json: " + std::string(what);
+    syntax_error_ = "json: " + EscapeParserText(what);
     return false;
   }
 
@@ -323,6 +346,13 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
 
 DecodeResult DecodeGetLatestBody(std::string_view json) {
   DecodeResult result;
+  // The parser would skip a byte order mark; JSON text has none.
+  if (json.starts_with("\xef\xbb\xbf")) {
+    result.error = Error(
+        "json: parse error at line 1, column 1: syntax error while parsing value - byte order "
+        "mark <U+FEFF> before the value");
+    return result;
+  }
   std::string storage;
   std::string escapes_storage;
   std::string_view text = ReplaceLoneSurrogates(CleanUtf8(json, storage), escapes_storage);

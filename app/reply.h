@@ -14,6 +14,10 @@
 //   DecodeResult r = DecodeGetLatestBody(R"({"code":0,"data":[]})");
 //   // r.error is empty, r.body.Code == 0, r.body.Data is empty
 //
+// A reply that starts with a byte order mark is malformed. Error texts hold
+// no control character: C0, DEL and C1 controls from the reply are written
+// as "<U+XXXX>".
+//
 // Note: bytes that are not valid UTF-8 are read as U+FFFD each, as the
 // reply's producer may not send clean UTF-8.
 #ifndef MORAVEL_APP_REPLY_H_

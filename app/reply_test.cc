@@ -106,12 +106,23 @@ TEST(DecodeGetLatestBodyTest, RejectedReplies) {
        "cannot unmarshal array into GetLatestBody.data.cashSell"},
       {"type error before syntax error", R"({"code":"x",)", "json: parse error"},
       {"control character in string", "{\"message\":\"a\x01\"}", "json: "},
+      {"byte order mark", "\xef\xbb\xbf{\"code\":0}", "json: parse error at line 1, column 1"},
+      {"controls in the error text are escaped", "{\"message\":\"[\x7f\xc2\x9b\x01\"}",
+       "[<U+007F><U+009B><U+0001>"},
+      {"C1 control after the value", "{}\xc2\x85", "json: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DecodeResult r = DecodeGetLatestBody(c.json);
     ASSERT_TRUE(r.error);
-    EXPECT_NE(r.error.Text().find(c.error_part), std::string::npos) << r.error.Text();
+    const std::string& text = r.error.Text();
+    EXPECT_NE(text.find(c.error_part), std::string::npos) << text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      const bool c1 = byte == 0xc2 && i + 1 < text.size() &&
+                      static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+      EXPECT_FALSE(byte < 0x20 || byte == 0x7f || c1) << "raw control at " << i << ": " << text;
+    }
   }
 }
 

@@ -1,8 +1,10 @@
 #include "app/run.h"
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
+#include "app/escape.h"
 #include "app/flags.h"
 #include "app/https_client.h"
 #include "app/print_table.h"
@@ -23,15 +25,39 @@ void WriteAll(int fd, std::string_view text) {
   writer.Write(text);
 }
 
+constexpr char kFailurePrefix[] = "获取工商银行牌价错误：";
+
+// The time stamp that opens a failure line, "YYYY/MM/DD HH:MM:SS ".
+struct Stamp {
+  char text[64];
+  explicit Stamp(const std::tm& when) {
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d ", when.tm_year + 1900,
+                  when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+  }
+};
+
+// Writes the failure line for `error_text` to standard error.
+void ReportFailure(std::string_view error_text) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  try {
+    WriteAll(kStderr, FailureLine(local, error_text));
+  } catch (const std::bad_alloc&) {
+    // The escaped text did not fit in memory; this form needs none.
+    char line[256];
+    int n = std::snprintf(line, sizeof line, "%s%sout of memory\r\n", Stamp(local).text,
+                          kFailurePrefix);
+    if (n > 0) WriteAll(kStderr, std::string_view(line, static_cast<std::size_t>(n)));
+  }
+}
+
 }  // namespace
 
 std::string FailureLine(const std::tm& when, std::string_view error_text) {
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", when.tm_year + 1900,
-                when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
-  std::string line = stamp;
-  line += "获取工商银行牌价错误：";
-  line += error_text;
+  std::string line = Stamp(when).text;
+  line += kFailurePrefix;
+  line += EscapeControls(error_text);
   line += "\r\n";
   return line;
 }
@@ -57,21 +83,24 @@ int Run(int argc, const char* const* argv, const Settings& settings) {
     return *flags.exit_status;
   }
 
-  HttpsClient client(settings.TrustedRootsPEM);
+  // Running out of memory anywhere on the quote path ends in the failure
+  // line like any other failure.
+  try {
+    HttpsClient client(settings.TrustedRootsPEM);
 
-  if (flags.author) {
-    AuthorInformation(settings);
-    return 0;
+    if (flags.author) {
+      AuthorInformation(settings);
+      return 0;
+    }
+    GetLatestResult result = GetLatest(client, settings.GetLatestURL, settings.BankWebOrigin);
+    if (result.error) {
+      ReportFailure(result.error.Text());
+      return 0;
+    }
+    PrintTable(result.data);
+  } catch (const std::bad_alloc&) {
+    ReportFailure("out of memory");
   }
-  GetLatestResult result = GetLatest(client, settings.GetLatestURL, settings.BankWebOrigin);
-  if (result.error) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    WriteAll(kStderr, FailureLine(local, result.error.Text()));
-    return 0;
-  }
-  PrintTable(result.data);
   return 0;
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   make cmake ninja-build g++ clang-14 libclang-rt-14-dev pkg-config
-  libcurl4-openssl-dev libssl-dev openssl
+  libcurl4-openssl-dev libssl-dev openssl zlib1g-dev
   nlohmann-json3-dev libutf8proc-dev unicode-data
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format-14 groff-base

@@ -1,0 +1,146 @@
+#include "app/escape.h"
+
+#include <utf8proc.h>
+
+#include <cstdint>
+
+#include "app/utf8_internal.h"
+
+namespace moravel::app {
+namespace {
+
+using internal::DecodeRune;
+
+// Printable as Go defines it: letters, marks, numbers, punctuation, symbols
+// and the ASCII space.
+bool IsPrint(std::int32_t cp) {
+  if (cp < 0x80) return cp >= 0x20 && cp < 0x7f;
+  switch (utf8proc_category(cp)) {
+    case UTF8PROC_CATEGORY_CN:
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_CS:
+    case UTF8PROC_CATEGORY_CO:
+    case UTF8PROC_CATEGORY_ZS:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool IsControl(std::int32_t cp) { return cp < 0x20 || (cp >= 0x7f && cp <= 0x9f); }
+
+// A byte that is not part of valid UTF-8 and that an 8-bit terminal reads as
+// a C1 control.
+bool IsLoneC1Byte(unsigned char byte) { return byte >= 0x80 && byte <= 0x9f; }
+
+void AppendHex(std::string& out, std::uint32_t value, int digits) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xf];
+}
+
+// Appends the escape of a code point that is not printed as it is.
+void AppendEscape(std::string& out, std::int32_t cp) {
+  switch (cp) {
+    case '\a': out += "\\a"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\v': out += "\\v"; return;
+    default: break;
+  }
+  const auto value = static_cast<std::uint32_t>(cp);
+  if (cp < ' ' || cp == 0x7f) {
+    out += "\\x";
+    AppendHex(out, value, 2);
+  } else if (cp < 0x10000) {
+    out += "\\u";
+    AppendHex(out, value, 4);
+  } else {
+    out += "\\U";
+    AppendHex(out, value, 8);
+  }
+}
+
+void AppendByteEscape(std::string& out, unsigned char byte) {
+  out += "\\x";
+  AppendHex(out, byte, 2);
+}
+
+// Appends the UTF-8 form of `cp` (below U+10000).
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x800) {
+    out += static_cast<char>(0xc0 | (cp >> 6));
+  } else {
+    out += static_cast<char>(0xe0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+  }
+  out += static_cast<char>(0x80 | (cp & 0x3f));
+}
+
+}  // namespace
+
+std::string QuoteText(std::string_view s) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < s.size();) {
+    auto [cp, len] = DecodeRune(s.substr(i));
+    std::string_view bytes = s.substr(i, len);
+    i += len;
+    if (cp < 0) {
+      AppendByteEscape(out, static_cast<unsigned char>(bytes[0]));
+    } else if (cp == '"' || cp == '\\') {
+      out += '\\';
+      out += static_cast<char>(cp);
+    } else if (IsPrint(cp)) {
+      out.append(bytes);
+    } else {
+      AppendEscape(out, cp);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string EscapeControls(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    auto [cp, len] = DecodeRune(s.substr(i));
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (cp >= 0 && IsControl(cp)) {
+      AppendEscape(out, cp);
+    } else if (cp < 0 && IsLoneC1Byte(byte)) {
+      AppendByteEscape(out, byte);
+    } else {
+      out.append(s.substr(i, len));
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string ShowControls(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    auto [cp, len] = DecodeRune(s.substr(i));
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (cp >= 0 && cp < 0x20) {
+      AppendUtf8(out, 0x2400 + static_cast<std::uint32_t>(cp));
+    } else if (cp == 0x7f) {
+      AppendUtf8(out, 0x2421);
+    } else if ((cp >= 0 && IsControl(cp)) || (cp < 0 && IsLoneC1Byte(byte))) {
+      AppendUtf8(out, 0xfffd);
+    } else {
+      out.append(s.substr(i, len));
+    }
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace moravel::app
