@@ -229,6 +229,176 @@ TEST_F(TestbedTest, UnreadableRootsFileIsReported) {
   EXPECT_EQ(r.status, 1);
 }
 
+// Sanitizers reserve far more address space than any limit worth setting,
+// so sanitized runs are not limited.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kLimitMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kLimitMemory = false;
+#else
+constexpr bool kLimitMemory = true;
+#endif
+#else
+constexpr bool kLimitMemory = true;
+#endif
+
+// A hostile server: what it sends can neither exhaust the run's time or
+// memory nor drive the terminal through the failure line.
+class HostileServerTest : public TestbedTest {
+ protected:
+  // A script whose entries serve one run each, in order (each run makes
+  // one request).
+  static std::string OneEntryPerRun(const std::vector<std::string>& entries) {
+    std::string script = "[";
+    for (const std::string& entry : entries) script += (script.size() > 1 ? "," : "") + entry;
+    return script + "]";
+  }
+
+  // Runs the testbed against `server` and checks that the run ends in one
+  // failure line with status 0. Returns the error text.
+  std::string Failure(const HttpsServer& server) {
+    ProcessResult r = RunProgram(Testbed(), {}, With(server));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+    ExpectOneLine(r.err);
+    return ExpectFailureLine(r.err, "");
+  }
+
+  // Checks that `line` holds no control byte but its closing CR LF.
+  static void ExpectOneLine(const std::string& line) {
+    ASSERT_TRUE(line.ends_with("\r\n")) << line;
+    for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      const bool c1 = byte == 0xc2 && static_cast<unsigned char>(line[i + 1]) <= 0x9f;
+      EXPECT_FALSE(byte < 0x20 || byte == 0x7f || c1) << "control byte at " << i << ": " << line;
+    }
+  }
+};
+
+// The bombs hold a valid reply followed by 4 GiB of spaces: valid JSON that
+// would print the table if it were decoded whole.
+TEST_F(HostileServerTest, GzipBombsEndQuicklyInBoundedMemory) {
+  const std::string bomb = R"("bomb":{"prefix":"{\"code\":0,\"data\":[]}","size":4294967296})";
+  const struct {
+    const char* name;
+    std::string script;
+    std::string error;
+  } cases[] = {
+      // 4.3 MB expanding to 4 GiB: decoding stops at the bound.
+      {"one layer", "[{" + bomb + "}]", "reply body larger than 64 MiB"},
+      // 10 KB gzipped twice: "gzip, gzip" is not decoded at all.
+      {"two layers", "[{" + bomb + R"(,"encode":["gzip"]}])",
+       "json: "},
+  };
+  constexpr long kLimitMiB = 256;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpsServer server({.script = c.script});
+    ASSERT_TRUE(server.ok());
+    std::vector<std::string> argv = {Testbed()};
+    if (kLimitMemory) {
+      argv.insert(argv.begin(),
+                  {"/usr/bin/prlimit", "--as=" + std::to_string(kLimitMiB << 20), "--"});
+    }
+    ProcessResult r = RunProcess(argv, With(server));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+    ExpectOneLine(r.err);
+    EXPECT_TRUE(ExpectFailureLine(r.err, "").starts_with(c.error)) << r.err;
+    // Well inside the 5-second limit: the bound ends the run, not the clock.
+    EXPECT_LT(r.seconds, 4.0);
+    if (kLimitMemory) {
+      EXPECT_LT(r.max_rss_kib, kLimitMiB << 10);
+    }
+    std::printf("[ bomb     ] %s: %.2f s, peak RSS %ld KiB\n", c.name, r.seconds, r.max_rss_kib);
+  }
+}
+
+TEST_F(HostileServerTest, OnlyAReplyCodedExactlyGzipIsDecoded) {
+  const std::string json = R"({\"code\":0,\"data\":[{\"currencyENName\":\"USD\"}]})";
+  const struct {
+    const char* name;
+    std::string entry;
+    std::string error;  // the start of the error text; empty: success
+  } cases[] = {
+      {"gzip", R"("encode":["gzip"])", ""},
+      {"GZIP in capitals", R"("encode":["gzip"],"headers":[["Content-Encoding"," GZIP "]])", ""},
+      {"several members are read whole", R"("encode":["gzip-members"])", ""},
+      {"trailer missing", R"("encode":["gzip-no-trailer"])", "gzip: unexpected EOF"},
+      {"cut after a sync flush", R"("encode":["gzip-sync-flush"])", "gzip: unexpected EOF"},
+      {"bad CRC", R"("encode":["gzip-bad-crc"])", "gzip: incorrect data check"},
+      // Anything else reaches the JSON decoder as sent.
+      {"deflate is not decoded", R"("encode":["deflate"])", "json: "},
+      // Plain JSON under a label: decoding it would fail.
+      {"a deflate label", R"("headers":[["Content-Encoding","deflate"]])", ""},
+      {"a gzip, gzip label", R"("headers":[["Content-Encoding","gzip, gzip"]])", ""},
+      {"gzip on two lines",
+       R"("headers":[["Content-Encoding","gzip"],["Content-Encoding","gzip"]])", ""},
+      {"an unknown coding", R"("headers":[["Content-Encoding","x-unknown"]])", ""},
+  };
+  std::vector<std::string> entries;
+  for (const auto& c : cases) entries.push_back(R"({"body":")" + json + "\"," + c.entry + "}");
+  HttpsServer server({.script = OneEntryPerRun(entries)});
+  ASSERT_TRUE(server.ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.error.empty()) {
+      ProcessResult r = RunProgram(Testbed(), {}, With(server));
+      EXPECT_EQ(r.err, "");
+      EXPECT_NE(r.out.find("| USD "), std::string::npos) << r.out;
+    } else {
+      std::string error = Failure(server);
+      EXPECT_TRUE(error.starts_with(c.error)) << error;
+    }
+  }
+}
+
+TEST_F(HostileServerTest, ControlBytesReachTheFailureLineEscaped) {
+  const struct {
+    const char* name;
+    std::string entry;
+    std::string error;
+  } cases[] = {
+      {"Location with a title and a colour sequence",
+       R"({"status":302,"headers":[["Location","https://127.0.0.1:1/x\u001b]0;PWNED\u0007\u001b[31m"]]})",
+       R"(Post "https://127.0.0.1:1/x\x1b]0;PWNED\a\x1b[31m": )"},
+      // CR would let the body overwrite the time stamp, LF would break the
+      // line; DEL and C1 are controls too. The rest is kept byte for byte.
+      {"body of a non-zero code",
+       R"({"body":"{\"code\":1,\r\"message\":\"2099/01/01 \u007f\u009b31m 失败\\\\\"}\r\n"})",
+       R"(resp code is 1, body is {"code":1,\r"message":"2099/01/01 \x7f\u009b31m 失败\\"}\r\n)"},
+      {"reply starting with a byte order mark", R"({"body":"\ufeff{\"code\":0}"})",
+       "json: parse error at line 1, column 1: syntax error while parsing value - byte order mark"},
+  };
+  std::vector<std::string> entries;
+  for (const auto& c : cases) entries.push_back(c.entry);
+  HttpsServer server({.script = OneEntryPerRun(entries)});
+  ASSERT_TRUE(server.ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error = Failure(server);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+  }
+}
+
+// The time limit covers the whole exchange, and its text says so: after a
+// slow redirect the last request has had only part of the five seconds.
+TEST_F(HostileServerTest, RedirectChainTimeOutCountsTheWholeExchange) {
+  const std::string script = R"([{"delay":1.5,"status":302,"headers":[["Location","/slow"]]},)"
+                             R"({"stall":true}])";
+  HttpsServer server({.script = script});
+  ASSERT_TRUE(server.ok());
+  ProcessResult r = RunProgram(Testbed(), {}, With(server));
+  EXPECT_EQ(r.status, 0);
+  std::string error = ExpectFailureLine(r.err, "Post \"" + server.Url("/slow") + "\": ");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(error, m, std::regex(R"(timed out after (\d+) milliseconds)")))
+      << error;
+  EXPECT_GE(std::stol(m[1]), 4900) << error;
+  EXPECT_LT(r.seconds, 7.0);
+}
+
 TEST(FailureLineTest, FormatsStampAndMessage) {
   std::tm when{};
   when.tm_year = 2025 - 1900;

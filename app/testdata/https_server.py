@@ -11,8 +11,22 @@ beyond the list. Fields of an entry (all optional):
   status      HTTP status code (default 200)
   headers     list of [name, value] pairs sent as given
   body        reply body as text (UTF-8), or
-  body_file   path of a file whose bytes are the body
-  gzip        true: send the body gzip-compressed with Content-Encoding: gzip
+  body_file   path of a file whose bytes are the body, or
+  bomb        {"prefix": text, "size": n}: one gzip member of the prefix
+              followed by n spaces, built without holding the spaces, so n
+              may be many GiB; the member is valid, trailer included, and
+              counts as the first coding applied
+  encode      list of codings applied to the body in order, each "gzip",
+              "deflate" (zlib format) or one of these gzip forms:
+                gzip-members     two members, the body split at its middle
+                gzip-no-trailer  the member without its 8-byte trailer
+                gzip-sync-flush  compressed and sync-flushed, then cut: no
+                                 final block, no trailer
+                gzip-bad-crc     the trailer's CRC-32 changed
+              Content-Encoding lists them ("gzip" for every gzip form) unless
+              the entry's headers carry one
+  gzip        true: shorthand for "encode": ["gzip"]
+  delay       seconds to wait before answering
   truncate    announce the full Content-Length but send only this many body
               bytes, then close the connection
   stall       true: read the request and never answer
@@ -35,6 +49,95 @@ import ssl
 import sys
 import threading
 import time
+import zlib
+
+
+def crc32_combine(crc1, crc2, len2):
+    """The CRC-32 of A + B from crc1 = CRC(A), crc2 = CRC(B) and len(B)."""
+    def times(matrix, vector):
+        result, i = 0, 0
+        while vector:
+            if vector & 1:
+                result ^= matrix[i]
+            vector >>= 1
+            i += 1
+        return result
+
+    def square(matrix):
+        return [times(matrix, matrix[n]) for n in range(32)]
+
+    if len2 == 0:
+        return crc1
+    odd = [0xEDB88320] + [1 << n for n in range(31)]  # one zero bit
+    even = square(odd)  # two zero bits
+    odd = square(even)  # four zero bits
+    while True:
+        even = square(odd)  # the first pass: one zero byte
+        if len2 & 1:
+            crc1 = times(even, crc1)
+        len2 >>= 1
+        if not len2:
+            break
+        odd = square(even)
+        if len2 & 1:
+            crc1 = times(odd, crc1)
+        len2 >>= 1
+        if not len2:
+            break
+    return crc1 ^ crc2
+
+
+GZIP_HEADER = b"\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff"
+
+
+def gzip_bomb(prefix, size):
+    """One gzip member of prefix + size spaces. After a full flush deflate
+    starts afresh, so one flushed MiB of spaces is a block that can be
+    repeated; the CRC of the repeats is combined, never computed over them."""
+    mib = 1 << 20
+    chunk = b" " * mib
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    out = [GZIP_HEADER, c.compress(prefix) + c.flush(zlib.Z_FULL_FLUSH)]
+    block = c.compress(chunk) + c.flush(zlib.Z_FULL_FLUSH)
+    again = c.compress(chunk) + c.flush(zlib.Z_FULL_FLUSH)
+    assert block == again, "deflate blocks after a full flush differ"
+    crc = zlib.crc32(prefix)
+    chunk_crc, repeats = zlib.crc32(chunk), size // mib
+    out.append(block * repeats)
+    # CRC of `repeats` chunks, by doubling.
+    run_crc, run_len, bit = chunk_crc, mib, 1
+    while bit <= repeats:
+        if repeats & bit:
+            crc = crc32_combine(crc, run_crc, run_len)
+        run_crc = crc32_combine(run_crc, run_crc, run_len)
+        run_len *= 2
+        bit <<= 1
+    tail = b" " * (size % mib)
+    out.append(c.compress(tail) + c.flush(zlib.Z_FINISH))
+    crc = crc32_combine(crc, zlib.crc32(tail), len(tail))
+    out.append(crc.to_bytes(4, "little") + ((len(prefix) + size) & 0xFFFFFFFF).to_bytes(4, "little"))
+    return b"".join(out)
+
+
+def encode(body, coding):
+    """Applies one coding of an entry's "encode" list."""
+    if coding == "deflate":
+        return zlib.compress(body)
+    if coding == "gzip":
+        return gzip.compress(body)
+    if coding == "gzip-members":
+        half = len(body) // 2
+        return gzip.compress(body[:half]) + gzip.compress(body[half:])
+    if coding == "gzip-no-trailer":
+        return gzip.compress(body)[:-8]
+    if coding == "gzip-sync-flush":
+        c = zlib.compressobj(9, zlib.DEFLATED, 31)
+        return c.compress(body) + c.flush(zlib.Z_SYNC_FLUSH)
+    if coding == "gzip-bad-crc":
+        member = bytearray(gzip.compress(body))
+        member[-8] ^= 0x01
+        return bytes(member)
+    raise ValueError("unknown coding " + coding)
 
 
 def parse_args():
@@ -144,15 +247,23 @@ class Server:
             while conn.recv(65536):
                 pass
             return False
+        time.sleep(float(entry.get("delay", 0)))
         if "body_file" in entry:
             with open(entry["body_file"], "rb") as f:
                 body = f.read()
+        elif "bomb" in entry:
+            bomb = entry["bomb"]
+            body = gzip_bomb(bomb.get("prefix", "").encode("utf-8"), int(bomb["size"]))
         else:
             body = entry.get("body", "").encode("utf-8")
         headers = [(str(n), str(v)) for n, v in entry.get("headers", [])]
-        if entry.get("gzip"):
-            body = gzip.compress(body)
-            headers.append(("Content-Encoding", "gzip"))
+        codings = entry.get("encode", ["gzip"] if entry.get("gzip") else [])
+        for coding in codings:
+            body = encode(body, coding)
+        names = (["gzip"] if "bomb" in entry else []) + [
+            "gzip" if c.startswith("gzip") else c for c in codings]
+        if names and not any(n.lower() == "content-encoding" for n, _ in headers):
+            headers.append(("Content-Encoding", ", ".join(names)))
         if not any(n.lower() == "content-length" for n, _ in headers):
             headers.append(("Content-Length", str(len(body))))
         status = int(entry.get("status", 200))

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,10 +77,14 @@ pid_t Spawn(const std::vector<std::string>& argv, const ProcessOptions& options,
   return pid;
 }
 
-int WaitStatus(pid_t pid) {
+// Waits for `pid`; returns its exit status (-1 after a signal) and, when
+// `max_rss_kib` is given, its peak resident memory.
+int WaitStatus(pid_t pid, long* max_rss_kib = nullptr) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  if (max_rss_kib != nullptr) *max_rss_kib = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -126,7 +131,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   for (auto& f : fds) {
     if (f.fd >= 0) close(f.fd);
   }
-  result.status = WaitStatus(pid);
+  result.status = WaitStatus(pid, &result.max_rss_kib);
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return result;
 }
