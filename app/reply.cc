@@ -219,7 +219,7 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
     }
     if (slot == Slot::kQuoteField) {
       TakeSlot();
-      body_.Data.back().*kQuoteFields[quote_field_] = std::move(value);
+      body_.Data.back().*kQuoteFields[static_cast<std::size_t>(quote_field_)] = std::move(value);
       return true;
     }
     return Scalar("string");
@@ -326,7 +326,9 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
       case Slot::kData: target = "GetLatestBody.data of type []GetLatestData"; break;
       case Slot::kQuote: target = "GetLatestBody.data of type GetLatestData"; break;
       case Slot::kQuoteField:
-        target = "GetLatestBody.data." + std::string(kQuoteKeys[quote_field_]) + " of type string";
+        target = "GetLatestBody.data." +
+                 std::string(kQuoteKeys[static_cast<std::size_t>(quote_field_)]) +
+                 " of type string";
         break;
       case Slot::kIgnore: return;
     }
