@@ -18,11 +18,11 @@ TEST(QuoteTextTest, EscapesLikeGo) {
       {"\x1b]0;PWNED\a\x1b[31m", R"("\x1b]0;PWNED\a\x1b[31m")"},
       {"是", R"("是")"},
       {"\xc2\x85\xc2\x9b", R"("\u0085\u009b")"},  // C1 controls
-      {"\xc2\xa0", R"("\u00a0")"},           // no-break space is not printable
-      {"\xe2\x80\xa8", R"("\u2028")"},       // line separator
-      {"\xf3\xa0\x80\x81", R"("\U000e0001")"},  // language tag (format)
-      {"\xff\xc3 \x9b", R"("\xff\xc3 \x9b")"},  // invalid bytes one by one
-      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},  // encoded surrogate
+      {"\xc2\xa0", R"("\u00a0")"},                // no-break space is not printable
+      {"\xe2\x80\xa8", R"("\u2028")"},            // line separator
+      {"\xf3\xa0\x80\x81", R"("\U000e0001")"},    // language tag (format)
+      {"\xff\xc3 \x9b", R"("\xff\xc3 \x9b")"},    // invalid bytes one by one
+      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},      // encoded surrogate
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
@@ -42,7 +42,9 @@ TEST(EscapeControlsTest, SpellsControlsAndKeepsTheRest) {
       {"\xc2\x80\xc2\x9f", R"(\u0080\u009f)"},
       // Invalid UTF-8: bytes an 8-bit terminal takes for C1 controls are
       // escaped, others are kept.
-      {"\x9b" "31m\x80\xa0\xff\xc3", "\\x9b31m\\x80\xa0\xff\xc3"},
+      {"\x9b"
+       "31m\x80\xa0\xff\xc3",
+       "\\x9b31m\\x80\xa0\xff\xc3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
@@ -61,7 +63,9 @@ TEST(ShowControlsTest, ReplacesControlsByVisibleCharacters) {
       {"USD\x1b[", "USD\u241b["},
       {"a\tb\r\n", "a\u2409b\u240d\u240a"},
       {"\x7f", "\u2421"},
-      {"\xc2\x85\xc2\x9b" "x\x9b", "\ufffd\ufffdx\ufffd"},
+      {"\xc2\x85\xc2\x9b"
+       "x\x9b",
+       "\ufffd\ufffdx\ufffd"},
       {"\xa0\xff", "\xa0\xff"},  // other invalid bytes are kept
   };
   for (const auto& c : cases) {
