@@ -168,13 +168,14 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
 
   // The first type error met; a syntax error found later still wins.
   const std::string& type_error() const { return type_error_; }
+  // Set when the parser stopped: at a syntax error or at too many quotes.
   const std::string& syntax_error() const { return syntax_error_; }
 
   bool null() override {
     if (skip_depth_ > 0) return true;
     Slot slot = TakeSlot();
     if (slot == Slot::kData) body_.Data.clear();
-    if (slot == Slot::kQuote) body_.Data.emplace_back();
+    if (slot == Slot::kQuote) return AddQuote();
     return true;
   }
   bool boolean(bool) override { return Scalar("bool"); }
@@ -235,7 +236,7 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
     if (slot == Slot::kBody) {
       frames_.push_back(Frame::kBody);
     } else if (slot == Slot::kQuote) {
-      body_.Data.emplace_back();
+      if (!AddQuote()) return false;
       frames_.push_back(Frame::kQuote);
     } else {
       if (slot != Slot::kIgnore) TypeError("object", slot);
@@ -285,6 +286,17 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
   }
 
  private:
+  // Starts the next quote, or stops the parser when the list is full.
+  bool AddQuote() {
+    if (body_.Data.size() >= kMaxQuotes) {
+      syntax_error_ = "json: more than " + std::to_string(kMaxQuotes) +
+                      " quotes in GetLatestBody.data";
+      return false;
+    }
+    body_.Data.emplace_back();
+    return true;
+  }
+
   // Objects and arrays end alike: leave a skipped value or close a frame.
   bool EndContainer() {
     if (skip_depth_ > 0) {

@@ -14,21 +14,27 @@
 //   DecodeResult r = DecodeGetLatestBody(R"({"code":0,"data":[]})");
 //   // r.error is empty, r.body.Code == 0, r.body.Data is empty
 //
-// A reply that starts with a byte order mark is malformed. Error texts hold
-// no control character: C0, DEL and C1 controls from the reply are written
-// as "<U+XXXX>".
+// A reply with more than kMaxQuotes quotes fails: three bytes of reply
+// ("{},") would otherwise cost a record of several hundred bytes and a table
+// row each. A reply that starts with a byte order mark is malformed. Error
+// texts hold no control character: C0, DEL and C1 controls from the reply
+// are written as "<U+XXXX>".
 //
 // Note: bytes that are not valid UTF-8 are read as U+FFFD each, as the
 // reply's producer may not send clean UTF-8.
 #ifndef MORAVEL_APP_REPLY_H_
 #define MORAVEL_APP_REPLY_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "app/error.h"
 #include "app/quote.h"
 
 namespace moravel::app {
+
+// Far above the few dozen currencies the bank quotes.
+inline constexpr std::size_t kMaxQuotes = 10000;
 
 struct DecodeResult {
   GetLatestBody body{};

@@ -126,6 +126,22 @@ TEST(DecodeGetLatestBodyTest, RejectedReplies) {
   }
 }
 
+TEST(DecodeGetLatestBodyTest, BoundsTheNumberOfQuotes) {
+  auto reply = [](std::size_t quotes, std::string_view element) {
+    std::string json = R"({"code":0,"data":[)";
+    for (std::size_t i = 0; i < quotes; ++i) json.append(i > 0 ? "," : "").append(element);
+    return json + "]}";
+  };
+  for (std::string_view element : {"{}", "null"}) {
+    SCOPED_TRACE(element);
+    DecodeResult full = DecodeGetLatestBody(reply(kMaxQuotes, element));
+    ASSERT_FALSE(full.error) << full.error.Text();
+    EXPECT_EQ(full.body.Data.size(), kMaxQuotes);
+    DecodeResult over = DecodeGetLatestBody(reply(kMaxQuotes + 1, element));
+    EXPECT_EQ(over.error.Text(), "json: more than 10000 quotes in GetLatestBody.data");
+  }
+}
+
 TEST(DecodeGetLatestBodyTest, DeepNestingInUnknownKeyIsSkipped) {
   std::string json = R"({"code":0,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
   DecodeResult r = DecodeGetLatestBody(json);
