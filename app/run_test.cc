@@ -315,6 +315,20 @@ TEST_F(HostileServerTest, GzipBombsEndQuicklyInBoundedMemory) {
   }
 }
 
+// With less memory than the bound needs, the run still ends in the failure
+// line: no allocation failure escapes.
+TEST_F(HostileServerTest, RunningOutOfMemoryEndsInTheFailureLine) {
+  if (!kLimitMemory) GTEST_SKIP() << "sanitized build";
+  HttpsServer server({.script = R"([{"bomb":{"prefix":"{}","size":4294967296}}])"});
+  ASSERT_TRUE(server.ok());
+  ProcessResult r = RunProcess({"/usr/bin/prlimit", "--as=" + std::to_string(96 << 20), "--",
+                                Testbed()},
+                               With(server));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ExpectFailureLine(r.err, ""), "out of memory");
+}
+
 TEST_F(HostileServerTest, OnlyAReplyCodedExactlyGzipIsDecoded) {
   const std::string json = R"({\"code\":0,\"data\":[{\"currencyENName\":\"USD\"}]})";
   const struct {
