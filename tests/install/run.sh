@@ -4,7 +4,7 @@
 # a header that is not installed; a CMake package and a pkg-config file that
 # build and link the consumer in consumer/; the program and its manual page.
 #
-# Usage: run.sh --build DIR --source DIR --work DIR --cxx COMPILER --version X.Y.Z
+# Usage: run.sh --build DIR --source DIR --work DIR --cxx COMPILER --version X.Y.Z --app ON|OFF
 set -euo pipefail
 
 while [ $# -gt 0 ]; do
@@ -14,6 +14,7 @@ while [ $# -gt 0 ]; do
     --work) work=$2 ;;
     --cxx) cxx=$2 ;;
     --version) version=$2 ;;
+    --app) app=$2 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift 2
@@ -84,9 +85,13 @@ else
   cat "$work/pkgconfig.log" >&2
 fi
 
-# The quote tool and its manual page.
-[ -x "$prefix/bin/moravel" ] || fail "bin/moravel is not installed"
-[ -f "$prefix/share/man/man1/moravel.1" ] || fail "share/man/man1/moravel.1 is not installed"
+# The quote tool and its manual page, when the build has them.
+if [ "$app" = ON ]; then
+  [ -x "$prefix/bin/moravel" ] || fail "bin/moravel is not installed"
+  [ -f "$prefix/share/man/man1/moravel.1" ] || fail "share/man/man1/moravel.1 is not installed"
+elif [ -e "$prefix/bin" ]; then
+  fail "a build without the quote tool installed bin/"
+fi
 
 # The README shows the consumer's program and CMakeLists.txt as they are.
 readme_has_block() {
@@ -103,4 +108,4 @@ if [ "$failures" -ne 0 ]; then
   echo "install test: $failures failure(s)" >&2
   exit 1
 fi
-echo "install test: headers, CMake package, pkg-config file, program and manual page are fine"
+echo "install test: the headers, the CMake package and the pkg-config file serve a consumer"
