@@ -39,6 +39,20 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return true;
 }
 
+// A header value without the blanks around it and the line's end.
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+bool EqualsNoCase(std::string_view s, std::string_view lower) {
+  return s.size() == lower.size() && StartsWithNoCase(s, lower);
+}
+
 using Clock = std::chrono::steady_clock;
 
 // The content codings of a reply, gathered over all its Content-Encoding
@@ -57,18 +71,6 @@ struct ContentCodings {
     }
   }
   bool OnlyGzip() const { return count == 1 && first_is_gzip; }
-
-  static std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' ||
-                          s.back() == '\n')) {
-      s.remove_suffix(1);
-    }
-    return s;
-  }
-  static bool EqualsNoCase(std::string_view s, std::string_view lower) {
-    return s.size() == lower.size() && StartsWithNoCase(s, lower);
-  }
 };
 
 // What one request of the exchange collects: the final reply's body, decoded
@@ -112,7 +114,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
       transfer->body.emplace(transfer->codings.OnlyGzip(), ReplyBody::kMaxSize);
     }
   } else if (StartsWithNoCase(line, "location:")) {
-    transfer->has_location = true;
+    // An empty Location leads nowhere: the reply is final.
+    transfer->has_location = !Trim(line.substr(9)).empty();
   } else if (StartsWithNoCase(line, "content-encoding:")) {
     transfer->codings.Add(line.substr(17));
   }

@@ -167,11 +167,16 @@ TEST_F(QuoteClientTest, FollowsRedirects) {
 
 TEST_F(QuoteClientTest, OtherThreeHundredsAreFinalReplies) {
   // Only 301, 302, 303, 307 and 308 are redirects; any other reply, even one
-  // with a Location, is the answer.
-  for (int status : {300, 305, 306}) {
+  // with a Location, is the answer, and so is a redirect with an empty
+  // Location.
+  const struct {
+    int status;
+    const char* location;
+  } cases[] = {{300, "/moved"}, {305, "/moved"}, {306, "/moved"}, {302, ""}};
+  for (const auto& [status, location] : cases) {
     SCOPED_TRACE(status);
     HttpsServer server({.script = Script(R"({"status":)" + std::to_string(status) +
-                                         R"(,"headers":[["Location","/moved"]],)"
+                                         R"(,"headers":[["Location",")" + location + R"("]],)"
                                          R"("body":"{\"code\":0,\"data\":[{}]}"},)"
                                          R"({"body":"{\"code\":0,\"data\":[]}"})")});
     ASSERT_TRUE(server.ok());
