@@ -100,8 +100,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     transfer->status = 0;
     // A status has three digits; more are not read, so none can overflow.
     std::size_t first = space == std::string_view::npos ? line.size() : space + 1;
-    for (std::size_t i = first; i < line.size() && i < first + 3 && line[i] >= '0' && line[i] <= '9';
-         ++i) {
+    for (std::size_t i = first;
+         i < line.size() && i < first + 3 && line[i] >= '0' && line[i] <= '9'; ++i) {
       transfer->status = transfer->status * 10 + (line[i] - '0');
     }
     transfer->has_location = false;
@@ -178,7 +178,8 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
   if (!easy) return PostFailure(url, curl_easy_strerror(CURLE_FAILED_INIT));
   // The client asks for gzip itself and decodes it itself (see OnBody);
   // libcurl's own decoding stays off.
-  std::unique_ptr<curl_slist, SlistDeleter> list(curl_slist_append(nullptr, "Accept-Encoding: gzip"));
+  std::unique_ptr<curl_slist, SlistDeleter> list(
+      curl_slist_append(nullptr, "Accept-Encoding: gzip"));
   if (!list) return PostFailure(url, curl_easy_strerror(CURLE_OUT_OF_MEMORY));
   for (const std::string& header : headers) {
     curl_slist* grown = curl_slist_append(list.get(), header.c_str());
@@ -258,8 +259,7 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
     long status = 0;
     char* location = nullptr;
     if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || !IsRedirect(status) ||
-        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
-        location == nullptr) {
+        curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || location == nullptr) {
       break;  // the final reply
     }
     current_url = location;

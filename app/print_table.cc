@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/escape.h"
+#include "moravel/base/writer.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
-#include "moravel/base/writer.h"
 #include "moravel/table.h"
 
 namespace moravel::app {
@@ -39,9 +39,9 @@ void PrintTable(const std::vector<GetLatestData>& quotes) {
     // the terminal, so they are shown as visible characters instead. Cash
     // buying comes before the foreign-exchange selling price.
     (void)t->Append(std::vector<std::string>{
-        ShowControls(q.CurrencyCHName), ShowControls(q.CurrencyENName),
-        ShowControls(q.ForeignBuy), ShowControls(q.CashBuy), ShowControls(q.ForeignSell),
-        ShowControls(q.CashSell), ShowControls(q.PublishDate + " " + q.PublishTime)});
+        ShowControls(q.CurrencyCHName), ShowControls(q.CurrencyENName), ShowControls(q.ForeignBuy),
+        ShowControls(q.CashBuy), ShowControls(q.ForeignSell), ShowControls(q.CashSell),
+        ShowControls(q.PublishDate + " " + q.PublishTime)});
   }
   (void)t->Render();
 

@@ -289,8 +289,8 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
   // Starts the next quote, or stops the parser when the list is full.
   bool AddQuote() {
     if (body_.Data.size() >= kMaxQuotes) {
-      syntax_error_ = "json: more than " + std::to_string(kMaxQuotes) +
-                      " quotes in GetLatestBody.data";
+      syntax_error_ =
+          "json: more than " + std::to_string(kMaxQuotes) + " quotes in GetLatestBody.data";
       return false;
     }
     body_.Data.emplace_back();
