@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs an already-built tree into a temporary prefix and checks what a
 # consumer gets: exactly the engine's public headers, none of which includes
-# a header that is not installed; a CMake package and a pkg-config file that
+# a header that is not installed, and examples/ using installed headers only;
+# a CMake package and a pkg-config file that
 # build and link the consumer in consumer/; the program and its manual page.
 #
 # Usage: run.sh --build DIR --source DIR --work DIR --cxx COMPILER --version X.Y.Z --app ON|OFF
@@ -52,6 +53,13 @@ while IFS= read -r line; do
   target=$(sed -E 's/.*#include [<"](moravel\/[^">]+)[">].*/\1/' <<<"$line")
   [ -f "$prefix/include/$target" ] || fail "${file#"$prefix/"} includes $target, which is not installed"
 done < <(grep -rE '^\s*#\s*include [<"]moravel/' "$prefix/include" || true)
+
+# The examples, which a newcomer copies, use installed headers only.
+while IFS= read -r line; do
+  file=${line%%:*}
+  target=$(sed -E 's/.*#include [<"]([^">]+)[">].*/\1/' <<<"$line")
+  [ -f "$prefix/include/$target" ] || fail "examples/${file##*/} includes $target, which is not installed"
+done < <(grep -E '^\s*#\s*include [<"]moravel/' "$source"/examples/*.cc || true)
 
 # All installed headers together compile against the prefix alone.
 export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name moravel.pc)")
