@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs an already-built tree into a temporary prefix and checks what a
 # consumer gets: exactly the engine's public headers, none of which includes
-# a header that is not installed, and examples/ using installed headers only;
-# a CMake package and a pkg-config file that
-# build and link the consumer in consumer/; the program and its manual page.
+# a header that is not installed (nor does any of examples/); a CMake package
+# and a pkg-config file that build and link the consumer in consumer/; the
+# program and its manual page.
 #
 # Usage: run.sh --build DIR --source DIR --work DIR --cxx COMPILER --version X.Y.Z --app ON|OFF
 set -euo pipefail
