@@ -18,6 +18,7 @@
 //     first 512 bytes (then "…"), an error (std::error_code, an exception or
 //     std::exception_ptr) its message, a value with a `String()` member its
 //     result;
+//   - a record (record.h) is its listed fields' texts joined by spaces;
 //   - any other range is "[a b c]" from its elements, an enum its underlying
 //     integer, and anything printable with `<<` its printed form.
 // A type that none of these accept does not compile.
@@ -81,6 +82,10 @@ concept ByteString =
 // A list of values given as one row input: a range that is not a text.
 template <typename T>
 concept ValueList = !TextLike<T> && std::ranges::input_range<std::remove_cvref_t<T>>;
+
+// A struct whose fields are listed with MORAVEL_TABLE_FIELDS (record.h).
+template <typename T>
+concept ListedRecord = requires(const T* record) { MoravelTableFields(record); };
 
 namespace internal {
 
@@ -163,6 +168,10 @@ std::string convertToString(T&& value);
 
 namespace internal {
 
+// A record's field texts joined by spaces (defined in record.h).
+template <ListedRecord R>
+std::string RecordText(const R& record);
+
 // The text of one element of `Range`; proxies such as std::vector<bool>'s
 // are read as the element type first.
 template <typename Range, typename E>
@@ -215,6 +224,8 @@ std::string convertToString(T&& value) {
     return internal::ErrorText(value);
   } else if constexpr (Stringer<V>) {
     return std::string(value.String());
+  } else if constexpr (ListedRecord<V>) {
+    return internal::RecordText(value);
   } else if constexpr (std::ranges::input_range<V>) {
     std::string out = "[";
     bool first = true;

@@ -30,6 +30,8 @@
 #include "moravel/cell_row.h"
 #include "moravel/config.h"
 #include "moravel/convert.h"
+#include "moravel/record.h"
+#include "moravel/stringer.h"
 #include "moravel/base/error.h"
 #include "moravel/base/logger.h"
 #include "moravel/base/writer.h"
@@ -94,11 +96,13 @@ class Table {
     storePrepared(footers_, err ? std::vector<std::string>{} : std::move(cells), config_.Footer);
   }
 
-  // Stores one row: the single value given (a list gives a cell per element),
-  // or the values given, one cell each; converted to text now with the row
-  // filters in force, prepared at render time. No values store a row of no
-  // cells. Returns an error only when streaming has begun, which this engine
-  // does not offer.
+  // Stores one row: the single value given (a list gives a cell per element,
+  // a record one per listed field, see record.h), or the values given, one
+  // cell each; converted to text now with the row filters and converters
+  // (stringer.h) in force, prepared at render time. No values store a row of
+  // no cells. With Behavior.Structs.AutoHeader on, a record appended to a
+  // table with neither header nor rows also sets the header. Returns an
+  // error only when streaming has begun, which this engine does not offer.
   template <typename... Args>
   Error Append(Args&&... args) {
     ensureInitialized();
@@ -106,9 +110,17 @@ class Table {
       return Error::Wrap("failed to stream append row", Error("streaming is not available"));
     }
     if constexpr (sizeof...(Args) == 1) {
-      return appendInput(std::forward<Args>(args)...);
+      using R = typename HeaderRecord<std::remove_cvref_t<Args>...>::type;
+      if constexpr (!std::is_void_v<R>) {
+        if (config_.Behavior.Structs.AutoHeader.Enabled() && headers_.empty() && rows_.empty()) {
+          Header(RecordHeader<R>(config_.Behavior.Structs.Tags));
+        }
+      }
+    }
+    if constexpr (sizeof...(Args) == 1) {
+      return appendRow(std::forward<Args>(args)...);
     } else {
-      return appendInput(std::forward_as_tuple(std::forward<Args>(args)...));
+      return appendRow(std::forward_as_tuple(std::forward<Args>(args)...));
     }
   }
 
@@ -132,6 +144,10 @@ class Table {
   const std::vector<std::vector<std::string>>& footers() const { return footers_; }
   bool hasPrinted() const { return hasPrinted_; }
   const base::Logger& logger() const { return logger_; }
+  // The caller's converters (stringer.h); WithStringer adds to them.
+  Stringers& stringers() { return stringers_; }
+  // Adds a counter that sees every byte written from now on (counter.h).
+  void AddCounter(std::shared_ptr<Counter> counter) { counters_.push_back(std::move(counter)); }
   // The debug trace; only the debug logger writes here.
   const std::string& trace() const { return *trace_; }
 
@@ -144,6 +160,19 @@ class Table {
   void ensureInitialized();
 
  private:
+  // Converts and stores one row input, through the caller's converters and
+  // the record rules when the input may need them (record.h).
+  template <typename Input>
+  Error appendRow(Input&& input) {
+    if constexpr (!internal::kNeedsRowContext<std::remove_cvref_t<Input>>) {
+      if (stringers_.empty()) return appendInput(std::forward<Input>(input));
+    }
+    auto [cells, err] = ConvertRow(input, config_.Behavior.Structs.Tags, stringers_, config_.Row);
+    if (err) return err;
+    rows_.push_back(CellRow::Store(cells, rowText_));
+    return {};
+  }
+
   // Converts and stores one row input. Texts without filters are copied
   // straight into the row's storage.
   template <typename Input>
@@ -197,6 +226,7 @@ class Table {
   base::Logger logger_;
   std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
   bool loggerCreated_ = false;
+  Stringers stringers_;  // with their cache, the table's stringerCache
 };
 
 // Returns a table writing to `writer` with `opts` applied in order.
@@ -217,6 +247,21 @@ Option WithConfig(Config config);
 
 // The option that replaces the renderer.
 Option WithRenderer(std::shared_ptr<renderer::Renderer> r);
+
+// The option that registers `fn` as the converter of values of type `T`
+// (stringer.h); `fn` takes a `const T&` and returns a text or a list of texts.
+template <typename T, typename F>
+Option WithStringer(F fn) {
+  return [fn = std::move(fn)](Table& t) { t.stringers().Add<T>(fn); };
+}
+
+// The same with `T` taken from `fn`'s one parameter.
+template <typename F>
+  requires requires(F f) { std::function{f}; }
+Option WithStringer(F fn) {
+  using Arg = typename internal::StringerArg<decltype(std::function{fn})>::type;
+  return WithStringer<Arg>(std::move(fn));
+}
 
 }  // namespace moravel::table
 

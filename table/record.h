@@ -1,0 +1,365 @@
+// Records: rows from plain structs whose fields are listed next to them.
+//
+// C++ cannot walk a struct's fields at run time, so a struct becomes a record
+// by listing its fields once, at namespace scope in the struct's own
+// namespace:
+//
+//   struct Quote {
+//     std::string name;
+//     std::string code;
+//     double price = 0;
+//     std::string note;
+//   };
+//   MORAVEL_TABLE_FIELDS(Quote, name, code, (price, R"(json:"price_cny")"),
+//                        (note, R"(json:"-")"))
+//
+// A field is listed by its name, or as (name, "tags") with Go-style tags:
+// space-separated key:"value" pairs whose value runs up to an optional comma
+// (`json:"price_cny,omitempty"` names the field "price_cny").
+//
+// Rules, in order:
+//   - Append(quote) (or a pointer to one; a null pointer is one empty cell)
+//     stores one cell per listed field, in listed order, each converted as
+//     Append converts one value (a caller's converter first, see stringer.h).
+//   - The tag kinds in Behavior.Structs.Tags are tried in order ("json", then
+//     "db" by default); the first kind the field has a non-empty tag for
+//     decides: "-" leaves the field out of header and row alike, any other
+//     value is the field's header name. A field with no such tag is named by
+//     its identifier.
+//   - With Behavior.Structs.AutoHeader on, the first record appended to a
+//     table that has neither header nor rows sets the header from those
+//     names; they are header text, so the header's AutoFormat applies
+//     ("price_cny" reads "PRICE CNY" by default).
+//   - A record inside a record, a list or among several values is one cell:
+//     the texts of its fields joined by one space.
+//   - A record with its own text form (Format() or String()) is that text;
+//     listing it changes nothing.
+// A struct that is not listed still has no text form and does not compile.
+//
+// Note: list the fields in the struct's namespace (the engine finds the list
+// by argument-dependent lookup), and not inside a class.
+#ifndef MORAVEL_TABLE_RECORD_H_
+#define MORAVEL_TABLE_RECORD_H_
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <ranges>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "moravel/convert.h"
+#include "moravel/stringer.h"
+
+namespace moravel::table {
+
+// One listed field of `R`: its identifier, its tag text and its member.
+template <typename R, typename M>
+struct FieldInfo {
+  std::string_view name;
+  std::string_view tags;
+  M R::*member;
+};
+
+// Returns the value of tag `key` in Go-style `tags` (`json:"a,omitempty"
+// db:"b"`), up to its first comma, or nullopt when the key is absent.
+// Note: a present but empty value (`json:",omitempty"`) returns "".
+std::optional<std::string_view> TagValue(std::string_view tags, std::string_view key);
+
+// Returns whether a field with `tags` is kept under the tag kinds `kinds`,
+// and its header name (`identifier` when no kind has a non-empty tag).
+std::pair<bool, std::string_view> FieldHeading(std::string_view identifier, std::string_view tags,
+                                               const std::vector<std::string>& kinds);
+
+namespace internal {
+
+// The start marker of a field list, so that every listed field can follow a
+// comma.
+struct FieldListStart {};
+
+template <typename... Fields>
+constexpr std::tuple<Fields...> FieldList(FieldListStart, Fields... fields) {
+  return std::tuple<Fields...>(fields...);
+}
+
+template <typename R, typename M>
+constexpr FieldInfo<R, M> MakeField(std::string_view name, std::string_view tags, M R::*member) {
+  return FieldInfo<R, M>{name, tags, member};
+}
+
+// What conversion inside a row needs from its table: the tag kinds and the
+// caller's converters (either may be absent), and where a failure goes.
+struct FieldContext {
+  const std::vector<std::string>* tags = nullptr;
+  const Stringers* stringers = nullptr;
+  Error* error = nullptr;
+};
+
+// The failure of a value that only a converter can convert.
+Error MissingConverter();
+
+inline const std::vector<std::string>& DefaultTagKinds() {
+  static const std::vector<std::string> kinds = {"json", "db"};
+  return kinds;
+}
+
+inline const std::vector<std::string>& TagKinds(const FieldContext& ctx) {
+  return ctx.tags ? *ctx.tags : DefaultTagKinds();
+}
+
+template <typename T>
+inline constexpr bool kIsRecordPointer = false;
+template <typename T>
+  requires ListedRecord<std::remove_cv_t<T>>
+inline constexpr bool kIsRecordPointer<T*> = true;
+
+// True when converting a `T` may meet a record or a converted type, and so
+// needs the row's context.
+template <typename T>
+inline constexpr bool kNeedsRowContext =
+    (ListedRecord<T> && !Formatter<T> && !Stringer<T>) || kIsRecordPointer<T> || Converted<T>;
+template <typename... T>
+inline constexpr bool kNeedsRowContext<std::tuple<T...>> =
+    (kNeedsRowContext<std::remove_cvref_t<T>> || ...);
+template <typename T>
+inline constexpr bool kNeedsRowContext<std::optional<T>> = kNeedsRowContext<T>;
+template <typename T, typename A>
+inline constexpr bool kNeedsRowContext<std::vector<T, A>> = kNeedsRowContext<T>;
+
+template <typename T>
+std::string CellText(const FieldContext& ctx, const T& value);
+
+// Calls `fn(info, value_of_field)` for each listed field of `record` that the
+// tag kinds keep.
+template <typename R, typename Fn>
+void ForEachKeptField(const R& record, const std::vector<std::string>& kinds, Fn&& fn) {
+  std::apply(
+      [&](const auto&... fields) {
+        (
+            [&] {
+              if (FieldHeading(fields.name, fields.tags, kinds).first) {
+                fn(record.*(fields.member));
+              }
+            }(),
+            ...);
+      },
+      MoravelTableFields(static_cast<const R*>(nullptr)));
+}
+
+// One cell per kept field.
+template <typename R>
+std::vector<std::string> RecordCells(const FieldContext& ctx, const R& record) {
+  std::vector<std::string> cells;
+  ForEachKeptField(record, TagKinds(ctx),
+                   [&](const auto& value) { cells.push_back(CellText(ctx, value)); });
+  return cells;
+}
+
+template <typename R>
+std::string RecordText(const FieldContext& ctx, const R& record) {
+  std::string out;
+  bool first = true;
+  ForEachKeptField(record, TagKinds(ctx), [&](const auto& value) {
+    if (!first) out += ' ';
+    first = false;
+    out += CellText(ctx, value);
+  });
+  return out;
+}
+
+// The conversion of a record nested in a value that convertToString meets on
+// its own (a header title, say): the default tag kinds, no converters.
+template <ListedRecord R>
+std::string RecordText(const R& record) {
+  return RecordText(FieldContext{}, record);
+}
+
+inline std::string JoinCells(const std::vector<std::string>& cells) {
+  std::string out;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += cells[i];
+  }
+  return out;
+}
+
+// The text of one value that is one cell: a caller's converter first, then a
+// record's fields joined, then convertToString. Lists and optionals are
+// walked so that records and converted values inside them are found too.
+template <typename T>
+std::string CellText(const FieldContext& ctx, const T& value) {
+  if (ctx.stringers != nullptr) {
+    if (const StringerFunc* fn = ctx.stringers->Find<T>()) return JoinCells((*fn)(&value));
+  }
+  if constexpr (Converted<T>) {
+    if (ctx.error != nullptr && !*ctx.error) *ctx.error = MissingConverter();
+    return {};
+  } else if constexpr (ListedRecord<T> && !Formatter<T> && !Stringer<T>) {
+    return RecordText(ctx, value);
+  } else if constexpr (kIsRecordPointer<T>) {
+    return value == nullptr ? std::string() : RecordText(ctx, *value);
+  } else if constexpr (kIsOptional<T>) {
+    return value.has_value() ? CellText(ctx, *value) : std::string();
+  } else if constexpr (std::ranges::input_range<T> && !TextLike<T> && !ByteString<T> &&
+                       !Formatter<T> && !Stringer<T>) {
+    using Value = std::ranges::range_value_t<T>;
+    std::string out = "[";
+    bool first = true;
+    for (auto&& element : value) {
+      if (!first) out += ' ';
+      first = false;
+      if constexpr (std::same_as<std::remove_cvref_t<decltype(element)>, Value>) {
+        out += CellText(ctx, element);
+      } else {
+        out += CellText(ctx, static_cast<Value>(element));  // proxies: vector<bool>
+      }
+    }
+    out += ']';
+    return out;
+  } else {
+    return convertToString(value);
+  }
+}
+
+}  // namespace internal
+
+// Returns the header names of record type `R` under the tag kinds `kinds`,
+// one per kept field.
+template <ListedRecord R>
+std::vector<std::string> RecordHeader(const std::vector<std::string>& kinds) {
+  std::vector<std::string> names;
+  std::apply(
+      [&](const auto&... fields) {
+        (
+            [&] {
+              auto [kept, name] = FieldHeading(fields.name, fields.tags, kinds);
+              if (kept) names.emplace_back(name);
+            }(),
+            ...);
+      },
+      MoravelTableFields(static_cast<const R*>(nullptr)));
+  return names;
+}
+
+// Returns the cells of one row input converted with the table's tag kinds and
+// converters, and an error: what convertCellsToStrings returns, except that a
+// caller's converter is tried first (on the whole input, then on each element
+// of several values or of a list) and records give one cell per kept field.
+// The section's filters are applied. The error reports a converted type
+// (stringer.h) met without its converter; the cells are then empty.
+template <typename Input>
+std::pair<std::vector<std::string>, Error> ConvertRow(const Input& input,
+                                                      const std::vector<std::string>& tags,
+                                                      const Stringers& stringers,
+                                                      const CellConfig& config) {
+  using V = std::remove_cvref_t<Input>;
+  Error err;
+  const internal::FieldContext ctx{&tags, stringers.empty() ? nullptr : &stringers, &err};
+  std::vector<std::string> cells;
+  if (const StringerFunc* fn = ctx.stringers ? stringers.Find<V>() : nullptr) {
+    cells = (*fn)(&input);
+  } else if constexpr (Converted<V>) {
+    return {{}, internal::MissingConverter()};
+  } else if constexpr (internal::kIsTuple<V>) {
+    std::apply(
+        [&](const auto&... values) { (cells.push_back(internal::CellText(ctx, values)), ...); },
+        input);
+  } else if constexpr (ListedRecord<V> && !Formatter<V> && !Stringer<V>) {
+    cells = internal::RecordCells(ctx, input);
+  } else if constexpr (internal::kIsRecordPointer<V>) {
+    if (input == nullptr) {
+      cells.emplace_back();
+    } else {
+      cells = internal::RecordCells(ctx, *input);
+    }
+  } else if constexpr (ValueList<V> && !ByteString<V>) {
+    using Value = std::ranges::range_value_t<V>;
+    if constexpr (!internal::kNeedsRowContext<Value>) {
+      if (ctx.stringers == nullptr) return convertCellsToStrings(input, config);
+    }
+    for (auto&& element : input) {
+      if constexpr (std::same_as<std::remove_cvref_t<decltype(element)>, Value>) {
+        cells.push_back(internal::CellText(ctx, element));
+      } else {
+        cells.push_back(internal::CellText(ctx, static_cast<Value>(element)));
+      }
+    }
+  } else {
+    return convertCellsToStrings(input, config);
+  }
+  if (err) return {{}, err};
+  applyFilters(cells, config.Filter);
+  return {std::move(cells), Error()};
+}
+
+// The record type a row input names for AutoHeader: `R` for an `R` or an `R*`,
+// void for anything else.
+template <typename T>
+struct HeaderRecord {
+  using type = void;
+};
+template <typename T>
+  requires(ListedRecord<T> && !Formatter<T> && !Stringer<T>)
+struct HeaderRecord<T> {
+  using type = T;
+};
+template <typename T>
+  requires internal::kIsRecordPointer<T*>
+struct HeaderRecord<T*> {
+  using type = std::remove_cv_t<T>;
+};
+
+}  // namespace moravel::table
+
+// ---- The listing macro. MORAVEL_TABLE_FIELDS(Type, field, (field, "tags")...)
+// defines MoravelTableFields(const Type*), which returns the listed fields.
+#define MORAVEL_TABLE_FIELDS(Type, ...)                                                   \
+  [[maybe_unused]] inline constexpr auto MoravelTableFields(const Type*) {                \
+    return ::moravel::table::internal::FieldList(::moravel::table::internal::FieldListStart{} \
+                                                     MORAVEL_TABLE_FOR_EACH_(Type, __VA_ARGS__)); \
+  }
+
+// One listed field, with a leading comma: `field` or `(field, "tags")`.
+#define MORAVEL_TABLE_FIELD_(Type, item) \
+  MORAVEL_TABLE_CAT_(MORAVEL_TABLE_FIELD_, MORAVEL_TABLE_IS_PAREN_(item))(Type, item)
+#define MORAVEL_TABLE_FIELD_0(Type, field) \
+  , ::moravel::table::internal::MakeField(#field, "", &Type::field)
+#define MORAVEL_TABLE_FIELD_1(Type, pair) MORAVEL_TABLE_TAGGED_(Type, MORAVEL_TABLE_UNPAREN_ pair)
+#define MORAVEL_TABLE_TAGGED_(Type, ...) MORAVEL_TABLE_TAGGED_I_(Type, __VA_ARGS__)
+#define MORAVEL_TABLE_TAGGED_I_(Type, field, tags) \
+  , ::moravel::table::internal::MakeField(#field, tags, &Type::field)
+#define MORAVEL_TABLE_UNPAREN_(...) __VA_ARGS__
+
+// 1 when `item` is parenthesised, else 0.
+#define MORAVEL_TABLE_IS_PAREN_(item) MORAVEL_TABLE_IS_PAREN_CHECK_(MORAVEL_TABLE_IS_PAREN_PROBE_ item)
+#define MORAVEL_TABLE_IS_PAREN_PROBE_(...) ~, 1,
+#define MORAVEL_TABLE_IS_PAREN_CHECK_(...) MORAVEL_TABLE_IS_PAREN_PICK_(__VA_ARGS__, 0, ~)
+#define MORAVEL_TABLE_IS_PAREN_PICK_(x, n, ...) n
+
+#define MORAVEL_TABLE_CAT_(a, b) MORAVEL_TABLE_CAT_I_(a, b)
+#define MORAVEL_TABLE_CAT_I_(a, b) a##b
+
+// Applies MORAVEL_TABLE_FIELD_ to every item (up to 256) by deferred
+// recursion.
+#define MORAVEL_TABLE_PARENS_ ()
+#define MORAVEL_TABLE_EXPAND_(...) \
+  MORAVEL_TABLE_EXPAND4_(MORAVEL_TABLE_EXPAND4_(MORAVEL_TABLE_EXPAND4_(MORAVEL_TABLE_EXPAND4_(__VA_ARGS__))))
+#define MORAVEL_TABLE_EXPAND4_(...) \
+  MORAVEL_TABLE_EXPAND3_(MORAVEL_TABLE_EXPAND3_(MORAVEL_TABLE_EXPAND3_(MORAVEL_TABLE_EXPAND3_(__VA_ARGS__))))
+#define MORAVEL_TABLE_EXPAND3_(...) \
+  MORAVEL_TABLE_EXPAND2_(MORAVEL_TABLE_EXPAND2_(MORAVEL_TABLE_EXPAND2_(MORAVEL_TABLE_EXPAND2_(__VA_ARGS__))))
+#define MORAVEL_TABLE_EXPAND2_(...) \
+  MORAVEL_TABLE_EXPAND1_(MORAVEL_TABLE_EXPAND1_(MORAVEL_TABLE_EXPAND1_(MORAVEL_TABLE_EXPAND1_(__VA_ARGS__))))
+#define MORAVEL_TABLE_EXPAND1_(...) __VA_ARGS__
+#define MORAVEL_TABLE_FOR_EACH_(Type, ...) \
+  __VA_OPT__(MORAVEL_TABLE_EXPAND_(MORAVEL_TABLE_FOR_EACH_STEP_(Type, __VA_ARGS__)))
+#define MORAVEL_TABLE_FOR_EACH_STEP_(Type, item, ...) \
+  MORAVEL_TABLE_FIELD_(Type, item)                    \
+  __VA_OPT__(MORAVEL_TABLE_FOR_EACH_AGAIN_ MORAVEL_TABLE_PARENS_(Type, __VA_ARGS__))
+#define MORAVEL_TABLE_FOR_EACH_AGAIN_() MORAVEL_TABLE_FOR_EACH_STEP_
+
+#endif  // MORAVEL_TABLE_RECORD_H_

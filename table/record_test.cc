@@ -1,0 +1,177 @@
+#include "moravel/record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "moravel/base/writer.h"
+#include "moravel/table.h"
+
+namespace moravel::table {
+namespace {
+
+using Cells = std::vector<std::string>;
+
+struct Money {
+  std::int64_t cents = 0;
+  std::string currency;
+};
+MORAVEL_TABLE_FIELDS(Money, cents, currency)
+
+struct Quote {
+  std::string name;
+  std::string code;
+  Money price;
+  std::optional<double> rate;
+  std::string secret;
+  int rank = 0;
+};
+MORAVEL_TABLE_FIELDS(Quote, name, (code, R"(json:"currency_code,omitempty" db:"code")"), price,
+                     (rate, R"(db:"fx_rate")"), (secret, R"(json:"-" db:"secret")"), rank)
+
+// A record with its own text form: that text wins over the listing.
+struct Tagged {
+  int id = 0;
+  std::string String() const { return "tag-" + std::to_string(id); }
+};
+MORAVEL_TABLE_FIELDS(Tagged, id)
+
+// Not listed: it stays without a text form, so Append(Unlisted{}) does not
+// compile.
+struct Unlisted {
+  int id = 0;
+};
+static_assert(!ListedRecord<Unlisted>);
+static_assert(ListedRecord<Money>);
+
+}  // namespace
+
+// Outside any namespace but the global one, found the same way.
+}  // namespace moravel::table
+
+struct GlobalPoint {
+  int x = 0;
+  int y = 0;
+};
+MORAVEL_TABLE_FIELDS(GlobalPoint, x, y)
+
+namespace moravel::table {
+namespace {
+
+Cells RowCells(const Table& table, int i) { return table.rows().at(static_cast<std::size_t>(i)).Strings(); }
+
+class RecordTest : public ::testing::Test {
+ protected:
+  std::string out_;
+  base::StringWriter sink_{out_};
+  const Quote quote_{"美元", "USD", {71234, "CNY"}, 7.1234, "hidden", 1};
+};
+
+TEST(TagValueTest, Cases) {
+  struct Case {
+    const char* tags;
+    const char* key;
+    std::optional<std::string_view> want;
+  };
+  const Case cases[] = {
+      {R"(json:"a" db:"b")", "json", "a"},
+      {R"(json:"a" db:"b")", "db", "b"},
+      {R"(json:"a,omitempty")", "json", "a"},
+      {R"(json:",omitempty")", "json", ""},
+      {R"(json:"a")", "db", std::nullopt},
+      {R"(jsonx:"a" json:"b")", "json", "b"},
+      {R"(json:"-")", "json", "-"},
+      {"", "json", std::nullopt},
+      {R"(json:"unterminated)", "json", std::nullopt},
+      {R"(json)", "json", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tags) + " / " + c.key);
+    EXPECT_EQ(TagValue(c.tags, c.key), c.want);
+  }
+}
+
+TEST_F(RecordTest, OneCellPerKeptFieldWithNestedRecordsJoined) {
+  auto table = NewWriter(sink_);
+  EXPECT_FALSE(table->Append(quote_));
+  EXPECT_FALSE(table->Append(&quote_));
+  EXPECT_FALSE(table->Append(Quote{"日元", "", Money{0, ""}, std::nullopt, "", 0}));
+  const Quote* none = nullptr;
+  EXPECT_FALSE(table->Append(none));
+  // The json "-" tag drops `secret`; the optional rate reads "" when empty.
+  EXPECT_EQ(RowCells(*table, 0), (Cells{"美元", "USD", "71234 CNY", "7.1234", "1"}));
+  EXPECT_EQ(RowCells(*table, 1), RowCells(*table, 0));
+  EXPECT_EQ(RowCells(*table, 2), (Cells{"日元", "", "0 ", "", "0"}));
+  EXPECT_EQ(RowCells(*table, 3), (Cells{""}));
+  EXPECT_TRUE(table->headers().empty());  // AutoHeader is off by default
+}
+
+TEST_F(RecordTest, RecordsAmongSeveralValuesOrInListsAreOneCellEach) {
+  auto table = NewWriter(sink_);
+  EXPECT_FALSE(table->Append("x", Money{5, "USD"}, GlobalPoint{1, 2}));
+  EXPECT_FALSE(table->Append(std::vector<Money>{{1, "A"}, {2, "B"}}));
+  EXPECT_FALSE(table->Append(Tagged{7}));
+  EXPECT_FALSE(table->Append(GlobalPoint{3, 4}));
+  EXPECT_EQ(RowCells(*table, 0), (Cells{"x", "5 USD", "1 2"}));
+  EXPECT_EQ(RowCells(*table, 1), (Cells{"1 A", "2 B"}));
+  EXPECT_EQ(RowCells(*table, 2), (Cells{"tag-7"}));
+  EXPECT_EQ(RowCells(*table, 3), (Cells{"3", "4"}));
+  // Wherever convertToString meets a record on its own, the same text.
+  EXPECT_EQ(convertToString(std::vector<Money>{{1, "A"}}), "[1 A]");
+}
+
+TEST_F(RecordTest, AutoHeaderNamesColumnsByTagsThenIdentifiers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> tags;  // empty: the default "json", "db"
+    Cells header;
+    Cells row;
+  };
+  const Case cases[] = {
+      {"default kinds", {}, {"NAME", "CURRENCY CODE", "PRICE", "FX RATE", "RANK"},
+       {"美元", "USD", "71234 CNY", "7.1234", "1"}},
+      {"db first", {"db", "json"}, {"NAME", "CODE", "PRICE", "FX RATE", "SECRET", "RANK"},
+       {"美元", "USD", "71234 CNY", "7.1234", "hidden", "1"}},
+      {"unknown kind", {"yaml"}, {"NAME", "CODE", "PRICE", "RATE", "SECRET", "RANK"},
+       {"美元", "USD", "71234 CNY", "7.1234", "hidden", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    base::StringWriter sink(out);
+    auto table = NewTable(
+        sink, WithConfig(Config{.Behavior = {.Structs = {.AutoHeader = kOn, .Tags = c.tags}}}));
+    EXPECT_FALSE(table->Append(quote_));
+    EXPECT_FALSE(table->Append(quote_));
+    ASSERT_EQ(table->headers().size(), 1u);
+    EXPECT_EQ(table->headers()[0], c.header);
+    EXPECT_EQ(RowCells(*table, 0), c.row);
+    EXPECT_EQ(table->rows().size(), 2u);
+  }
+}
+
+TEST_F(RecordTest, AutoHeaderKeepsAGivenHeaderAndDrawsTheTable) {
+  auto table =
+      NewTable(sink_, WithConfig(Config{.Behavior = {.Structs = {.AutoHeader = kOn}}}));
+  table->Header("a", "b");
+  EXPECT_FALSE(table->Append(GlobalPoint{1, 2}));
+  EXPECT_EQ(table->headers()[0], (Cells{"A", "B"}));
+
+  std::string out;
+  base::StringWriter sink(out);
+  auto fresh = NewTable(sink, WithConfig(Config{.Behavior = {.Structs = {.AutoHeader = kOn}}}));
+  EXPECT_FALSE(fresh->Append(GlobalPoint{10, 2}));
+  EXPECT_FALSE(fresh->Render());
+  EXPECT_EQ(out,
+            "┌────┬───┐\n"
+            "│ X  │ Y │\n"
+            "├────┼───┤\n"
+            "│ 10 │ 2 │\n"
+            "└────┴───┘\n");
+}
+
+}  // namespace
+}  // namespace moravel::table

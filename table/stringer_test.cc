@@ -1,0 +1,106 @@
+#include "moravel/stringer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "moravel/base/writer.h"
+#include "moravel/record.h"
+#include "moravel/table.h"
+
+namespace moravel::table {
+namespace {
+
+using Cells = std::vector<std::string>;
+
+// Has every text form the conversion knows; a converter beats them all.
+struct Price {
+  int cents = 0;
+  std::string Format() const { return "format"; }
+  std::string String() const { return "string"; }
+};
+
+// No text form of its own: only a converter gives it one.
+struct Pair {
+  int a = 0;
+  int b = 0;
+};
+MORAVEL_TABLE_CONVERTED(Pair)
+
+struct Holder {
+  Price price;
+  int n = 0;
+};
+MORAVEL_TABLE_FIELDS(Holder, price, n)
+
+Cells RowCells(const Table& table, int i) {
+  return table.rows().at(static_cast<std::size_t>(i)).Strings();
+}
+
+TEST(StringerTest, ConvertersComeFirstWhereverAValueBecomesACell) {
+  std::string out;
+  base::StringWriter sink(out);
+  auto table = NewTable(
+      sink, WithStringer([](const Price& p) { return std::to_string(p.cents) + "c"; }),
+      WithStringer<Pair>([](const auto& p) { return Cells{std::to_string(p.a), std::to_string(p.b)}; }));
+  EXPECT_FALSE(table->Append(Price{5}));                // the whole row input
+  EXPECT_FALSE(table->Append(Pair{1, 2}));              // a list of cells
+  EXPECT_FALSE(table->Append("x", Pair{3, 4}, Price{6}));  // elements: joined in one cell
+  EXPECT_FALSE(table->Append(std::vector<Price>{{1}, {2}}));
+  EXPECT_FALSE(table->Append(Holder{{7}, 8}));          // record fields
+  EXPECT_FALSE(table->Append("plain", 3));              // types without a converter
+  EXPECT_EQ(RowCells(*table, 0), (Cells{"5c"}));
+  EXPECT_EQ(RowCells(*table, 1), (Cells{"1", "2"}));
+  EXPECT_EQ(RowCells(*table, 2), (Cells{"x", "3 4", "6c"}));
+  EXPECT_EQ(RowCells(*table, 3), (Cells{"1c", "2c"}));
+  EXPECT_EQ(RowCells(*table, 4), (Cells{"7c", "8"}));
+  EXPECT_EQ(RowCells(*table, 5), (Cells{"plain", "3"}));
+}
+
+TEST(StringerTest, ALaterRegistrationReplacesTheConverterAndFiltersStillApply) {
+  std::string out;
+  base::StringWriter sink(out);
+  auto table = NewTable(sink, WithStringer([](const Price&) { return "old"; }));
+  EXPECT_FALSE(table->Append(Price{}));
+  table->Options(WithStringer([](const Price&) { return "new"; }),
+                 WithConfig(Config{.Row = {.Filter = {.PerColumn = {[](std::string s) {
+                                                        return "<" + s + ">";
+                                                      }}}}}));
+  EXPECT_FALSE(table->Append(Price{}));
+  EXPECT_EQ(RowCells(*table, 0), (Cells{"old"}));
+  EXPECT_EQ(RowCells(*table, 1), (Cells{"<new>"}));
+}
+
+TEST(StringerTest, AConvertedTypeWithoutItsConverterIsAnError) {
+  std::string out;
+  base::StringWriter sink(out);
+  auto table = NewWriter(sink);
+  table->Append("kept");
+  for (const Error& err : {table->Append(Pair{1, 2}), table->Append("x", Pair{}),
+                           table->Append(std::vector<Pair>{{}})}) {
+    EXPECT_EQ(err.Text(), "no converter registered for a value's type");
+  }
+  table->Options(WithStringer([](const int& v) { return std::to_string(v); }));
+  EXPECT_TRUE(table->Append(Pair{1, 2}));
+  EXPECT_EQ(table->rows().size(), 1u);  // nothing stored by the failures
+}
+
+TEST(StringerTest, LookupsAreCachedAndBounded) {
+  Stringers stringers;
+  EXPECT_EQ(stringers.Find<int>(), nullptr);
+  EXPECT_EQ(stringers.CachedTypes(), 0);  // nothing registered: no lookup at all
+  stringers.Add<int>([](const int& v) { return std::to_string(v * 2); });
+  ASSERT_NE(stringers.Find<int>(), nullptr);
+  EXPECT_EQ(stringers.Find<long>(), nullptr);
+  EXPECT_EQ(stringers.CachedTypes(), 2);  // the miss is remembered too
+  const int v = 21;
+  EXPECT_EQ((*stringers.Find<int>())(&v), (Cells{"42"}));
+  // A registration forgets what was remembered, so a cached miss cannot hide it.
+  stringers.Add<long>([](const long&) { return "long"; });
+  EXPECT_EQ(stringers.CachedTypes(), 0);
+  EXPECT_NE(stringers.Find<long>(), nullptr);
+}
+
+}  // namespace
+}  // namespace moravel::table
