@@ -45,6 +45,15 @@ struct Unlisted {
   int id = 0;
 };
 static_assert(!ListedRecord<Unlisted>);
+
+// The README's record example.
+struct ReadmeQuote {
+  std::string name;
+  std::string code;
+  double buy = 0;
+  std::string note;
+};
+MORAVEL_TABLE_FIELDS(ReadmeQuote, name, (code, R"(json:"currency")"), buy, (note, R"(json:"-")"))
 static_assert(ListedRecord<Money>);
 
 }  // namespace
@@ -171,6 +180,20 @@ TEST_F(RecordTest, AutoHeaderKeepsAGivenHeaderAndDrawsTheTable) {
             "├────┼───┤\n"
             "│ 10 │ 2 │\n"
             "└────┴───┘\n");
+}
+
+TEST_F(RecordTest, ReadmeExample) {
+  auto t = NewTable(sink_, WithConfig(Config{.Behavior = {.Structs = {.AutoHeader = kOn}}}));
+  EXPECT_FALSE(t->Append(ReadmeQuote{"美元", "USD", 711.23, "internal"}));
+  EXPECT_FALSE(t->Append(ReadmeQuote{"日元", "JPY", 4.6181, ""}));
+  EXPECT_FALSE(t->Render());
+  EXPECT_EQ(out_,
+            "┌──────┬──────────┬────────┐\n"
+            "│ NAME │ CURRENCY │  BUY   │\n"
+            "├──────┼──────────┼────────┤\n"
+            "│ 美元 │ USD      │ 711.23 │\n"
+            "│ 日元 │ JPY      │ 4.6181 │\n"
+            "└──────┴──────────┴────────┘\n");
 }
 
 }  // namespace
