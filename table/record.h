@@ -114,7 +114,7 @@ inline const std::vector<std::string>& TagKinds(const FieldContext& ctx) {
 template <typename T>
 inline constexpr bool kIsRecordPointer = false;
 template <typename T>
-  requires ListedRecord<std::remove_cv_t<T>>
+requires ListedRecord<std::remove_cv_t<T>>
 inline constexpr bool kIsRecordPointer<T*> = true;
 
 // True when converting a `T` may meet a record or a converted type, and so
@@ -303,12 +303,11 @@ struct HeaderRecord {
   using type = void;
 };
 template <typename T>
-  requires(ListedRecord<T> && !Formatter<T> && !Stringer<T>)
-struct HeaderRecord<T> {
+requires(ListedRecord<T> && !Formatter<T> && !Stringer<T>) struct HeaderRecord<T> {
   using type = T;
 };
 template <typename T>
-  requires internal::kIsRecordPointer<T*>
+requires internal::kIsRecordPointer<T*>
 struct HeaderRecord<T*> {
   using type = std::remove_cv_t<T>;
 };
@@ -317,10 +316,10 @@ struct HeaderRecord<T*> {
 
 // ---- The listing macro. MORAVEL_TABLE_FIELDS(Type, field, (field, "tags")...)
 // defines MoravelTableFields(const Type*), which returns the listed fields.
-#define MORAVEL_TABLE_FIELDS(Type, ...)                                                   \
-  [[maybe_unused]] inline constexpr auto MoravelTableFields(const Type*) {                \
-    return ::moravel::table::internal::FieldList(::moravel::table::internal::FieldListStart{} \
-                                                     MORAVEL_TABLE_FOR_EACH_(Type, __VA_ARGS__)); \
+#define MORAVEL_TABLE_FIELDS(Type, ...)                                                            \
+  [[maybe_unused]] inline constexpr auto MoravelTableFields(const Type*) {                         \
+    return ::moravel::table::internal::FieldList(                                                  \
+        ::moravel::table::internal::FieldListStart {} MORAVEL_TABLE_FOR_EACH_(Type, __VA_ARGS__)); \
   }
 
 // One listed field, with a leading comma: `field` or `(field, "tags")`.
@@ -335,7 +334,8 @@ struct HeaderRecord<T*> {
 #define MORAVEL_TABLE_UNPAREN_(...) __VA_ARGS__
 
 // 1 when `item` is parenthesised, else 0.
-#define MORAVEL_TABLE_IS_PAREN_(item) MORAVEL_TABLE_IS_PAREN_CHECK_(MORAVEL_TABLE_IS_PAREN_PROBE_ item)
+#define MORAVEL_TABLE_IS_PAREN_(item) \
+  MORAVEL_TABLE_IS_PAREN_CHECK_(MORAVEL_TABLE_IS_PAREN_PROBE_ item)
 #define MORAVEL_TABLE_IS_PAREN_PROBE_(...) ~, 1,
 #define MORAVEL_TABLE_IS_PAREN_CHECK_(...) MORAVEL_TABLE_IS_PAREN_PICK_(__VA_ARGS__, 0, ~)
 #define MORAVEL_TABLE_IS_PAREN_PICK_(x, n, ...) n
@@ -347,13 +347,17 @@ struct HeaderRecord<T*> {
 // recursion.
 #define MORAVEL_TABLE_PARENS_ ()
 #define MORAVEL_TABLE_EXPAND_(...) \
-  MORAVEL_TABLE_EXPAND4_(MORAVEL_TABLE_EXPAND4_(MORAVEL_TABLE_EXPAND4_(MORAVEL_TABLE_EXPAND4_(__VA_ARGS__))))
+  MORAVEL_TABLE_EXPAND4_(          \
+      MORAVEL_TABLE_EXPAND4_(MORAVEL_TABLE_EXPAND4_(MORAVEL_TABLE_EXPAND4_(__VA_ARGS__))))
 #define MORAVEL_TABLE_EXPAND4_(...) \
-  MORAVEL_TABLE_EXPAND3_(MORAVEL_TABLE_EXPAND3_(MORAVEL_TABLE_EXPAND3_(MORAVEL_TABLE_EXPAND3_(__VA_ARGS__))))
+  MORAVEL_TABLE_EXPAND3_(           \
+      MORAVEL_TABLE_EXPAND3_(MORAVEL_TABLE_EXPAND3_(MORAVEL_TABLE_EXPAND3_(__VA_ARGS__))))
 #define MORAVEL_TABLE_EXPAND3_(...) \
-  MORAVEL_TABLE_EXPAND2_(MORAVEL_TABLE_EXPAND2_(MORAVEL_TABLE_EXPAND2_(MORAVEL_TABLE_EXPAND2_(__VA_ARGS__))))
+  MORAVEL_TABLE_EXPAND2_(           \
+      MORAVEL_TABLE_EXPAND2_(MORAVEL_TABLE_EXPAND2_(MORAVEL_TABLE_EXPAND2_(__VA_ARGS__))))
 #define MORAVEL_TABLE_EXPAND2_(...) \
-  MORAVEL_TABLE_EXPAND1_(MORAVEL_TABLE_EXPAND1_(MORAVEL_TABLE_EXPAND1_(MORAVEL_TABLE_EXPAND1_(__VA_ARGS__))))
+  MORAVEL_TABLE_EXPAND1_(           \
+      MORAVEL_TABLE_EXPAND1_(MORAVEL_TABLE_EXPAND1_(MORAVEL_TABLE_EXPAND1_(__VA_ARGS__))))
 #define MORAVEL_TABLE_EXPAND1_(...) __VA_ARGS__
 #define MORAVEL_TABLE_FOR_EACH_(Type, ...) \
   __VA_OPT__(MORAVEL_TABLE_EXPAND_(MORAVEL_TABLE_FOR_EACH_STEP_(Type, __VA_ARGS__)))

@@ -70,7 +70,9 @@ MORAVEL_TABLE_FIELDS(GlobalPoint, x, y)
 namespace moravel::table {
 namespace {
 
-Cells RowCells(const Table& table, int i) { return table.rows().at(static_cast<std::size_t>(i)).Strings(); }
+Cells RowCells(const Table& table, int i) {
+  return table.rows().at(static_cast<std::size_t>(i)).Strings();
+}
 
 class RecordTest : public ::testing::Test {
  protected:
@@ -140,11 +142,17 @@ TEST_F(RecordTest, AutoHeaderNamesColumnsByTagsThenIdentifiers) {
     Cells row;
   };
   const Case cases[] = {
-      {"default kinds", {}, {"NAME", "CURRENCY CODE", "PRICE", "FX RATE", "RANK"},
+      {"default kinds",
+       {},
+       {"NAME", "CURRENCY CODE", "PRICE", "FX RATE", "RANK"},
        {"美元", "USD", "71234 CNY", "7.1234", "1"}},
-      {"db first", {"db", "json"}, {"NAME", "CODE", "PRICE", "FX RATE", "SECRET", "RANK"},
+      {"db first",
+       {"db", "json"},
+       {"NAME", "CODE", "PRICE", "FX RATE", "SECRET", "RANK"},
        {"美元", "USD", "71234 CNY", "7.1234", "hidden", "1"}},
-      {"unknown kind", {"yaml"}, {"NAME", "CODE", "PRICE", "RATE", "SECRET", "RANK"},
+      {"unknown kind",
+       {"yaml"},
+       {"NAME", "CODE", "PRICE", "RATE", "SECRET", "RANK"},
        {"美元", "USD", "71234 CNY", "7.1234", "hidden", "1"}},
   };
   for (const Case& c : cases) {
@@ -163,8 +171,7 @@ TEST_F(RecordTest, AutoHeaderNamesColumnsByTagsThenIdentifiers) {
 }
 
 TEST_F(RecordTest, AutoHeaderKeepsAGivenHeaderAndDrawsTheTable) {
-  auto table =
-      NewTable(sink_, WithConfig(Config{.Behavior = {.Structs = {.AutoHeader = kOn}}}));
+  auto table = NewTable(sink_, WithConfig(Config{.Behavior = {.Structs = {.AutoHeader = kOn}}}));
   table->Header("a", "b");
   EXPECT_FALSE(table->Append(GlobalPoint{1, 2}));
   EXPECT_EQ(table->headers()[0], (Cells{"A", "B"}));

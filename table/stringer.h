@@ -43,7 +43,9 @@ namespace moravel::table {
 
 // A type declared with MORAVEL_TABLE_CONVERTED.
 template <typename T>
-concept Converted = requires(const T* value) { MoravelTableConverted(value); };
+concept Converted = requires(const T* value) {
+  MoravelTableConverted(value);
+};
 
 namespace internal {
 

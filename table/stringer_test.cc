@@ -41,15 +41,17 @@ Cells RowCells(const Table& table, int i) {
 TEST(StringerTest, ConvertersComeFirstWhereverAValueBecomesACell) {
   std::string out;
   base::StringWriter sink(out);
-  auto table = NewTable(
-      sink, WithStringer([](const Price& p) { return std::to_string(p.cents) + "c"; }),
-      WithStringer<Pair>([](const auto& p) { return Cells{std::to_string(p.a), std::to_string(p.b)}; }));
-  EXPECT_FALSE(table->Append(Price{5}));                // the whole row input
-  EXPECT_FALSE(table->Append(Pair{1, 2}));              // a list of cells
+  auto table =
+      NewTable(sink, WithStringer([](const Price& p) { return std::to_string(p.cents) + "c"; }),
+               WithStringer<Pair>([](const auto& p) {
+                 return Cells{std::to_string(p.a), std::to_string(p.b)};
+               }));
+  EXPECT_FALSE(table->Append(Price{5}));                   // the whole row input
+  EXPECT_FALSE(table->Append(Pair{1, 2}));                 // a list of cells
   EXPECT_FALSE(table->Append("x", Pair{3, 4}, Price{6}));  // elements: joined in one cell
   EXPECT_FALSE(table->Append(std::vector<Price>{{1}, {2}}));
-  EXPECT_FALSE(table->Append(Holder{{7}, 8}));          // record fields
-  EXPECT_FALSE(table->Append("plain", 3));              // types without a converter
+  EXPECT_FALSE(table->Append(Holder{{7}, 8}));  // record fields
+  EXPECT_FALSE(table->Append("plain", 3));      // types without a converter
   EXPECT_EQ(RowCells(*table, 0), (Cells{"5c"}));
   EXPECT_EQ(RowCells(*table, 1), (Cells{"1", "2"}));
   EXPECT_EQ(RowCells(*table, 2), (Cells{"x", "3 4", "6c"}));
@@ -63,10 +65,10 @@ TEST(StringerTest, ALaterRegistrationReplacesTheConverterAndFiltersStillApply) {
   base::StringWriter sink(out);
   auto table = NewTable(sink, WithStringer([](const Price&) { return "old"; }));
   EXPECT_FALSE(table->Append(Price{}));
-  table->Options(WithStringer([](const Price&) { return "new"; }),
-                 WithConfig(Config{.Row = {.Filter = {.PerColumn = {[](std::string s) {
-                                                        return "<" + s + ">";
-                                                      }}}}}));
+  table->Options(
+      WithStringer([](const Price&) { return "new"; }),
+      WithConfig(
+          Config{.Row = {.Filter = {.PerColumn = {[](std::string s) { return "<" + s + ">"; }}}}}));
   EXPECT_FALSE(table->Append(Price{}));
   EXPECT_EQ(RowCells(*table, 0), (Cells{"old"}));
   EXPECT_EQ(RowCells(*table, 1), (Cells{"<new>"}));
