@@ -3,7 +3,12 @@
 // left-aligned), into a file. Used to measure the whole process: generation,
 // storage, preparation, widths and drawing.
 //
-// Usage: quote_workload N OUTPUT
+// Usage: quote_workload N OUTPUT [--stream]
+//
+// With --stream the same table is drawn row by row as the rows are made
+// (Start, Append, Close), with the column widths declared up front as the
+// batch render would compute them, so both modes write the same bytes; the
+// rows are never stored.
 //
 // Row i has the currency name and code number i mod 20, four prices
 // v = 100000 + (i*37 + k*1111) mod 90000 for k = 0..3, written as v/100 "."
@@ -12,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -24,11 +30,14 @@
 #include "moravel/renderer/glyphs.h"
 #include "moravel/base/writer.h"
 #include "moravel/table.h"
+#include "moravel/text/width.h"
 
 namespace {
 
 using moravel::table::Config;
 using moravel::table::NewWriter;
+using moravel::table::StreamConfig;
+using moravel::table::WithStreaming;
 using moravel::table::WithConfig;
 using moravel::table::WithRenderer;
 namespace renderer = moravel::table::renderer;
@@ -52,14 +61,40 @@ std::string_view Price(std::int64_t v, std::array<char, 24>& out) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: quote_workload N OUTPUT\n");
+  std::fprintf(stderr, "usage: quote_workload N OUTPUT [--stream]\n");
   return 2;
+}
+
+constexpr std::array<std::string_view, 7> kTitles = {
+    "币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价", "发布时间"};
+
+// The widths a batch render gives the first `n` rows: each column's widest
+// title or cell plus the padding. Every price has seven characters.
+moravel::table::renderer::Widths DeclaredWidths(std::int64_t n) {
+  std::array<int, 7> widest{};
+  for (std::size_t c = 0; c < kTitles.size(); ++c) widest[c] = moravel::table::text::Width(kTitles[c]);
+  for (std::int64_t i = 0; i < n && i < 20; ++i) {
+    const auto c = static_cast<std::size_t>(i);
+    widest[0] = std::max(widest[0], moravel::table::text::Width(kNames[c]));
+    widest[1] = std::max(widest[1], moravel::table::text::Width(kCodes[c]));
+  }
+  if (n > 0) {
+    for (std::size_t k = 2; k < 6; ++k) widest[k] = std::max(widest[k], 7);
+    widest[6] = std::max(widest[6], moravel::table::text::Width(kPublished));
+  }
+  moravel::table::renderer::Widths widths;
+  for (std::size_t c = 0; c < widest.size(); ++c) {
+    widths.Slot(static_cast<int>(c)) = widest[c] + 2;
+  }
+  return widths;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Usage();
+  if (argc != 3 && argc != 4) return Usage();
+  const bool stream = argc == 4;
+  if (stream && std::string_view(argv[3]) != "--stream") return Usage();
   std::int64_t n = 0;
   const std::string_view count(argv[1]);
   const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
@@ -73,11 +108,19 @@ int main(int argc, char** argv) {
   {
     moravel::table::base::FdWriter out(fd);
     auto table = NewWriter(out);
-    table->Header("币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价", "现钞卖出价",
-                  "发布时间");
+    table->Header(kTitles);
     table->Options(WithRenderer(renderer::NewBlueprint(
                        renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
                    WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
+    if (stream) {
+      table->Options(WithStreaming(
+          StreamConfig{.Enable = true, .Widths = {.PerColumn = DeclaredWidths(n)}}));
+      if (const auto err = table->Start()) {
+        std::fprintf(stderr, "quote_workload: %s\n", err.Text().c_str());
+        ::close(fd);
+        return 1;
+      }
+    }
     std::array<std::array<char, 24>, 4> prices{};
     for (std::int64_t i = 0; i < n; ++i) {
       const auto c = static_cast<std::size_t>(i % 20);
@@ -88,7 +131,7 @@ int main(int argc, char** argv) {
       }
       table->Append(row);
     }
-    if (const auto err = table->Render()) {
+    if (const auto err = stream ? table->Close() : table->Render()) {
       std::fprintf(stderr, "quote_workload: %s\n", err.Text().c_str());
       ::close(fd);
       return 1;

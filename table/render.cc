@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/counter.h"
 #include "moravel/internal/draw.h"
 #include "moravel/internal/layout.h"
 #include "moravel/internal/prepare.h"
@@ -22,31 +23,33 @@ using internal::mergeContext;
 using internal::renderContext;
 using internal::VisualLines;
 
-// Copies everything written to the table's output to each counter as well.
-class CountingWriter final : public base::Writer {
- public:
-  CountingWriter(base::Writer& out, const std::vector<std::shared_ptr<Counter>>& counters)
-      : out_(out), counters_(counters) {}
-
-  bool Write(std::string_view bytes) override {
-    const bool ok = out_.Write(bytes);
-    for (const auto& counter : counters_) {
-      if (counter) counter->Write(bytes);
-    }
-    return ok;
-  }
-  bool Flush() override { return out_.Flush(); }
-
- private:
-  base::Writer& out_;
-  const std::vector<std::shared_ptr<Counter>>& counters_;
-};
-
 VisualLines ViewLines(const std::vector<std::vector<std::string>>& stored) {
   VisualLines lines;
   lines.reserve(stored.size());
   for (const auto& line : stored) lines.emplace_back(line.begin(), line.end());
   return lines;
+}
+
+// One trace line for a render: its size and the merges found, counted by
+// the cells that start one.
+std::string RenderTrace(const renderContext& ctx, const mergeContext& mctx) {
+  int vertical = 0, horizontal = 0, hierarchical = 0;
+  const auto count = [&](const internal::MergeMap& merges) {
+    for (const auto& [col, m] : merges) {
+      vertical += m.Vertical.Present && m.Vertical.Start;
+      horizontal += m.Horizontal.Present && m.Horizontal.Start;
+      hierarchical += m.Hierarchical.Present && m.Hierarchical.Start;
+    }
+  };
+  count(mctx.headerMerges);
+  for (const auto& merges : mctx.rowMerges) count(merges);
+  count(mctx.footerMerges);
+  return "render: " + std::to_string(ctx.numCols) + " columns, " +
+         std::to_string(ctx.headerLines.size()) + " header lines, " +
+         std::to_string(ctx.rowLines.size()) + " rows, " +
+         std::to_string(ctx.footerLines.size()) + " footer lines; merges: " +
+         std::to_string(vertical) + " vertical, " + std::to_string(horizontal) +
+         " horizontal, " + std::to_string(hierarchical) + " hierarchical";
 }
 
 }  // namespace
@@ -78,13 +81,14 @@ Error Table::Render() {
     writer_ = counting.get();
   }
 
-  if (config_.Stream.Enable) {
+  if (config_.Stream.Enable || stream_) {
     return Error("render called in streaming mode; use Start/Append/Close");
   }
 
   renderContext ctx;
   mergeContext mctx;
   prepareContexts(ctx, mctx);
+  if (logger_.Enabled()) logger_.Log(RenderTrace(ctx, mctx));
 
   if (Error err = ctx.renderer->Start(*writer_)) return Error::Wrap("renderer start failed", err);
 
@@ -136,7 +140,8 @@ void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext
        .rowLines = ctx.rowLines,
        .footerLines = ctx.footerLines,
        .config = config_,
-       .rendition = renderer_ ? &ctx.cfg : nullptr},
+       .rendition = renderer_ ? &ctx.cfg : nullptr,
+       .logger = logger_},
       {.header = headerWidths_, .row = rowWidths_, .footer = footerWidths_});
 
   internal::MergeResult header = internal::prepareWithMerges(

@@ -2,8 +2,12 @@
 
 #include <utility>
 
+#include "moravel/counter.h"
 #include "moravel/internal/prepare.h"
+#include "moravel/internal/stream.h"
 #include "moravel/renderer/blueprint.h"
+#include "moravel/text/tab_width.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table {
 namespace {
@@ -11,9 +15,29 @@ namespace {
 // The renderer a table starts with.
 std::shared_ptr<renderer::Renderer> DefaultRenderer() { return renderer::NewBlueprint(); }
 
+const char* OnOff(bool on) { return on ? "on" : "off"; }
+
+// What steers measurement: the East Asian decision and what it looked at,
+// and the tab width.
+std::string EnvironmentTrace() {
+  const text::WidthDebugInfo info = text::Debugging();
+  std::string out = "environment: east asian ";
+  out += OnOff(info.east_asian);
+  out += " (" + info.mode + "), locale \"" + info.normalized_locale + "\"";
+  out += info.cjk_locale ? " (CJK)" : "";
+  out += ", TERM \"" + info.term + "\", TERM_PROGRAM \"" + info.term_program + "\"";
+  out += ", RUNEWIDTH_EASTASIAN \"" + info.runewidth_east_asian + "\"";
+  out += ", modern terminal ";
+  out += OnOff(info.modern_environment);
+  out += ", tab width " + std::to_string(text::TabWidth());
+  return out;
+}
+
 }  // namespace
 
 Table::Table(base::Writer& writer) : writer_(&writer), config_(defaultConfig()) {}
+
+Table::~Table() = default;
 
 void Table::ensureInitialized() {
   if (!renderer_) SetRenderer(DefaultRenderer());
@@ -45,10 +69,57 @@ Table& Table::Options(std::span<const Option> opts) {
     if (opt) opt(*this);
   }
   logger_.Enable(config_.Debug);
-  logger_.Log("options applied; debug trace on");
+  if (logger_.Enabled()) logger_.Log(EnvironmentTrace());
   if (renderer_) renderer_->Logger(logger_);
   return *this;
 }
+
+Error Table::Start() {
+  ensureInitialized();
+  if (stream_) return Error("Start called twice: the stream is already open");
+  if (!config_.Stream.Enable) return Error("Start called with streaming off (Stream.Enable)");
+  base::Writer* out = writer_;
+  if (!counters_.empty()) {
+    streamTee_ = std::make_unique<CountingWriter>(*writer_, counters_);
+    out = streamTee_.get();
+  }
+  auto [stream, err] = internal::Stream::Start(
+      {.config = config_,
+       .renderer = renderer_,
+       .writer = *out,
+       .headers = headers_,
+       .footers = footers_,
+       .header_pending = config_.Behavior.Structs.AutoHeader.Enabled() && headers_.empty(),
+       .logger = logger_});
+  if (err) {
+    streamTee_.reset();
+    return err;
+  }
+  stream_ = std::move(stream);
+  return {};
+}
+
+Error Table::Close() {
+  if (!stream_) return Error("Close called without Start");
+  Error err = stream_->Close();
+  stream_.reset();
+  streamTee_.reset();
+  if (!err) hasPrinted_ = true;
+  return err;
+}
+
+Error Table::streamCells(std::span<const std::string_view> cells) {
+  if (!stream_) {
+    return Error::Wrap("failed to stream append row",
+                       Error("the stream is not started: call Start first"));
+  }
+  if (Error err = stream_->Append(cells)) return Error::Wrap("failed to stream append row", err);
+  return {};
+}
+
+bool Table::streamAwaitsHeader() const { return stream_ && stream_->AwaitingLayout(); }
+
+void Table::streamHeaderStored() { stream_->ReplaceHeader(headers_); }
 
 std::unique_ptr<Table> NewTable(base::Writer& writer, std::span<const Option> opts) {
   auto table = std::make_unique<Table>(writer);
@@ -66,6 +137,14 @@ Option WithConfig(Config config) {
 
 Option WithRenderer(std::shared_ptr<renderer::Renderer> r) {
   return [r = std::move(r)](Table& t) { t.SetRenderer(r); };
+}
+
+Option WithStreaming(StreamConfig stream) {
+  return [stream = std::move(stream)](Table& t) {
+    Config config = t.config();
+    config.Stream = stream;
+    t.SetConfig(std::move(config));
+  };
 }
 
 }  // namespace moravel::table

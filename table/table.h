@@ -14,6 +14,43 @@
 //                  WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
 //   table->Append("美元", "USD");
 //   table->Render();
+//
+// Streaming draws rows as they are appended, for output too large to hold
+// or rows that arrive over time; nothing is stored:
+//   auto table = NewTable(sink, WithStreaming({.Enable = true,
+//                                              .Widths = {.PerColumn = {{0, 8}, {1, 6}}}}));
+//   table->Header("name", "code");
+//   table->Start();               // top border and header
+//   table->Append("美元", "USD");  // drawn at once
+//   table->Close();               // footer, bottom border, flush
+// Stream rules:
+//   - Start fixes the column count and the widths: a Stream.Widths.PerColumn
+//     entry is a column's width, padding included; columns without one take
+//     the width a batch render would give the header and the first row, and
+//     Stream.Widths.Global (else Config.Widths) is a budget shared as a
+//     batch render shares it. Until the widths are known (an open column, a
+//     budget, a header still to come from a record) nothing is drawn: the
+//     top border and the header wait for the first row or for Close.
+//   - The column count is the widest of the first header line, the first
+//     footer line, the declared columns and, when it waits for it, the first
+//     row. A row with fewer cells is filled with empty cells; one with more is
+//     an error and nothing of it is written; with Stream.StrictColumns any
+//     other length is an error. The stream goes on after an error.
+//   - Rows are prepared under the row settings and fitted to the widths by
+//     the row's wrap mode; WrapNone, which a fixed width cannot honour, cuts
+//     with a visible "…" instead. The header and footer are fitted the same
+//     way under their own modes.
+//   - The separator between rows and the line under the header are drawn
+//     once the next row (or Close) shows what lies below, so the bytes equal
+//     a batch render's whenever the widths do. Merging is not applied.
+//   - The configuration, header and footer in force at Start hold for the
+//     whole stream; a Header or Footer call while it runs is kept for the
+//     next table (a Header before anything is drawn replaces the header).
+//   - Rows reach the writer at once; a buffering writer passes them on when
+//     its buffer fills, on its Flush, and at Close.
+//   - Errors: Start without Stream.Enable, Start twice, Append before Start
+//     and Close without Start return an error and write nothing; Render
+//     refuses while Stream.Enable is on or a stream is open.
 #ifndef MORAVEL_TABLE_TABLE_H_
 #define MORAVEL_TABLE_TABLE_H_
 
@@ -45,6 +82,7 @@ class Table;
 namespace internal {
 struct renderContext;
 struct mergeContext;
+class Stream;
 }  // namespace internal
 
 // A function that changes a table; options apply in the order given.
@@ -56,6 +94,7 @@ class Table {
   explicit Table(base::Writer& writer);
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
+  ~Table();
 
   // Applies `opts` in order; returns *this so calls can be chained.
   Table& Options(std::span<const Option> opts);
@@ -74,10 +113,10 @@ class Table {
     ensureInitialized();
     if (config_.Behavior.Header.Hide.Enabled()) return;
     if (config_.Header.Formatting.AutoFormat == kUnset) config_.Header.Formatting.AutoFormat = kOn;
-    if (config_.Stream.Enable && hasPrinted_) return;  // streaming is not built
     auto [cells, err] =
         convertCellsToStrings(processVariadic(std::forward<Args>(args)...), config_.Header);
     storePrepared(headers_, err ? std::vector<std::string>{} : std::move(cells), config_.Header);
+    if (stream_) streamHeaderStored();
   }
 
   // Header({"a", "b"}): the titles as a braced list.
@@ -101,20 +140,28 @@ class Table {
   // cell each; converted to text now with the row filters and converters
   // (stringer.h) in force, prepared at render time. No values store a row of
   // no cells. With Behavior.Structs.AutoHeader on, a record appended to a
-  // table with neither header nor rows also sets the header. Returns an
-  // error only when streaming has begun, which this engine does not offer.
+  // table with neither header nor rows also sets the header.
+  // While streaming (see the file comment) the row is drawn at once instead
+  // and any failure is "failed to stream append row" wrapping its cause;
+  // otherwise the only error is a converted type without its converter.
   template <typename... Args>
   Error Append(Args&&... args) {
     ensureInitialized();
-    if (config_.Stream.Enable && hasPrinted_) {
-      return Error::Wrap("failed to stream append row", Error("streaming is not available"));
-    }
+    const bool streaming = config_.Stream.Enable || stream_;
     if constexpr (sizeof...(Args) == 1) {
       using R = typename HeaderRecord<std::remove_cvref_t<Args>...>::type;
       if constexpr (!std::is_void_v<R>) {
-        if (config_.Behavior.Structs.AutoHeader.Enabled() && headers_.empty() && rows_.empty()) {
+        if (config_.Behavior.Structs.AutoHeader.Enabled() && headers_.empty() &&
+            (streaming ? streamAwaitsHeader() : rows_.empty())) {
           Header(RecordHeader<R>(config_.Behavior.Structs.Tags));
         }
+      }
+    }
+    if (streaming) {
+      if constexpr (sizeof...(Args) == 1) {
+        return streamRow(std::forward<Args>(args)...);
+      } else {
+        return streamRow(std::forward_as_tuple(std::forward<Args>(args)...));
       }
     }
     if constexpr (sizeof...(Args) == 1) {
@@ -134,6 +181,13 @@ class Table {
   // and restored on every way out.
   Error Render();
 
+  // Begins a stream (see the file comment): starts the renderer and, when
+  // the widths are known, draws the top border and the header.
+  Error Start();
+  // Ends the stream: draws what is owed (the header when no row came, the
+  // footer and the bottom border), closes the renderer and flushes.
+  Error Close();
+
   // The configuration in force, the renderer and the stored content.
   const table::Config& config() const { return config_; }
   void SetConfig(table::Config config) { config_ = std::move(config); }
@@ -148,8 +202,13 @@ class Table {
   Stringers& stringers() { return stringers_; }
   // Adds a counter that sees every byte written from now on (counter.h).
   void AddCounter(std::shared_ptr<Counter> counter) { counters_.push_back(std::move(counter)); }
-  // The debug trace; only the debug logger writes here.
+  // The debug trace (Config.Debug): what steered measurement, the column
+  // count, each width step, and one line per line the renderer drew. Only
+  // the debug logger writes here; it never reaches the output.
+  const std::string& Debug() const { return *trace_; }
   const std::string& trace() const { return *trace_; }
+  // Empties the trace.
+  void ClearTrace() { trace_->clear(); }
 
   // The table's column count: the widest of the first header line, every
   // row and the first footer line.
@@ -160,6 +219,29 @@ class Table {
   void ensureInitialized();
 
  private:
+  // Converts one row input for a stream and draws it.
+  template <typename Input>
+  Error streamRow(Input&& input) {
+    using V = std::remove_cvref_t<Input>;
+    if constexpr (internal::kIsTuple<V> && internal::kAllText<V>) {
+      if (stringers_.empty() && !hasFilters(config_.Row.Filter)) {
+        return std::apply(
+            [&](const auto&... texts) {
+              const std::string_view views[] = {std::string_view(), internal::TextView(texts)...};
+              return streamCells(std::span<const std::string_view>(views + 1, sizeof...(texts)));
+            },
+            input);
+      }
+    }
+    auto [cells, err] = ConvertRow(input, config_.Behavior.Structs.Tags, stringers_, config_.Row);
+    if (err) return Error::Wrap("failed to stream append row", err);
+    streamViews_.assign(cells.begin(), cells.end());
+    return streamCells(streamViews_);
+  }
+  Error streamCells(std::span<const std::string_view> cells);
+  bool streamAwaitsHeader() const;
+  void streamHeaderStored();
+
   // Converts and stores one row input, through the caller's converters and
   // the record rules when the input may need them (record.h).
   template <typename Input>
@@ -227,6 +309,9 @@ class Table {
   std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
   bool loggerCreated_ = false;
   Stringers stringers_;  // with their cache, the table's stringerCache
+  std::unique_ptr<internal::Stream> stream_;  // the open stream
+  std::unique_ptr<base::Writer> streamTee_;   // the counters' tee while it runs
+  std::vector<std::string_view> streamViews_;
 };
 
 // Returns a table writing to `writer` with `opts` applied in order.
@@ -247,6 +332,11 @@ Option WithConfig(Config config);
 
 // The option that replaces the renderer.
 Option WithRenderer(std::shared_ptr<renderer::Renderer> r);
+
+// The option that sets the streaming settings as given.
+// Note: WithConfig cannot set Stream.Widths (its merge keeps the table's), and
+// resets Stream.Enable unless given, so apply this one after WithConfig.
+Option WithStreaming(StreamConfig stream);
 
 // The option that registers `fn` as the converter of values of type `T`
 // (stringer.h); `fn` takes a `const T&` and returns a text or a list of texts.

@@ -468,8 +468,16 @@ void DrawLine(const renderContext& ctx, Formatting& f, Position position, Locati
 
 // ---- Sections.
 
-Error SectionDrawer::renderHeader(const renderContext& ctx, const mergeContext& mctx) {
+Error SectionDrawer::renderHeader(const renderContext&, const mergeContext&) {
+  if (Error err = renderHeaderLines()) return err;
+  return renderHeaderSeparator();
+}
+
+Error SectionDrawer::renderHeaderLines() {
+  const renderContext& ctx = ctx_;
+  const mergeContext& mctx = mctx_;
   if (ctx.headerLines.empty()) return {};
+  rowStylesSet_ = false;
   const CellConfig& hc = config_.Header;
   const AlignMap aligns = buildAligns(hc, ctx.numCols);
   const PaddingMap paddings = buildPadding(hc.Padding.Global, hc.Padding.PerColumn, ctx.numCols);
@@ -522,42 +530,121 @@ Error SectionDrawer::renderHeader(const renderContext& ctx, const mergeContext& 
     AssignLine(lc.line, pad_texts);
     if (Error err = renderPadding(ctx, mctx, lc, bottom, aligns, paddings)) return err;
   }
+  return {};
+}
 
+Error SectionDrawer::renderHeaderSeparator() {
+  const renderContext& ctx = ctx_;
+  const mergeContext& mctx = mctx_;
+  if (ctx.headerLines.empty()) return {};
+  const renderer::Rendition& cfg = ctx.cfg;
   // Without rows the footer section draws its own separator under the
   // header when it has one; drawing this one too would double the line.
   const bool footer_separator = cfg.Settings.Lines.ShowFooterLine.Enabled() &&
                                 config_.Footer.Padding.Global.Top.empty() &&
                                 !ctx.footerLines.empty();
-  if (cfg.Settings.Lines.ShowHeaderLine.Enabled() &&
-      (!ctx.rowLines.empty() || (!ctx.footerLines.empty() && !footer_separator))) {
-    // `lc` still holds the last header line drawn.
-    buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
-    const CellLine empty_line;
-    if (!ctx.rowLines.empty()) {
-      const CellConfig& rc = config_.Row;
-      const RowLines::Row first = ctx.rowLines.front();
-      buildCoreCellContexts(first.empty() ? RowLines::Line(empty_line) : first.front(),
-                            RowMerges(mctx, 0), SectionWidths(ctx, Position::kRow), buildAligns(rc, ctx.numCols),
-                            buildPadding(rc.Padding.Global, rc.Padding.PerColumn, ctx.numCols), n, f.Row.Next);
-    } else {
-      const CellConfig& fc = config_.Footer;
-      buildCoreCellContexts(ctx.footerLines.front(), mctx.footerMerges,
-                            SectionWidths(ctx, Position::kFooter), buildAligns(fc, ctx.numCols),
-                            buildPadding(fc.Padding.Global, fc.Padding.PerColumn, ctx.numCols), n, f.Row.Next);
+  if (!cfg.Settings.Lines.ShowHeaderLine.Enabled() ||
+      !(!ctx.rowLines.empty() || (!ctx.footerLines.empty() && !footer_separator))) {
+    return {};
+  }
+  rowStylesSet_ = false;
+  const CellConfig& hc = config_.Header;
+  const int n = ctx.numCols;
+  const int count = Size(ctx.headerLines);
+  Formatting& f = f_;
+
+  // The last header line drawn: the bottom padding line when there is one.
+  lineContext lc;
+  std::vector<std::string> pad_texts;
+  const std::string& bottom = hc.Padding.Global.Bottom;
+  if (!bottom.empty()) {
+    pad_texts = buildPaddingLineContents(bottom, SectionWidths(ctx, Position::kHeader), n,
+                                         mctx.headerMerges);
+    SetCursor(lc, Position::kHeader, 0, count, Location::kEnd);
+    AssignLine(lc.line, pad_texts);
+  } else {
+    SetCursor(lc, Position::kHeader, 0, count - 1, Location::kEnd);
+    AssignLine(lc.line, ctx.headerLines.back(), n);
+  }
+  buildCellContexts(ctx, mctx, lc, buildAligns(hc, n),
+                    buildPadding(hc.Padding.Global, hc.Padding.PerColumn, n), f.Row.Current,
+                    f.Row.Previous, f.Row.Next);
+  const CellLine empty_line;
+  if (!ctx.rowLines.empty()) {
+    const CellConfig& rc = config_.Row;
+    const RowLines::Row first = ctx.rowLines.front();
+    buildCoreCellContexts(first.empty() ? RowLines::Line(empty_line) : first.front(),
+                          RowMerges(mctx, 0), SectionWidths(ctx, Position::kRow),
+                          buildAligns(rc, n), buildPadding(rc.Padding.Global, rc.Padding.PerColumn, n),
+                          n, f.Row.Next);
+  } else {
+    const CellConfig& fc = config_.Footer;
+    buildCoreCellContexts(ctx.footerLines.front(), mctx.footerMerges,
+                          SectionWidths(ctx, Position::kFooter), buildAligns(fc, n),
+                          buildPadding(fc.Padding.Global, fc.Padding.PerColumn, n), n, f.Row.Next);
+  }
+  DrawLine(ctx, f, Position::kHeader, Location::kMiddle, Level::kBody,
+           SectionWidths(ctx, Position::kRow), nullptr, false);
+  return {};
+}
+
+Error SectionDrawer::renderRow(const renderContext& ctx, const mergeContext&) {
+  if (ctx.rowLines.empty()) return {};
+  if (Error err = renderRowTopBorder()) return err;
+  const int rows = Size(ctx.rowLines);
+  const bool between = ctx.cfg.Settings.Separators.BetweenRows.Enabled();
+  for (int j = 0; j < rows; ++j) {
+    if (Error err = renderRowLines(j)) return err;
+    if (between && j < rows - 1) {
+      if (Error err = renderRowSeparator(j)) return err;
     }
-    DrawLine(ctx, f, Position::kHeader, Location::kMiddle, Level::kBody,
-             SectionWidths(ctx, Position::kRow), nullptr, false);
   }
   return {};
 }
 
-Error SectionDrawer::renderRow(const renderContext& ctx, const mergeContext& mctx) {
-  if (ctx.rowLines.empty()) return {};
-  const CellConfig& rc = config_.Row;
-  const AlignMap aligns = buildAligns(rc, ctx.numCols);
-  const PaddingMap paddings = buildPadding(rc.Padding.Global, rc.Padding.PerColumn, ctx.numCols);
+const AlignMap& SectionDrawer::rowAligns() {
+  if (!rowAligns_) rowAligns_ = buildAligns(config_.Row, ctx_.numCols);
+  return *rowAligns_;
+}
+
+const PaddingMap& SectionDrawer::rowPaddings() {
+  if (!rowPaddings_) {
+    rowPaddings_ = buildPadding(config_.Row.Padding.Global, config_.Row.Padding.PerColumn,
+                                ctx_.numCols);
+  }
+  return *rowPaddings_;
+}
+
+Error SectionDrawer::renderRowTopBorder() {
+  const renderContext& ctx = ctx_;
   const renderer::Rendition& cfg = ctx.cfg;
+  // A table without header gets its top border here, also when a footer
+  // follows: a box that is open at the top is no use to anyone.
+  if (ctx.rowLines.empty() || !ctx.headerLines.empty() || !cfg.Borders.Top.Enabled() ||
+      !cfg.Settings.Lines.ShowTop.Enabled()) {
+    return {};
+  }
   Formatting& f = f_;
+  const Widths* row_widths = SectionWidths(ctx, Position::kRow);
+  const RowLines::Row first = ctx.rowLines.front();
+  f.Row.Current.Clear();
+  f.Row.Previous.Clear();
+  if (first.empty()) {
+    f.Row.Next.Clear();
+  } else {
+    FillBareCells(first.front(), RowMerges(mctx_, 0), row_widths, ctx.numCols, f.Row.Next);
+  }
+  DrawLine(ctx, f, Position::kRow, Location::kFirst, Level::kHeader, row_widths, nullptr, false);
+  rowStylesSet_ = false;
+  return {};
+}
+
+Error SectionDrawer::renderRowLines(int j) {
+  const renderContext& ctx = ctx_;
+  const mergeContext& mctx = mctx_;
+  const CellConfig& rc = config_.Row;
+  const AlignMap& aligns = rowAligns();
+  const PaddingMap& paddings = rowPaddings();
   const Widths* row_widths = SectionWidths(ctx, Position::kRow);
   const int n = ctx.numCols;
   const int rows = Size(ctx.rowLines);
@@ -566,102 +653,131 @@ Error SectionDrawer::renderRow(const renderContext& ctx, const mergeContext& mct
   const std::string& top = rc.Padding.Global.Top;
   const std::string& bottom = rc.Padding.Global.Bottom;
   const bool trim_line = config_.Behavior.TrimLine.Enabled();
-  const CellLine empty_line;
 
-  // A table without header gets its top border here, also when a footer
-  // follows: a box that is open at the top is no use to anyone.
-  if (!has_header && cfg.Borders.Top.Enabled() && cfg.Settings.Lines.ShowTop.Enabled()) {
-    const RowLines::Row first = ctx.rowLines.front();
-    f.Row.Current.Clear();
-    f.Row.Previous.Clear();
-    if (first.empty()) {
-      f.Row.Next.Clear();
-    } else {
-      FillBareCells(first.front(), RowMerges(mctx, 0), row_widths, n, f.Row.Next);
-    }
-    DrawLine(ctx, f, Position::kRow, Location::kFirst, Level::kHeader, row_widths, nullptr, false);
-  }
-
+  const RowLines::Row lines = ctx.rowLines[static_cast<std::size_t>(j)];
+  const int count = Size(lines);
+  const MergeMap& merges = RowMerges(mctx, j);
   lineContext lc;
   std::vector<std::string> pad_texts;
-  bool styles_set = false;
-  for (int j = 0; j < rows; ++j) {
-    const RowLines::Row lines = ctx.rowLines[static_cast<std::size_t>(j)];
-    const int count = Size(lines);
-    const MergeMap& merges = RowMerges(mctx, j);
-    bool handled = false;
 
-    if (!top.empty()) {
-      pad_texts = buildPaddingLineContents(top, row_widths, n, merges);
-      SetCursor(lc, Position::kRow, j, -1,
-                j > 0 || has_header ? Location::kMiddle : Location::kFirst);
-      AssignLine(lc.line, pad_texts);
-      if (Error err = renderPadding(ctx, mctx, lc, top, aligns, paddings)) return err;
-      handled = true;
-    }
+  if (!top.empty()) {
+    pad_texts = buildPaddingLineContents(top, row_widths, n, merges);
+    SetCursor(lc, Position::kRow, j, -1,
+              j > 0 || has_header ? Location::kMiddle : Location::kFirst);
+    AssignLine(lc.line, pad_texts);
+    if (Error err = renderPadding(ctx, mctx, lc, top, aligns, paddings)) return err;
+    rowStylesSet_ = true;
+  }
 
-    for (int k = 0; k < count; ++k) {
-      const RowLines::Line source = lines[static_cast<std::size_t>(k)];
-      if (trim_line && k > 0 &&
-          std::all_of(source.begin(), source.end(),
-                      [this](std::string_view cell) { return Trimmer(cell, config_.Behavior).empty(); })) {
-        continue;
-      }
-      Location location = Location::kMiddle;
-      if (j == 0 && k == 0 && top.empty() && !has_header) {
-        location = Location::kFirst;
-      } else if (j == rows - 1 && k == count - 1 && bottom.empty() && !footer_elements) {
-        location = Location::kEnd;
-      }
-      SetCursor(lc, Position::kRow, j, k, location);
-      AssignLine(lc.line, source, n);
-      // Every full fill of the current cells in this section (content,
-      // padding and separator lines alike) uses the row settings, so after
-      // the first one they stay in place.
-      if (Error err = drawContentLine(ctx, mctx, lc, aligns, paddings, styles_set)) return err;
-      styles_set = true;
-      handled = true;
+  for (int k = 0; k < count; ++k) {
+    const RowLines::Line source = lines[static_cast<std::size_t>(k)];
+    if (trim_line && k > 0 &&
+        std::all_of(source.begin(), source.end(), [this](std::string_view cell) {
+          return Trimmer(cell, config_.Behavior).empty();
+        })) {
+      continue;
     }
+    Location location = Location::kMiddle;
+    if (j == 0 && k == 0 && top.empty() && !has_header) {
+      location = Location::kFirst;
+    } else if (j == rows - 1 && k == count - 1 && bottom.empty() && !footer_elements) {
+      location = Location::kEnd;
+    }
+    SetCursor(lc, Position::kRow, j, k, location);
+    AssignLine(lc.line, source, n);
+    // Every full fill of the current cells in this section (content,
+    // padding and separator lines alike) uses the row settings, so after
+    // the first one they stay in place.
+    if (Error err = drawContentLine(ctx, mctx, lc, aligns, paddings, rowStylesSet_)) return err;
+    rowStylesSet_ = true;
+  }
 
-    if (!bottom.empty()) {
-      pad_texts = buildPaddingLineContents(bottom, row_widths, n, merges);
-      SetCursor(lc, Position::kRow, j, count,
-                j == rows - 1 && !footer_elements ? Location::kEnd : Location::kMiddle);
-      AssignLine(lc.line, pad_texts);
-      if (Error err = renderPadding(ctx, mctx, lc, bottom, aligns, paddings)) return err;
-      handled = true;
-    }
-
-    if (!handled) {
-      // A row without lines: the separator below it sees empty cells.
-      SetCursor(lc, Position::kRow, j, -1, Location::kMiddle);
-      AssignLine(lc.line, empty_line, n);
-    }
-
-    if (cfg.Settings.Separators.BetweenRows.Enabled() && j < rows - 1) {
-      buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
-      const RowLines::Row next_lines = ctx.rowLines[static_cast<std::size_t>(j) + 1];
-      const MergeMap& next_merges = RowMerges(mctx, j + 1);
-      // The padding texts must outlive the Line call: the cells view them.
-      std::vector<std::string> next_padding;
-      CellLine next_padding_line;
-      if (!top.empty()) {
-        next_padding = buildPaddingLineContents(top, row_widths, n, next_merges);
-        AssignLine(next_padding_line, next_padding);
-        buildCoreCellContexts(next_padding_line, next_merges, row_widths, aligns, paddings, n,
-                              f.Row.Next);
-      } else {
-        buildCoreCellContexts(next_lines.empty() ? RowLines::Line(empty_line) : next_lines.front(),
-                              next_merges, row_widths, aligns, paddings, n, f.Row.Next);
-      }
-      DrawLine(ctx, f, Position::kRow, Location::kMiddle, Level::kBody, row_widths,
-               &rc.ColMaxWidths, footer_elements);
-    }
+  if (!bottom.empty()) {
+    pad_texts = buildPaddingLineContents(bottom, row_widths, n, merges);
+    SetCursor(lc, Position::kRow, j, count,
+              j == rows - 1 && !footer_elements ? Location::kEnd : Location::kMiddle);
+    AssignLine(lc.line, pad_texts);
+    if (Error err = renderPadding(ctx, mctx, lc, bottom, aligns, paddings)) return err;
+    rowStylesSet_ = true;
   }
   return {};
 }
 
+void SectionDrawer::lastRowLine(int j, lineContext& lc) const {
+  const RowLines::Row lines = ctx_.rowLines[static_cast<std::size_t>(j)];
+  const int count = Size(lines);
+  const CellConfig& rc = config_.Row;
+  const int n = ctx_.numCols;
+  if (!rc.Padding.Global.Bottom.empty()) {
+    SetCursor(lc, Position::kRow, j, count, Location::kMiddle);
+    return;  // the caller fills the padding texts
+  }
+  const bool trim_line = config_.Behavior.TrimLine.Enabled();
+  for (int k = count - 1; k >= 0; --k) {
+    const RowLines::Line source = lines[static_cast<std::size_t>(k)];
+    if (k > 0 && trim_line && std::all_of(source.begin(), source.end(), [this](std::string_view cell) {
+          return Trimmer(cell, config_.Behavior).empty();
+        })) {
+      continue;
+    }
+    SetCursor(lc, Position::kRow, j, k, Location::kMiddle);
+    AssignLine(lc.line, source, n);
+    return;
+  }
+  if (!rc.Padding.Global.Top.empty()) {
+    SetCursor(lc, Position::kRow, j, -1, Location::kMiddle);
+    return;  // the caller fills the padding texts
+  }
+  // A row without lines: the separator below it sees empty cells.
+  SetCursor(lc, Position::kRow, j, -1, Location::kMiddle);
+  AssignLine(lc.line, RowLines::Line(), n);
+}
+
+Error SectionDrawer::renderRowSeparator(int j) {
+  const renderContext& ctx = ctx_;
+  const mergeContext& mctx = mctx_;
+  const CellConfig& rc = config_.Row;
+  const AlignMap& aligns = rowAligns();
+  const PaddingMap& paddings = rowPaddings();
+  const Widths* row_widths = SectionWidths(ctx, Position::kRow);
+  const int n = ctx.numCols;
+  const std::string& top = rc.Padding.Global.Top;
+  Formatting& f = f_;
+
+  lineContext lc;
+  lastRowLine(j, lc);
+  // A padding line's texts must outlive the Line call: the cells view them.
+  std::vector<std::string> pad_texts;
+  if (lc.lineIdx == -1 && !top.empty()) {
+    pad_texts = buildPaddingLineContents(top, row_widths, n, RowMerges(mctx, j));
+    AssignLine(lc.line, pad_texts);
+  } else if (lc.lineIdx == Size(ctx.rowLines[static_cast<std::size_t>(j)])) {
+    pad_texts = buildPaddingLineContents(rc.Padding.Global.Bottom, row_widths, n, RowMerges(mctx, j));
+    AssignLine(lc.line, pad_texts);
+  }
+  buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
+  const RowLines::Row next_lines = ctx.rowLines[static_cast<std::size_t>(j) + 1];
+  const MergeMap& next_merges = RowMerges(mctx, j + 1);
+  std::vector<std::string> next_padding;
+  CellLine next_padding_line;
+  const CellLine empty_line;
+  if (!top.empty()) {
+    next_padding = buildPaddingLineContents(top, row_widths, n, next_merges);
+    AssignLine(next_padding_line, next_padding);
+    buildCoreCellContexts(next_padding_line, next_merges, row_widths, aligns, paddings, n,
+                          f.Row.Next);
+  } else {
+    buildCoreCellContexts(next_lines.empty() ? RowLines::Line(empty_line) : next_lines.front(),
+                          next_merges, row_widths, aligns, paddings, n, f.Row.Next);
+  }
+  DrawLine(ctx, f, Position::kRow, Location::kMiddle, Level::kBody, row_widths, &rc.ColMaxWidths,
+           HasFooterElements(ctx, config_.Footer));
+  rowStylesSet_ = true;
+  return {};
+}
+
 Error SectionDrawer::renderFooter(const renderContext& ctx, const mergeContext& mctx) {
+  rowStylesSet_ = false;
   const CellConfig& fc = config_.Footer;
   const renderer::Rendition& cfg = ctx.cfg;
   Formatting& f = f_;

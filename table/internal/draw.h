@@ -13,6 +13,7 @@
 #ifndef MORAVEL_TABLE_INTERNAL_DRAW_H_
 #define MORAVEL_TABLE_INTERNAL_DRAW_H_
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,9 +70,22 @@ class SectionDrawer {
   Error renderRow() { return renderRow(ctx_, mctx_); }
   Error renderFooter() { return renderFooter(ctx_, mctx_); }
 
+  // The pieces of renderHeader and renderRow, for a stream that draws rows
+  // as they come (stream.h). In batch order: the header's lines, the line
+  // under the header, the top border of a table without header, then per
+  // row j its lines and the separator between rows j and j + 1.
+  Error renderHeaderLines();
+  Error renderHeaderSeparator();
+  Error renderRowTopBorder();
+  Error renderRowLines(int j);
+  Error renderRowSeparator(int j);
+
  private:
   Error renderHeader(const renderContext& ctx, const mergeContext& mctx);
   Error renderRow(const renderContext& ctx, const mergeContext& mctx);
+  // Points `lc` at the last line drawn for row j: its bottom padding line,
+  // its last content line, or an empty line when it drew none.
+  void lastRowLine(int j, lineContext& lc) const;
   Error renderFooter(const renderContext& ctx, const mergeContext& mctx);
   // Draws one content line through the renderer's Header, Row or Footer.
   Error renderLine(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
@@ -95,6 +109,14 @@ class SectionDrawer {
   const mergeContext& mctx_;
   const Config& config_;
   renderer::Formatting f_{};
+  // The current cells of f_ hold the row section's alignments and paddings.
+  bool rowStylesSet_ = false;
+  // The row section's alignments and paddings, built on first use: a stream
+  // draws its rows one call at a time.
+  const AlignMap& rowAligns();
+  const PaddingMap& rowPaddings();
+  std::optional<AlignMap> rowAligns_;
+  std::optional<PaddingMap> rowPaddings_;
 };
 
 }  // namespace moravel::table::internal

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,15 @@ int WidestLine(std::string_view text) {
 }
 
 int Round(double v) { return static_cast<int>(std::round(v)); }
+
+std::string Joined(const std::vector<int>& widths) {
+  std::string out;
+  for (int w : widths) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(w);
+  }
+  return out;
+}
 
 // Brings the sum of `widths` towards `target` one column per step, in
 // ascending column order and cyclically, over the columns `order` lists:
@@ -179,6 +189,9 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
         fixed != nullptr && *fixed >= 0 ? *fixed : std::max(1, widest);
   }
 
+  const base::Logger& log = in.logger;
+  if (log.Enabled()) log.Log("widths: " + std::to_string(n) + " columns, natural " + Joined(natural));
+
   std::vector<int> widths = natural;
   if (config.Widths.Global > 0) {
     long long total = 0;
@@ -201,6 +214,15 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
         }
       }
       FitToTarget(widths, natural, minimum, target);
+      if (log.Enabled()) {
+        log.Log("widths: budget " + std::to_string(config.Widths.Global) + " < " +
+                std::to_string(total) + " + " + std::to_string(allowance) +
+                " separators; target " + std::to_string(target) + ", minimums " +
+                Joined(minimum) + ", shrunk to " + Joined(widths));
+      }
+    } else if (log.Enabled()) {
+      log.Log("widths: budget " + std::to_string(config.Widths.Global) + " holds " +
+              std::to_string(total) + " + " + std::to_string(allowance) + " separators");
     }
   }
 
@@ -215,6 +237,9 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
   }
   layout.header = layout.row;
   layout.footer = layout.row;
+  if (log.Enabled() && hide && visible < n) {
+    log.Log("widths: " + std::to_string(n - visible) + " empty columns hidden");
+  }
   return layout;
 }
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/base/logger.h"
 #include "moravel/config.h"
 #include "moravel/internal/render_context.h"
 
@@ -45,6 +46,8 @@ struct LayoutInput {
   // The renderer's configuration; null when the table has no renderer, then
   // no column separator is counted against the width budget.
   const renderer::Rendition* rendition = nullptr;
+  // Receives each width step when enabled (the debug trace).
+  base::Logger logger{};
 };
 
 // Returns the layout: every section gets the same widths. A column takes its

@@ -82,6 +82,34 @@ void BreakLine(std::string_view line, int limit, text::TextArena& arena,
   if (text::Width(rest) > 0) out.push_back(rest);
 }
 
+// Wraps `line` at white space into lines of at most `limit` columns, as
+// WrapString does, but breaks a word wider than `limit` (with the marker)
+// instead of widening the lines for it: a stream's columns cannot grow.
+void WrapToFixedWidth(std::string_view line, int limit, text::TextArena& arena,
+                      std::vector<std::string_view>& out) {
+  std::vector<std::string_view> pieces;
+  for (std::string_view word : text::SplitWords(line)) {
+    if (text::Width(word) > limit) {
+      BreakLine(word, limit, arena, pieces);
+    } else {
+      pieces.push_back(word);
+    }
+  }
+  if (pieces.empty()) {
+    out.emplace_back();
+    return;
+  }
+  std::string joined;
+  for (const auto& group : text::WrapWords(pieces, 1, limit, 100000)) {
+    joined.clear();
+    for (std::string_view piece : group) {
+      if (!joined.empty()) joined += ' ';
+      joined += piece;
+    }
+    out.push_back(arena.Store(joined));
+  }
+}
+
 }  // namespace
 
 std::string_view Trimmer(std::string_view text, const Behavior& behavior) {
@@ -167,8 +195,10 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
       has_newline = content.find('\n') != std::string_view::npos;
     }
 
-    // The common case: one line, kept as it is, viewing the input.
-    if (!has_newline && limit <= 0) {
+    // The common case: one line, kept as it is, viewing the input. A stream
+    // keeps every line that fits its fixed width, as a batch render without
+    // limits would.
+    if (!has_newline && (limit <= 0 || (stream_widths && text::Width(content) <= limit))) {
       if (line_count == 0) {
         out.AddLine(static_cast<std::size_t>(n));
         line_count = 1;
@@ -182,12 +212,22 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
       const std::size_t nl = content.find('\n', start);
       const std::string_view line =
           content.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-      if (limit <= 0) {
+      if (limit <= 0 || (stream_widths && text::Width(line) <= limit)) {
         produced.push_back(line);
       } else if (mode == WrapNormal) {
         text::Wrapped wrapped =
             trim_all ? text::WrapString(line, limit) : text::WrapStringWithSpaces(line, limit);
-        for (const std::string& l : wrapped.lines) produced.push_back(arena.Store(l));
+        if (stream_widths && wrapped.limit > limit) {
+          // A stream cannot widen its column for a long word: the word is
+          // broken, with the marker, rather than cut by the renderer.
+          if (trim_all) {
+            WrapToFixedWidth(line, limit, arena, produced);
+          } else {
+            for (const std::string& l : wrapped.lines) BreakLine(arena.Store(l), limit, arena, produced);
+          }
+        } else {
+          for (const std::string& l : wrapped.lines) produced.push_back(arena.Store(l));
+        }
       } else if (mode == WrapTruncate) {
         if (text::Width(line) <= limit) {
           produced.push_back(line);

@@ -30,6 +30,25 @@ class TextArena {
     return {at, text.size()};
   }
 
+  // Forgets every text stored so far, invalidating their views, and keeps one
+  // block for the texts to come, so a caller that stores a few texts per
+  // round and clears between rounds allocates once.
+  void Clear() {
+    if (blocks_.empty()) return;
+    std::unique_ptr<char[]> first;
+    for (auto& block : blocks_) {
+      if (block.get() == current_) first = std::move(block);
+    }
+    blocks_.clear();
+    if (first) {
+      blocks_.push_back(std::move(first));
+    } else {
+      current_ = nullptr;
+      block_size_ = 0;
+    }
+    used_ = 0;
+  }
+
   // Returns `size` bytes of uninitialised storage that stay valid as long as
   // the arena lives.
   char* Allocate(std::size_t size) {

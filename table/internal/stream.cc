@@ -1,0 +1,229 @@
+#include "moravel/internal/stream.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "moravel/internal/layout.h"
+#include "moravel/internal/prepare.h"
+
+namespace moravel::table::internal {
+namespace {
+
+int Size(const auto& container) { return static_cast<int>(container.size()); }
+
+// Appends a row holding the same views as `row`.
+void CopyRow(RowLines::Row row, RowLines& out) {
+  out.AddRow();
+  const std::size_t r = out.size() - 1;
+  for (std::size_t k = 0; k < row.size(); ++k) {
+    const RowLines::Line line = row[k];
+    out.AddLine(line.size());
+    std::copy(line.begin(), line.end(), out.MutableLine(r, k).begin());
+  }
+}
+
+std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
+  return std::vector<std::string_view>(texts.begin(), texts.end());
+}
+
+// Config.Widths with the stream's own width settings laid over it.
+CellWidth StreamLayoutWidths(const Config& config) {
+  CellWidth widths = config.Widths;
+  if (config.Stream.Widths.Global > 0) widths.Global = config.Stream.Widths.Global;
+  for (const auto& [col, width] : config.Stream.Widths.PerColumn) widths.PerColumn.Slot(col) = width;
+  return widths;
+}
+
+std::string WidthsText(const Widths& widths) {
+  std::string out;
+  for (const auto& [col, width] : widths) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(width);
+  }
+  return out;
+}
+
+}  // namespace
+
+Stream::Stream(const StreamStart& in)
+    : config_(in.config),
+      layout_config_(in.config),
+      writer_(in.writer),
+      logger_(in.logger),
+      headers_(in.headers),
+      footers_(in.footers),
+      header_pending_(in.header_pending),
+      drawer_(ctx_, mctx_, config_) {
+  // Widths cannot grow after a row is drawn, so a row that asks for whole
+  // lines has them cut with a visible mark instead of silently.
+  int& wrap = config_.Row.Formatting.AutoWrap;
+  if (wrap != WrapNormal && wrap != WrapTruncate && wrap != WrapBreak) wrap = WrapTruncate;
+  layout_config_.Widths = StreamLayoutWidths(in.config);
+  // Columns empty in the first row may fill later; none is hidden.
+  layout_config_.Behavior.AutoHide = kOff;
+
+  ctx_.renderer = in.renderer;
+  ctx_.cfg = in.renderer ? in.renderer->Config() : renderer::Rendition{};
+  ctx_.logger = in.logger;
+
+  if (!headers_.empty()) declared_cols_ = Size(headers_.front());
+  if (!footers_.empty()) declared_cols_ = std::max(declared_cols_, Size(footers_.front()));
+  for (const auto& [col, width] : config_.Stream.Widths.PerColumn) {
+    if (col >= 0) declared_cols_ = std::max(declared_cols_, col + 1);
+  }
+}
+
+std::pair<std::unique_ptr<Stream>, Error> Stream::Start(const StreamStart& in) {
+  std::unique_ptr<Stream> stream(new Stream(in));
+  if (in.renderer) {
+    if (Error err = in.renderer->Start(in.writer)) {
+      return {nullptr, Error::Wrap("renderer start failed", err)};
+    }
+  }
+  if (stream->WidthsDeclared()) {
+    if (Error err = stream->LayOut(nullptr)) return {nullptr, err};
+  }
+  return {std::move(stream), Error()};
+}
+
+bool Stream::WidthsDeclared() const {
+  if (header_pending_ || declared_cols_ == 0) return false;
+  for (int col = 0; col < declared_cols_; ++col) {
+    const int* width = config_.Stream.Widths.PerColumn.Find(col);
+    if (width == nullptr || *width < 0) return false;
+  }
+  return true;
+}
+
+bool Stream::ReplaceHeader(const std::vector<std::vector<std::string>>& headers) {
+  if (laid_out_) return false;
+  headers_ = headers;
+  header_pending_ = false;
+  if (!headers_.empty()) declared_cols_ = std::max(declared_cols_, Size(headers_.front()));
+  return true;
+}
+
+void Stream::FitToWidths(const std::vector<std::vector<std::string>>& stored,
+                         const CellConfig& section, VisualLines& out) {
+  // The stored lines are prepared already; fitting must not format them twice.
+  CellConfig fit = section;
+  fit.Formatting.AutoFormat = kOff;
+  out.clear();
+  for (const std::vector<std::string>& line : stored) {
+    const std::vector<std::string_view> cells = Views(line);
+    for (CellLine& fitted : prepareContent(cells, fit, config_, fixed_arena_, &widths_)) {
+      out.push_back(std::move(fitted));
+    }
+  }
+}
+
+Error Stream::LayOut(std::span<const std::string_view>* first_row) {
+  ctx_.numCols = declared_cols_;
+  text::TextArena scratch;
+  RowLines natural;
+  if (first_row != nullptr) {
+    ctx_.numCols = std::max(ctx_.numCols, Size(*first_row));
+    prepareContent(*first_row, layout_config_.Row, layout_config_, scratch, natural);
+  }
+  VisualLines header_lines;
+  for (const auto& line : headers_) header_lines.emplace_back(line.begin(), line.end());
+  VisualLines footer_lines;
+  for (const auto& line : footers_) footer_lines.emplace_back(line.begin(), line.end());
+  Widths grown_header, grown_row, grown_footer;
+  ctx_.layout = calculateAndNormalizeWidths(
+      {.numCols = ctx_.numCols,
+       .headerLines = header_lines,
+       .rowLines = natural,
+       .footerLines = footer_lines,
+       .config = layout_config_,
+       .rendition = ctx_.renderer ? &ctx_.cfg : nullptr,
+       .logger = logger_},
+      {.header = grown_header, .row = grown_row, .footer = grown_footer});
+  widths_ = ctx_.layout.row;
+  laid_out_ = true;
+
+  FitToWidths(headers_, config_.Header, ctx_.headerLines);
+  FitToWidths(footers_, config_.Footer, ctx_.footerLines);
+  if (logger_.Enabled()) {
+    logger_.Log("stream: " + std::to_string(ctx_.numCols) + " columns, widths " +
+                WidthsText(widths_));
+  }
+  return drawer_.renderHeaderLines();
+}
+
+Error Stream::Append(std::span<const std::string_view> cells) {
+  const int count = Size(cells);
+  const bool strict = config_.Stream.StrictColumns;
+  // Until the first row is drawn it may still add columns, unless the
+  // columns are strict and something else has counted them.
+  int columns = std::max(declared_cols_, count);
+  if (laid_out_) {
+    columns = ctx_.numCols;
+  } else if (strict && declared_cols_ > 0) {
+    columns = declared_cols_;
+  }
+  if (count > columns || (strict && count != columns)) {
+    if (logger_.Enabled()) {
+      logger_.Log("stream: row " + std::to_string(rows_) + " refused, " + std::to_string(count) +
+                  " cells");
+    }
+    return Error("row has " + std::to_string(count) + " cells, the stream has " +
+                 std::to_string(columns) + " columns" + (strict ? " (StrictColumns)" : ""));
+  }
+
+  // The row's texts are copied: the caller's may die before the next row
+  // shows what is drawn below this one.
+  slot_ ^= 1;
+  Slot& slot = slots_[slot_];
+  slot.arena.Clear();
+  slot.texts.clear();
+  std::size_t size = 0;
+  for (std::string_view cell : cells) size += cell.size();
+  slot.texts.reserve(size);
+  for (std::string_view cell : cells) slot.texts.append(cell);
+  slot.cells.clear();
+  std::size_t at = 0;
+  for (std::string_view cell : cells) {
+    slot.cells.emplace_back(slot.texts.data() + at, cell.size());
+    at += cell.size();
+  }
+  std::span<const std::string_view> row(slot.cells);
+
+  if (!laid_out_) {
+    if (Error err = LayOut(&row)) return err;
+  }
+
+  spare_.clear();
+  if (!ctx_.rowLines.empty()) CopyRow(ctx_.rowLines.back(), spare_);
+  prepareContent(row, config_.Row, config_, slot.arena, spare_, &widths_);
+  std::swap(ctx_.rowLines, spare_);
+  const int j = Size(ctx_.rowLines) - 1;
+
+  if (rows_ == 0) {
+    if (Error err = drawer_.renderHeaderSeparator()) return err;
+    if (Error err = drawer_.renderRowTopBorder()) return err;
+  } else if (ctx_.cfg.Settings.Separators.BetweenRows.Enabled()) {
+    if (Error err = drawer_.renderRowSeparator(j - 1)) return err;
+  }
+  ++rows_;
+  return drawer_.renderRowLines(j);
+}
+
+Error Stream::Close() {
+  Error result;
+  if (!laid_out_) result = LayOut(nullptr);
+  if (!result && rows_ == 0) result = drawer_.renderHeaderSeparator();
+  if (!result) result = drawer_.renderFooter();
+  if (ctx_.renderer) {
+    if (Error err = ctx_.renderer->Close(); err && !result) {
+      result = Error::Wrap("renderer close failed", err);
+    }
+  }
+  writer_.Flush();
+  if (logger_.Enabled()) logger_.Log("stream: closed after " + std::to_string(rows_) + " rows");
+  return result;
+}
+
+}  // namespace moravel::table::internal

@@ -1,0 +1,118 @@
+// Streaming: a table drawn row by row as the rows arrive, against column
+// widths fixed once, with no row kept but the last.
+//
+// Internal to the table engine: do not include from a public header. The
+// public rules are in table.h (Start, Append, Close).
+//
+// A stream runs the batch stages on a window of at most two rows: the row
+// just appended and the one before it, so the drawing stage sees the same
+// neighbours as in a batch render wherever the drawn bytes depend on them
+// (the separator between two rows, the line under the header, the footer
+// separator). A line that needs what comes below it waits for the next row
+// or for Close. Content lines see no line below them, which the Blueprint
+// never reads.
+#ifndef MORAVEL_TABLE_INTERNAL_STREAM_H_
+#define MORAVEL_TABLE_INTERNAL_STREAM_H_
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "moravel/base/error.h"
+#include "moravel/base/logger.h"
+#include "moravel/base/writer.h"
+#include "moravel/config.h"
+#include "moravel/internal/draw.h"
+#include "moravel/internal/render_context.h"
+#include "moravel/renderer/renderer.h"
+#include "moravel/text/text_arena.h"
+
+namespace moravel::table::internal {
+
+// What a stream is started with. The stream copies what it keeps.
+struct StreamStart {
+  const Config& config;
+  std::shared_ptr<renderer::Renderer> renderer;
+  base::Writer& writer;  // must outlive the stream
+  const std::vector<std::vector<std::string>>& headers;
+  const std::vector<std::vector<std::string>>& footers;
+  // True when the first record appended may still name the columns
+  // (Behavior.Structs.AutoHeader on and no header given).
+  bool header_pending = false;
+  base::Logger logger{};
+};
+
+class Stream {
+ public:
+  // Starts the renderer on `in.writer` and, when the widths are already
+  // known, draws the top border and the header.
+  static std::pair<std::unique_ptr<Stream>, Error> Start(const StreamStart& in);
+
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  // True until the first row (or Close) fixes the column count and widths.
+  bool AwaitingLayout() const { return !laid_out_; }
+
+  // Replaces the header while nothing is drawn yet; returns false otherwise.
+  bool ReplaceHeader(const std::vector<std::vector<std::string>>& headers);
+
+  // Draws one row of cell texts. On a column-count error nothing is drawn
+  // and the stream goes on.
+  Error Append(std::span<const std::string_view> cells);
+
+  // Draws what is still owed (the header when no row came, the footer, the
+  // closing border) and closes the renderer.
+  Error Close();
+
+  // The column widths fixed for the stream; empty before they are fixed.
+  const Widths& StreamWidths() const { return widths_; }
+
+ private:
+  Stream(const StreamStart& in);
+
+  // Fixes the column count and the widths from the stream settings, the
+  // header, the footer and `first_row` (may be null), then fits the header
+  // and footer to them and draws the header lines.
+  Error LayOut(std::span<const std::string_view>* first_row);
+  // Every column has a declared width and the count is known: no row needed.
+  bool WidthsDeclared() const;
+  void FitToWidths(const std::vector<std::vector<std::string>>& stored, const CellConfig& section,
+                   VisualLines& out);
+
+  Config config_;  // as at Start, with the stream's row fitting
+  Config layout_config_;
+  base::Writer& writer_;
+  base::Logger logger_;
+  std::vector<std::vector<std::string>> headers_;
+  std::vector<std::vector<std::string>> footers_;
+  bool header_pending_ = false;
+
+  renderContext ctx_;
+  mergeContext mctx_;
+  SectionDrawer drawer_;
+  bool laid_out_ = false;
+  int declared_cols_ = 0;  // the column count known at Start
+  Widths widths_;
+  long long rows_ = 0;
+  RowLines spare_;  // the next window, built beside the current one
+
+  // Two row slots used in turn: the texts of the last row stay valid while
+  // the next one is drawn.
+  struct Slot {
+    std::string texts;
+    std::vector<std::string_view> cells;
+    text::TextArena arena;
+  };
+  std::array<Slot, 2> slots_;
+  std::size_t slot_ = 0;
+  text::TextArena fixed_arena_;  // header and footer texts fitted to the widths
+};
+
+}  // namespace moravel::table::internal
+
+#endif  // MORAVEL_TABLE_INTERNAL_STREAM_H_

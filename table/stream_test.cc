@@ -1,0 +1,357 @@
+// Streaming through the public Table API: Start, Append, Close.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "moravel/base/writer.h"
+#include "moravel/counter.h"
+#include "moravel/record.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/table.h"
+#include "moravel/text/width.h"
+
+namespace moravel::table {
+namespace {
+
+using Cells = std::vector<std::string>;
+
+std::shared_ptr<renderer::Renderer> Style(int style, bool between_rows = false) {
+  return renderer::NewBlueprint(renderer::Rendition{
+      .Symbols = renderer::NewSymbols(style),
+      .Settings = {.Separators = {.BetweenRows = between_rows ? kOn : kOff}}});
+}
+
+// The widths a batch render gives texts without surrounding blanks: the
+// widest line of each column plus the default padding.
+renderer::Widths NaturalWidths(const std::vector<Cells>& lines) {
+  renderer::Widths widths;
+  for (const Cells& line : lines) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      int widest = 0;
+      std::string_view text = line[c];
+      for (std::size_t start = 0;;) {
+        const std::size_t nl = text.find('\n', start);
+        widest = std::max(widest, text::Width(text.substr(start, nl - start)));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+      }
+      int& w = widths.Slot(static_cast<int>(c));
+      w = std::max({w, widest + 2, 1});
+    }
+  }
+  return widths;
+}
+
+struct Shape {
+  Cells header;
+  std::vector<Cells> rows;
+  Cells footer;
+};
+
+// Titles as given, so that NaturalWidths measures what is drawn.
+Option RawTitles() { return WithConfig(Config{.Header = {.Formatting = {.AutoFormat = kOff}}}); }
+
+// Draws `shape` in batch and as a stream with the batch widths declared.
+std::pair<std::string, std::string> BatchAndStream(const Shape& shape, int style,
+                                                   bool between_rows) {
+  std::vector<Cells> all = shape.rows;
+  all.push_back(shape.header);
+  all.push_back(shape.footer);
+  const renderer::Widths widths = NaturalWidths(all);
+
+  std::string batch;
+  base::StringWriter batch_sink(batch);
+  auto t = NewTable(batch_sink, WithRenderer(Style(style, between_rows)), RawTitles());
+  if (!shape.header.empty()) t->Header(shape.header);
+  if (!shape.footer.empty()) t->Footer(shape.footer);
+  for (const Cells& row : shape.rows) EXPECT_FALSE(t->Append(row));
+  EXPECT_FALSE(t->Render());
+
+  std::string streamed;
+  base::StringWriter stream_sink(streamed);
+  auto s = NewTable(stream_sink, WithRenderer(Style(style, between_rows)), RawTitles(),
+                    WithStreaming({.Enable = true, .Widths = {.PerColumn = widths}}));
+  if (!shape.header.empty()) s->Header(shape.header);
+  if (!shape.footer.empty()) s->Footer(shape.footer);
+  EXPECT_FALSE(s->Start());
+  for (const Cells& row : shape.rows) EXPECT_FALSE(s->Append(row));
+  EXPECT_FALSE(s->Close());
+  return {batch, streamed};
+}
+
+TEST(StreamTest, QuoteTableDrawsTheBatchBytes) {
+  const Shape quote = {{"币种", "缩写", "现汇买入价", "发布时间"},
+                       {{"美元", "USD", "711.23", "2025-11-04 09:30:00"},
+                        {"哈萨克斯坦坚戈", "KZT", "1.35", "2025-11-04 09:30:00"},
+                        {"日元", "JPY", "4.6181", "2025-11-04 09:30:00"}},
+                       {}};
+  for (bool between_rows : {false, true}) {
+    SCOPED_TRACE(between_rows);
+    const auto [batch, streamed] = BatchAndStream(quote, 1, between_rows);
+    EXPECT_EQ(streamed, batch);
+  }
+}
+
+TEST(StreamTest, RandomTablesDrawTheBatchBytes) {
+  std::mt19937 rng(20251215);
+  const std::vector<std::string> words = {"a",    "USD", "美元",     "哈萨克斯坦坚戈", "1022.22",
+                                          "x\ny", "🙂",  "日本\n语", "é",               "a b\n\nc"};
+  const auto pick = [&] { return words[rng() % words.size()]; };
+  const auto line = [&](std::size_t cols) {
+    Cells cells;
+    for (std::size_t c = 0; c < cols; ++c) cells.push_back(pick());
+    return cells;
+  };
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const std::size_t cols = 1 + rng() % 4;
+    Shape shape;
+    if (rng() % 3 != 0) shape.header = line(cols);
+    if (rng() % 3 == 0) shape.footer = line(cols);
+    const std::size_t rows = rng() % 5;
+    for (std::size_t r = 0; r < rows; ++r) shape.rows.push_back(line(1 + rng() % cols));
+    const int style = 1 + static_cast<int>(rng() % 44);
+    const auto [batch, streamed] = BatchAndStream(shape, style, rng() % 2 == 0);
+    EXPECT_EQ(streamed, batch) << "style " << style;
+  }
+}
+
+class StreamFixture : public ::testing::Test {
+ protected:
+  std::unique_ptr<Table> Open(StreamConfig stream, int style = 1) {
+    stream.Enable = true;
+    return NewTable(sink_, WithRenderer(Style(style)), WithStreaming(stream));
+  }
+
+  std::string out_;
+  base::StringWriter sink_{out_};
+};
+
+TEST_F(StreamFixture, DrawsEachRowAsItComesAndTheLinesBelowWhenTheyAreKnown) {
+  auto t = Open({.Widths = {.PerColumn = {{0, 6}, {1, 5}}}});
+  t->Header("a", "b");
+  ASSERT_FALSE(t->Start());
+  EXPECT_EQ(out_,
+            "+------+-----+\n"
+            "|  A   |  B  |\n");
+  ASSERT_FALSE(t->Append("x", "y"));
+  EXPECT_EQ(out_.substr(out_.size() - 30),
+            "+------+-----+\n"
+            "| x    | y   |\n");
+  ASSERT_FALSE(t->Close());
+  EXPECT_EQ(out_.substr(out_.size() - 15), "+------+-----+\n");
+}
+
+TEST_F(StreamFixture, OpenWidthsComeFromTheHeaderAndTheFirstRow) {
+  auto t = Open({});
+  t->Header("name", "n");
+  ASSERT_FALSE(t->Start());
+  EXPECT_EQ(out_, "");  // the widths wait for the first row
+  ASSERT_FALSE(t->Append("美元", "12345"));
+  // Wrapped to the fixed width; a word wider than it is broken, not cut.
+  ASSERT_FALSE(t->Append("a much longer name", "1"));
+  ASSERT_FALSE(t->Close());
+  EXPECT_EQ(out_,
+            "+------+-------+\n"
+            "| NAME |   N   |\n"
+            "+------+-------+\n"
+            "| 美元 | 12345 |\n"
+            "| a    | 1     |\n"
+            "| much |       |\n"
+            "| lon↩ |       |\n"
+            "| ger  |       |\n"
+            "| name |       |\n"
+            "+------+-------+\n");
+}
+
+TEST_F(StreamFixture, WidthBudgetAndWrapNoneAreHonoured) {
+  std::string out;
+  base::StringWriter sink(out);
+  auto t = NewTable(sink, WithRenderer(Style(1)),
+                    WithStreaming({.Enable = true, .Widths = {.Global = 13}}));
+  Config config = t->config();
+  config.Row.Formatting.AutoWrap = WrapNone;  // a merge cannot set 0
+  t->SetConfig(config);
+  ASSERT_FALSE(t->Start());
+  ASSERT_FALSE(t->Append("abcdefgh", "xy"));
+  ASSERT_FALSE(t->Append("abcdefghijk", "z"));  // cut with a visible mark
+  ASSERT_FALSE(t->Close());
+  EXPECT_EQ(out,
+            "+--------+----+\n"
+            "| abcd…  | xy |\n"
+            "| abcd…  | z  |\n"
+            "+--------+----+\n");
+}
+
+TEST_F(StreamFixture, ColumnCountErrorsWriteNothingAndTheStreamGoesOn) {
+  struct Case {
+    const char* name;
+    bool strict;
+    Cells row;
+    const char* error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"fewer cells are filled", false, {"1"}, ""},
+      {"exact", false, {"1", "2"}, ""},
+      {"more cells", false, {"1", "2", "3"},
+       "failed to stream append row: row has 3 cells, the stream has 2 columns"},
+      {"strict, fewer", true, {"1"},
+       "failed to stream append row: row has 1 cells, the stream has 2 columns (StrictColumns)"},
+      {"strict, exact", true, {"1", "2"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    out_.clear();
+    auto t = Open({.StrictColumns = c.strict, .Widths = {.PerColumn = {{0, 3}, {1, 3}}}});
+    ASSERT_FALSE(t->Start());
+    ASSERT_FALSE(t->Append("a", "b"));
+    const std::size_t before = out_.size();
+    const Error err = t->Append(c.row);
+    EXPECT_EQ(err.Text(), c.error);
+    if (err) {
+      EXPECT_EQ(out_.size(), before);
+    }
+    ASSERT_FALSE(t->Append("c", "d"));
+    ASSERT_FALSE(t->Close());
+    EXPECT_EQ(out_.find("| 3 |"), std::string::npos);
+  }
+  out_.clear();
+  auto t = Open({.Widths = {.PerColumn = {{0, 3}, {1, 3}}}});
+  ASSERT_FALSE(t->Start());
+  ASSERT_FALSE(t->Append("1"));
+  ASSERT_FALSE(t->Close());
+  EXPECT_EQ(out_,
+            "+---+---+\n"
+            "| 1 |   |\n"
+            "+---+---+\n");
+}
+
+TEST_F(StreamFixture, CallsOutOfOrderAreErrorsAndWriteNothing) {
+  auto t = Open({.Widths = {.PerColumn = {{0, 3}}}});
+  t->Header("a");
+  EXPECT_EQ(t->Append("x").Text(),
+            "failed to stream append row: the stream is not started: call Start first");
+  EXPECT_EQ(t->Close().Text(), "Close called without Start");
+  EXPECT_EQ(out_, "");
+  ASSERT_FALSE(t->Start());
+  const std::size_t started = out_.size();
+  EXPECT_EQ(t->Start().Text(), "Start called twice: the stream is already open");
+  EXPECT_EQ(t->Render().Text(), "render called in streaming mode; use Start/Append/Close");
+  EXPECT_EQ(out_.size(), started);
+  ASSERT_FALSE(t->Close());
+  EXPECT_EQ(t->Close().Text(), "Close called without Start");
+
+  std::string out;
+  base::StringWriter sink(out);
+  auto batch = NewWriter(sink);
+  EXPECT_EQ(batch->Start().Text(), "Start called with streaming off (Stream.Enable)");
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(StreamFixture, HeaderAndFooterOnlyAndEmptyStreams) {
+  struct Case {
+    const char* name;
+    Cells header;
+    Cells footer;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}, ""},
+      {"header only", {"ab"}, {}, "+----+\n| AB |\n+----+\n"},
+      {"header and footer", {"ab"}, {"f"}, "+----+\n| AB |\n+----+\n|  f |\n+----+\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    out_.clear();
+    auto t = Open({});
+    if (!c.header.empty()) t->Header(c.header);
+    if (!c.footer.empty()) t->Footer(c.footer);
+    ASSERT_FALSE(t->Start());
+    ASSERT_FALSE(t->Close());
+    EXPECT_EQ(out_, c.want);
+  }
+}
+
+struct Reading {
+  std::string sensor;
+  double value = 0;
+};
+MORAVEL_TABLE_FIELDS(Reading, sensor, (value, R"(json:"celsius")"))
+
+TEST_F(StreamFixture, RecordsNameTheColumnsOfAStream) {
+  auto t = NewTable(sink_, WithRenderer(Style(1)),
+                    WithConfig(Config{.Behavior = {.Structs = {.AutoHeader = kOn}}}),
+                    WithStreaming({.Enable = true}));
+  ASSERT_FALSE(t->Start());
+  ASSERT_FALSE(t->Append(Reading{"north", 21.5}));
+  ASSERT_FALSE(t->Append(Reading{"south", 19}));
+  ASSERT_FALSE(t->Close());
+  EXPECT_EQ(out_,
+            "+--------+---------+\n"
+            "| SENSOR | CELSIUS |\n"
+            "+--------+---------+\n"
+            "| north  | 21.5    |\n"
+            "| south  | 19      |\n"
+            "+--------+---------+\n");
+}
+
+// Checks every line as it is written and keeps nothing of it.
+class LineCheck final : public Counter {
+ public:
+  explicit LineCheck(int width) : width_(width) {}
+  std::pair<std::size_t, Error> Write(std::string_view bytes) override {
+    if (bytes.empty() || bytes.back() != '\n' ||
+        text::Width(bytes.substr(0, bytes.size() - 1)) != width_) {
+      ++bad_;
+    }
+    return {bytes.size(), Error()};
+  }
+  int Total() const override { return bad_; }
+
+ private:
+  int width_;
+  int bad_ = 0;
+};
+
+TEST_F(StreamFixture, AMillionRowsKeepTheirWidthAndCount) {
+  base::FdWriter null_out(-1, 0);  // writes fail and are ignored: only the counters look
+  auto lines = std::make_shared<LineCounter>();
+  auto widest = std::make_shared<WidthCounter>();
+  auto check = std::make_shared<LineCheck>(38);
+  auto t = NewTable(null_out, WithRenderer(Style(1)), WithCounters({lines, widest, check}),
+                    WithStreaming({.Enable = true,
+                                   .Widths = {.PerColumn = {{0, 12}, {1, 10}, {2, 12}}}}));
+  t->Header("币种", "code", "price");
+  ASSERT_FALSE(t->Start());
+  const char* names[] = {"美元", "哈萨克斯坦", "a"};
+  constexpr int kRows = 1'000'000;
+  for (int i = 0; i < kRows; ++i) {
+    const std::string price = std::to_string(i);
+    ASSERT_FALSE(t->Append(names[i % 3], "USD", price));
+  }
+  ASSERT_FALSE(t->Close());
+  EXPECT_EQ(lines->Total(), kRows + 4);
+  EXPECT_EQ(widest->Total(), 38);
+  EXPECT_EQ(check->Total(), 0);
+}
+
+TEST_F(StreamFixture, CountersSeeTheStream) {
+  auto lines = std::make_shared<LineCounter>();
+  auto t = NewTable(sink_, WithRenderer(Style(1)), WithCounters({lines}),
+                    WithStreaming({.Enable = true}));
+  ASSERT_FALSE(t->Start());
+  ASSERT_FALSE(t->Append("a"));
+  ASSERT_FALSE(t->Close());
+  EXPECT_EQ(lines->Total(), 3);
+  EXPECT_EQ(std::count(out_.begin(), out_.end(), '\n'), 3);
+}
+
+}  // namespace
+}  // namespace moravel::table
