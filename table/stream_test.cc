@@ -353,5 +353,28 @@ TEST_F(StreamFixture, CountersSeeTheStream) {
   EXPECT_EQ(std::count(out_.begin(), out_.end(), '\n'), 3);
 }
 
+TEST(StreamReadmeTest, Example) {
+  std::string out;
+  base::StringWriter sink(out);
+  auto t = NewTable(sink, WithStreaming({.Enable = true,
+                                         .Widths = {.PerColumn = {{0, 10}, {1, 7}, {2, 13}}}}));
+  t->Header("time", "level", "message");
+  ASSERT_FALSE(t->Start());
+  ASSERT_FALSE(t->Append("09:30:00", "info", "started"));
+  ASSERT_FALSE(t->Append("09:30:02", "warn", "disk at 91%"));
+  ASSERT_FALSE(t->Append("09:30:05", "error", "quote server unreachable"));
+  ASSERT_FALSE(t->Close());
+  EXPECT_EQ(out,
+            "┌──────────┬───────┬─────────────┐\n"
+            "│   TIME   │ LEVEL │   MESSAGE   │\n"
+            "├──────────┼───────┼─────────────┤\n"
+            "│ 09:30:00 │ info  │ started     │\n"
+            "│ 09:30:02 │ warn  │ disk at 91% │\n"
+            "│ 09:30:05 │ error │ quote       │\n"
+            "│          │       │ server      │\n"
+            "│          │       │ unreachable │\n"
+            "└──────────┴───────┴─────────────┘\n");
+}
+
 }  // namespace
 }  // namespace moravel::table

@@ -48,6 +48,8 @@
 //     next table (a Header before anything is drawn replaces the header).
 //   - Rows reach the writer at once; a buffering writer passes them on when
 //     its buffer fills, on its Flush, and at Close.
+//   - A table destroyed with its stream open leaves the output as drawn so
+//     far: no footer, no bottom border, no flush.
 //   - Errors: Start without Stream.Enable, Start twice, Append before Start
 //     and Close without Start return an error and write nothing; Render
 //     refuses while Stream.Enable is on or a stream is open.
