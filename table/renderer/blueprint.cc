@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "moravel/text/escape.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::renderer {
@@ -77,6 +78,13 @@ std::string_view SectionAlign(Position position) {
 void AppendCell(std::string& out, std::string_view text, int width, const Padding& padding,
                 std::string_view align) {
   if (width < 1) return;
+  // A stray ESC would take the padding and border after the cell into an
+  // escape sequence on the terminal.
+  std::string clean;
+  if (text::HasStrayEscape(text)) {
+    clean = text::DropStrayEscapes(text);
+    text = clean;
+  }
   int cw = text::Width(text);
   const int lw = text::Width(padding.Left);
   const int rw = text::Width(padding.Right);

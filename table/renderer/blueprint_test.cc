@@ -257,6 +257,10 @@ TEST(FormatCell, Cases) {
       {"a control character, right aligned", "\x07", 5, kSpaces, "right", "   \x07  "},
       {"a control character as padding", "ab", 4, Padding{.Left = "\x01"}, "left",
        "\x01" "ab  "},
+      // An unfinished escape sequence would take the fill and the border
+      // after the cell into it on a terminal; its ESC is dropped.
+      {"a cell ending in ESC [", "USD\x1b[", 6, kSpaces, "left", " USD[ "},
+      {"a lone ESC", "\x1b", 3, kSpaces, "right", "   "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -61,7 +61,7 @@ int Probe(const std::string& mode) {
           last = w;
           TabWidth();
         }
-        seen[t] = last;
+        seen[static_cast<std::size_t>(t)] = last;
       });
     }
     for (auto& th : threads) th.join();

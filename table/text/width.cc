@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "moravel/text/escape.h"
+#include "moravel/text/escape_internal.h"
 #include "moravel/text/tab_width.h"
 #include "moravel/text/unicode_tables.h"
 #include "moravel/text/utf8.h"
@@ -193,58 +195,22 @@ std::string EscapePattern() {
   return pattern;
 }
 
-namespace {
-
-constexpr unsigned char kEsc = 0x1B;
-
-// Returns the end of the escape sequence starting with the ESC at `pos`, or
-// npos when none matches there. `osc_fail_before` remembers how far an OSC
-// search already found no terminator, which keeps stripping linear.
-std::size_t MatchEscape(std::string_view s, std::size_t pos, std::size_t& osc_fail_before) {
-  const std::size_t n = s.size();
-  if (pos + 1 >= n) return std::string_view::npos;
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  if (s[pos + 1] == '[') {
-    std::size_t j = pos + 2;
-    while (j < n && at(j) >= 0x30 && at(j) <= 0x3F) ++j;
-    while (j < n && at(j) >= 0x20 && at(j) <= 0x2F) ++j;
-    if (j < n && at(j) >= 0x40 && at(j) <= 0x7E) return j + 1;
-    return std::string_view::npos;
-  }
-  if (s[pos + 1] == ']') {
-    if (pos < osc_fail_before) return std::string_view::npos;
-    for (std::size_t j = pos + 2; j < n; ++j) {
-      const unsigned char c = at(j);
-      if (c == 0x07) return j + 1;
-      if (c == kEsc && j + 1 < n && s[j + 1] == '\\') return j + 2;
-      if (c == '\n') {
-        osc_fail_before = j;
-        return std::string_view::npos;
-      }
-    }
-    osc_fail_before = n;
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
-
 std::string strip(std::string_view text) {
-  std::size_t esc = text.find(static_cast<char>(kEsc));
+  std::size_t esc = text.find(kEsc);
   if (esc == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   std::size_t copied = 0;
-  std::size_t osc_fail_before = 0;
+  EscapeMatcher matcher;
   while (esc != std::string_view::npos) {
-    const std::size_t end = MatchEscape(text, esc, osc_fail_before);
+    const std::size_t end = matcher.End(text, esc);
     if (end == std::string_view::npos) {
-      esc = text.find(static_cast<char>(kEsc), esc + 1);
+      esc = text.find(kEsc, esc + 1);
       continue;
     }
     out.append(text.substr(copied, esc - copied));
     copied = end;
-    esc = text.find(static_cast<char>(kEsc), end);
+    esc = text.find(kEsc, end);
   }
   out.append(text.substr(copied));
   return out;
@@ -295,7 +261,7 @@ std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings&
       }
       if (b == '\t') {
         total += TabWidth();
-      } else if (b == kEsc && stop_at_esc) {
+      } else if (b == static_cast<unsigned char>(kEsc) && stop_at_esc) {
         return -1;
       }
       ++p;  // other controls count 0
@@ -335,16 +301,22 @@ std::string Truncate(std::string_view text, int max_width, std::string_view suff
   if (max_width < 0) return {};
   const int text_width = MeasureWidth(text, settings);
   const int suffix_width = MeasureWidth(suffix, settings);
+  // Whatever comes back keeps no stray ESC: it is 0 columns wide, but the
+  // caller's next bytes would become part of it on a terminal.
+  const auto whole = [text] {
+    return HasStrayEscape(text) ? DropStrayEscapes(text) : std::string(text);
+  };
   if (text_width == 0) {
     if (!suffix.empty() && max_width >= suffix_width) return std::string(suffix);
     if (max_width == 0 && !text.empty()) return {};
-    return std::string(text);
+    return whole();
   }
   if (max_width == 0) return {};
-  const bool has_esc = text.find(static_cast<char>(kEsc)) != std::string_view::npos;
   if (max_width >= text_width) {
-    std::string out(text);
-    if (has_esc && !text.ends_with(kReset)) out.append(kReset);
+    std::string out = whole();
+    if (out.find(kEsc) != std::string::npos && !std::string_view(out).ends_with(kReset)) {
+      out.append(kReset);
+    }
     // Compared in 64 bits: two huge widths must not wrap around.
     if (!suffix.empty() && static_cast<std::int64_t>(max_width) >=
                                static_cast<std::int64_t>(text_width) + suffix_width) {
@@ -359,56 +331,33 @@ std::string Truncate(std::string_view text, int max_width, std::string_view suff
   }
   if (budget < 0) return {};
 
+  // The scan sees the text as Width does: a recognised sequence is copied
+  // whole and costs nothing, a stray ESC is dropped, and everything else is
+  // text, kept while it fits.
   std::string out;
-  std::string seq;
-  int seq_cps = 0;
-  char32_t seq_second = 0;
-  char32_t seq_last = 0;
-  bool in_seq = false;
   bool seq_copied = false;
   std::int64_t kept = 0;  // 64 bits: a budget near INT_MAX plus one more width must not wrap
+  EscapeMatcher matcher;
   for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == kEsc) {
+      const std::size_t end = matcher.End(text, i);
+      if (end != std::string_view::npos) {
+        out.append(text.substr(i, end - i));
+        seq_copied = true;
+        i = end;
+      } else {
+        ++i;
+      }
+      continue;
+    }
     const Decoded d = DecodeUtf8(text, i);
+    const int w = calculateRunewidth(d.cp, settings);
+    if (budget == 0 || kept + w > budget) break;
+    AppendUtf8(d.cp, out);  // a malformed byte is written as U+FFFD
+    kept += w;
     i += d.size;
-    if (d.cp == kEsc && !(in_seq && seq_cps >= 2 && seq_second == ']')) {
-      seq.assign(1, static_cast<char>(kEsc));
-      seq_cps = 1;
-      seq_second = 0;
-      seq_last = kEsc;
-      in_seq = true;
-      continue;
-    }
-    if (!in_seq) {
-      const int w = calculateRunewidth(d.cp, settings);
-      if (budget == 0 || kept + w > budget) break;
-      AppendUtf8(d.cp, out);  // a malformed byte is written as U+FFFD
-      kept += w;
-      continue;
-    }
-    const char32_t before = seq_last;
-    AppendUtf8(d.cp, seq);
-    ++seq_cps;
-    seq_last = d.cp;
-    if (seq_cps == 2) seq_second = d.cp;
-    bool complete = false;
-    if (seq_second == '[') {
-      complete = seq_cps >= 3 && d.cp >= 0x40 && d.cp <= 0x7E;
-    } else if (seq_second == ']') {
-      complete = seq_cps >= 3 && (d.cp == 0x07 || (d.cp == '\\' && before == kEsc));
-    }
-    if (complete) {
-      out.append(seq);
-      seq.clear();
-      seq_cps = 0;
-      in_seq = false;
-      seq_copied = true;
-    }
   }
-  const bool open_seq_at_end = in_seq;
-  if ((seq_copied && !std::string_view(out).ends_with(kReset)) ||
-      (open_seq_at_end && text.find("\x1b[") != std::string_view::npos && kept > 0)) {
-    out.append(kReset);
-  }
+  if (seq_copied && !std::string_view(out).ends_with(kReset)) out.append(kReset);
   out.append(suffix);
   return out;
 }

@@ -2,8 +2,8 @@
 //
 // Every width in the table engine and the renderer goes through this header.
 // A text's width is the sum of the widths of its code points once terminal
-// escape sequences (CSI "ESC [ ... final" and OSC "ESC ] ... BEL or ESC \")
-// are removed. Rules, in order of precedence:
+// escape sequences (CSI "ESC [ ... final" and OSC "ESC ] ... BEL or ESC \",
+// recognised as escape.h says) are removed. Rules, in order of precedence:
 //   1. a one-byte ASCII text is 1 column (a lone tab: TabWidth()), control
 //      characters included;
 //   2. box-drawing characters (U+2500..U+257F) are 1 column when the
@@ -45,7 +45,10 @@ int Width(std::string_view text);
 // Returns `text` shortened so that it fits in `max_width` columns, followed by
 // `suffix`. Escape sequences in the kept part survive and are closed by one
 // reset ("\x1b[0m") placed before the suffix. A wide character that would
-// cross the limit is dropped whole, never split. Safe to call from any thread.
+// cross the limit is dropped whole, never split. Escape sequences are
+// recognised by the same rule as in Width, so the result is never wider than
+// `max_width`; a stray ESC (escape.h) is left out of every result. Safe to
+// call from any thread.
 // Note: a text that already fits keeps the suffix only if text and suffix fit
 // together (and then gets it although nothing was cut); a text that fits but
 // holds an ESC and does not end in a reset gets one appended; a negative

@@ -138,7 +138,7 @@ TEST(WidthTest, PublicWidthAgreesWithUncachedMeasure) {
   const Settings& settings = internal::ProcessSettings();
   std::mt19937 rng(7);
   for (int round = 0; round < 3000; ++round) {
-    const std::size_t pieces = round % 10 == 0 ? 600 : round % 40;
+    const std::size_t pieces = round % 10 == 0 ? 600 : static_cast<std::size_t>(round % 40);
     const std::string text = RandomText(rng, pieces);
     const int expected = internal::MeasureWidth(text, settings);
     ASSERT_EQ(Width(text), expected) << text;
@@ -231,11 +231,16 @@ TEST(TruncateTest, Cases) {
       {"zero-width text, max 0", "\x1b[31m", 0, "", ""},
       {"zero-width text kept", "\x1b[31m", 5, "", "\x1b[31m"},
       {"zero-width text, suffix", "\x1b[31m", 5, "…", "…"},
-      {"open CSI at end", "ab\x1b[31", 4, "", "ab\x1b[0m"},
-      {"ESC 7 sequence dropped",
+      // A stray ESC is dropped and what follows it is text, as Width counts it.
+      {"open CSI at end", "ab\x1b[31", 4, "", "ab[3"},
+      {"stray ESC before 7",
        "ab\x1b"
        "7cd",
-       4, "", "ab"},
+       4, "", "ab7c"},
+      {"intermediate before a parameter is no sequence", "\x1b[ 0habc", 2, "", "[ "},
+      {"stray ESC in a text that fits", "USD\x1b[", 10, "", "USD["},
+      {"stray ESC beside a sequence that fits", "\x1b[1mUSD\x1b[", 10, "",
+       "\x1b[1mUSD[\x1b[0m"},
       {"invalid byte as U+FFFD",
        "a\xFF"
        "bc",
@@ -253,6 +258,13 @@ TEST(TruncateTest, EastAsianCases) {
       {"CJK in both modes", "中文字", 3, "", "中"},
   };
   for (const auto& c : cases) CheckTruncate(c, kEastAsian);
+}
+
+TEST(TruncateTest, SequenceWithATabIsText) {
+  // Width counts "[", the tab and "h"; the cut must see the same text.
+  const std::string got = internal::Truncate("\x1b[\th", 4, "", kNarrow);
+  EXPECT_LE(internal::MeasureWidth(got, kNarrow), 4) << ::testing::PrintToString(got);
+  EXPECT_TRUE(got.starts_with("[")) << ::testing::PrintToString(got);
 }
 
 TEST(TruncateTest, SuffixPiecesAreJoined) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "moravel/text/escape_internal.h"
 #include "moravel/text/grapheme.h"
 #include "moravel/text/unicode_tables.h"
 #include "moravel/text/utf8.h"
@@ -15,7 +16,6 @@ namespace internal {
 namespace {
 
 constexpr int kSpaceWidth = 1;
-constexpr int kOverflowPenalty = 100000;
 
 inline std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
   std::int64_t sum;
@@ -25,7 +25,14 @@ inline std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-bool IsSpaceAt(std::string_view text, std::size_t pos, std::size_t* size) {
+bool IsSpaceAt(std::string_view text, std::size_t pos, std::size_t* size,
+               EscapeMatcher& matcher) {
+  if (text[pos] == kEsc) {
+    if (const std::size_t end = matcher.End(text, pos); end != std::string_view::npos) {
+      *size = end - pos;
+      return false;
+    }
+  }
   const auto b = static_cast<unsigned char>(text[pos]);
   if (b < 0x80) {
     *size = 1;
@@ -79,14 +86,63 @@ std::vector<std::size_t> WrapWidths(std::span<const int> widths, int space_width
   return ends;
 }
 
+std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space_width,
+                                          int limit) {
+  const std::size_t n = widths.size();
+  if (n == 0) return {};
+  // Ranked by overflow first, raggedness second: no amount of raggedness
+  // buys a line wider than the limit.
+  struct Cost {
+    std::int64_t over = 0;    // columns beyond the limit, over all lines
+    std::int64_t ragged = 0;  // sum of squared slack of all lines but the last
+    bool operator<(const Cost& o) const {
+      return over != o.over ? over < o.over : ragged < o.ragged;
+    }
+  };
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  std::vector<Cost> cost(n);
+  std::vector<std::size_t> next(n, n);
+  const std::int64_t s = space_width;
+  const std::int64_t l = limit;
+  std::int64_t tail = -s;  // width of words i..n-1 on one line
+  for (std::size_t i = n; i-- > 0;) {
+    tail += widths[i] + s;
+    if (tail <= l || i == n - 1) {
+      cost[i] = {.over = std::max<std::int64_t>(0, tail - l), .ragged = 0};
+      continue;
+    }
+    Cost best{.over = kMax, .ragged = kMax};
+    std::size_t best_j = i + 1;
+    std::int64_t w = widths[i];
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const std::int64_t over = w > l ? w - l : 0;
+      // A longer first line overflows at least as much.
+      if (s >= 0 && over > best.over) break;
+      const Cost candidate{.over = SaturatingAdd(over, cost[j].over),
+                           .ragged = SaturatingAdd((l - w) * (l - w), cost[j].ragged)};
+      if (candidate < best) {
+        best = candidate;
+        best_j = j;
+      }
+      w += s + widths[j];
+    }
+    cost[i] = best;
+    next[i] = best_j;
+  }
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < n; i = next[i]) ends.push_back(next[i]);
+  return ends;
+}
+
 }  // namespace internal
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t start = std::string_view::npos;
+  internal::EscapeMatcher matcher;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t size = 1;
-    const bool space = internal::IsSpaceAt(text, i, &size);
+    const bool space = internal::IsSpaceAt(text, i, &size, matcher);
     if (space && start != std::string_view::npos) {
       words.push_back(text.substr(start, i - start));
       start = std::string_view::npos;
@@ -128,8 +184,7 @@ std::vector<std::string> WrapAndJoin(std::span<const std::string_view> words,
   }
   std::vector<std::string> lines;
   std::size_t begin = 0;
-  for (std::size_t end :
-       internal::WrapWidths(widths, internal::kSpaceWidth, limit, internal::kOverflowPenalty)) {
+  for (std::size_t end : internal::WrapWidthsWithin(widths, internal::kSpaceWidth, limit)) {
     std::string line(indent);
     for (std::size_t k = begin; k < end; ++k) {
       if (k > begin) line.push_back(' ');
@@ -157,9 +212,10 @@ Wrapped WrapStringWithSpaces(std::string_view text, int limit) {
   // space starts after the last one.
   std::size_t lead_end = std::string_view::npos;
   std::size_t trail_start = 0;
+  internal::EscapeMatcher matcher;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t size = 1;
-    if (!internal::IsSpaceAt(text, i, &size)) {
+    if (!internal::IsSpaceAt(text, i, &size, matcher)) {
       if (lead_end == std::string_view::npos) lead_end = i;
       trail_start = i + size;
     }
@@ -184,7 +240,14 @@ std::pair<std::string_view, int> stringToDisplayWidth(std::string_view text, int
   if (width < 1) return {{}, 0};
   std::size_t pos = 0;
   int total = 0;
+  internal::EscapeMatcher matcher;
   while (pos < text.size()) {
+    if (text[pos] == internal::kEsc) {
+      if (const std::size_t end = matcher.End(text, pos); end != std::string_view::npos) {
+        pos = end;  // 0 columns, and never cut
+        continue;
+      }
+    }
     const std::size_t end = internal::NextGraphemeEnd(text, pos);
     const int cluster_width = Width(text.substr(pos, end - pos));
     if (static_cast<std::int64_t>(total) + cluster_width > width) break;

@@ -4,8 +4,10 @@
 // (the Unicode White_Space property), choosing breaks that make the lines as
 // even as possible: a line of width w costs (limit - w)^2, the last line is
 // free, and on equal cost the earlier break wins. Words are never split: a
-// word wider than the limit raises the limit for the whole text. All widths
-// are display widths (width.h).
+// word wider than the limit raises the limit for the whole text, and no line
+// is ever wider than that raised limit. Escape sequences (escape.h) are never
+// split either: a space inside one does not separate words. All widths are
+// display widths (width.h).
 //
 // Example:
 //   WrapString("a abcd a abc abcde abcde", 8).lines
@@ -30,7 +32,8 @@ struct Wrapped {
 };
 
 // Returns the maximal runs of non-white-space characters of `text`, in order;
-// empty when there are none. Invalid UTF-8 bytes count as word characters.
+// empty when there are none. Invalid UTF-8 bytes count as word characters,
+// and an escape sequence as one word character whatever bytes it holds.
 std::vector<std::string_view> SplitWords(std::string_view text);
 
 // Groups `words` into lines of least total raggedness for `limit` columns,
@@ -38,13 +41,17 @@ std::vector<std::string_view> SplitWords(std::string_view text);
 // wider than `limit`. Work grows with the square of the number of words in
 // the worst case.
 // Note: callers raise `limit` to the widest word first; a wider word still
-// gets a line of its own.
+// gets a line of its own. The penalty only discourages overflow: once the
+// squared slack of a line can exceed it (limits above about its square root),
+// an overflowing line may cost less than one that leaves room. WrapString and
+// WrapStringWithSpaces do not use a penalty; they never overflow.
 std::vector<std::vector<std::string_view>> WrapWords(std::span<const std::string_view> words,
                                                      int space_width, int limit, int penalty);
 
 // Wraps `text` to `limit` columns; inner white space becomes one space and
 // white space at both ends disappears. Returns one empty line for a text
-// without words, and the single line " " for the text " ".
+// without words, and the single line " " for the text " ". The returned limit
+// is `limit` raised to the widest word; no line is wider than it.
 Wrapped WrapString(std::string_view text, int limit);
 
 // Like WrapString, but every line starts with the text's leading white space
@@ -55,7 +62,7 @@ Wrapped WrapStringWithSpaces(std::string_view text, int limit);
 
 // Returns the longest prefix of `text`, in whole grapheme clusters, whose
 // display width is at most `width`, and that prefix's width; ("", 0) when
-// `width` < 1.
+// `width` < 1. An escape sequence counts 0 columns and is taken whole.
 std::pair<std::string_view, int> stringToDisplayWidth(std::string_view text, int width);
 
 }  // namespace moravel::table::text

@@ -67,6 +67,12 @@ TEST(WrapStringTest, Cases) {
       {"wide characters count 2", "中文字 ab", 4, {"中文字", "ab"}, 6},
       {"tight lines", "aa bb cc dd", 5, {"aa bb", "cc dd"}, 5},
       {"multi-byte last character", "ab cd 中文", 5, {"ab cd", "中文"}, 5},
+      {"space inside a CSI does not split", "a \x1b[2 qb c", 3, {"a \x1b[2 qb", "c"}, 3},
+      {"spaces inside an OSC do not split",
+       "\x1b]0;my title\x07word next",
+       4,
+       {"\x1b]0;my title\x07word", "next"},
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +111,16 @@ TEST(WrapStringWithSpacesTest, Cases) {
   }
 }
 
+TEST(WrapStringTest, NoLineWiderThanTheRaisedLimit) {
+  // The squared slack of a wide line once outweighed the overflow penalty.
+  const std::string a(300, 'a'), b(300, 'b'), c(600, 'c');
+  const Wrapped got = WrapString(a + " " + b + " " + c, 10);
+  EXPECT_EQ(got.limit, 600);
+  EXPECT_EQ(got.lines, (Lines{a, b, c}));
+  const Wrapped spaced = WrapStringWithSpaces(" " + a + " " + b + " " + c, 10);
+  EXPECT_EQ(spaced.lines, (Lines{" " + a, " " + b, " " + c}));
+}
+
 TEST(WrapWordsTest, GroupsWords) {
   const std::vector<std::string_view> words = {"a", "abcd", "a", "abc", "abcde", "abcde"};
   EXPECT_THAT(WrapWords(words, 1, 8, 100000),
@@ -118,7 +134,8 @@ TEST(WrapWordsTest, GroupsWords) {
 }
 
 // The plain search over every break, as the wrapping rule states it.
-std::vector<std::size_t> ReferenceBreaks(const std::vector<int>& d, int s, int limit, int penalty) {
+std::vector<std::size_t> ReferenceBreaks(const std::vector<int>& d, int s, int limit,
+                                         std::int64_t penalty) {
   const std::size_t n = d.size();
   std::vector<std::int64_t> cost(n);
   std::vector<std::size_t> next(n, n);
@@ -157,6 +174,21 @@ TEST(WrapWordsTest, MatchesExhaustiveSearch) {
     ASSERT_EQ(internal::WrapWidths(widths, 1, limit, penalty),
               ReferenceBreaks(widths, 1, limit, penalty))
         << "round " << round;
+  }
+}
+
+TEST(WrapWordsTest, WithinLimitMatchesSearchWithUnboundedPenalty) {
+  // With every word within the limit, forbidding overflow is the same as a
+  // penalty larger than any raggedness, at any width.
+  std::mt19937 rng(13);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<int> widths(static_cast<std::size_t>(rng() % 14));
+    const unsigned scale = round % 2 == 0 ? 9 : 2000;
+    for (int& w : widths) w = 1 + static_cast<int>(rng() % scale);
+    int limit = 1 + static_cast<int>(rng() % (2 * scale));
+    for (int w : widths) limit = std::max(limit, w);
+    const auto got = internal::WrapWidthsWithin(widths, 1, limit);
+    ASSERT_EQ(got, ReferenceBreaks(widths, 1, limit, std::int64_t{1} << 50)) << "round " << round;
   }
 }
 

@@ -1,0 +1,68 @@
+#include "moravel/text/escape.h"
+
+#include "moravel/text/escape_internal.h"
+
+namespace moravel::table::text {
+namespace internal {
+
+std::size_t EscapeMatcher::End(std::string_view text, std::size_t pos) {
+  const std::size_t n = text.size();
+  if (pos + 1 >= n || text[pos] != kEsc) return std::string_view::npos;
+  const auto at = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (text[pos + 1] == '[') {
+    std::size_t j = pos + 2;
+    while (j < n && at(j) >= 0x30 && at(j) <= 0x3F) ++j;
+    while (j < n && at(j) >= 0x20 && at(j) <= 0x2F) ++j;
+    if (j < n && at(j) >= 0x40 && at(j) <= 0x7E) return j + 1;
+    return std::string_view::npos;
+  }
+  if (text[pos + 1] == ']') {
+    // An earlier OSC already met a line feed or the end without a terminator
+    // in the range this one would search.
+    if (pos < osc_fail_before_) return std::string_view::npos;
+    for (std::size_t j = pos + 2; j < n; ++j) {
+      const unsigned char c = at(j);
+      if (c == 0x07) return j + 1;
+      if (c == kEsc && j + 1 < n && text[j + 1] == '\\') return j + 2;
+      if (c == '\n') {
+        osc_fail_before_ = j;
+        return std::string_view::npos;
+      }
+    }
+    osc_fail_before_ = n;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace internal
+
+bool HasStrayEscape(std::string_view text) {
+  internal::EscapeMatcher matcher;
+  for (std::size_t esc = text.find(internal::kEsc); esc != std::string_view::npos;) {
+    const std::size_t end = matcher.End(text, esc);
+    if (end == std::string_view::npos) return true;
+    esc = text.find(internal::kEsc, end);
+  }
+  return false;
+}
+
+std::string DropStrayEscapes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  internal::EscapeMatcher matcher;
+  std::size_t copied = 0;
+  for (std::size_t esc = text.find(internal::kEsc); esc != std::string_view::npos;) {
+    const std::size_t end = matcher.End(text, esc);
+    if (end != std::string_view::npos) {
+      esc = text.find(internal::kEsc, end);
+      continue;
+    }
+    out.append(text.substr(copied, esc - copied));
+    copied = esc + 1;
+    esc = text.find(internal::kEsc, esc + 1);
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+}  // namespace moravel::table::text

@@ -1,0 +1,41 @@
+// Terminal escape sequences in text: the one rule for what is a sequence.
+//
+// The text layer recognises two forms of escape sequence, and only these:
+//   CSI: ESC "[", any parameter bytes (0x30..0x3F), any intermediate bytes
+//        (0x20..0x2F), one final byte (0x40..0x7E);
+//   OSC: ESC "]", then any bytes but a line feed, ended by the first BEL or
+//        ESC "\".
+// Width, Truncate and wrapping all use this rule: a recognised sequence
+// measures 0 columns, is copied whole or not at all, and is never split
+// across lines.
+//
+// An ESC that does not begin a recognised sequence is stray: "ESC 7",
+// "ESC [" at the end of a text, "ESC [ \t h". Width counts a stray ESC as 0
+// columns and the characters after it as text, but a terminal reads on past
+// it and takes in whatever follows, such as the padding and border after a
+// cell. DropStrayEscapes removes such ESCs; the table renderer applies it to
+// every cell text it places, and Truncate to every text it returns.
+//
+// Example:
+//   DropStrayEscapes("USD\x1b[") == "USD["
+//   DropStrayEscapes("\x1b[31mred\x1b[0m") == "\x1b[31mred\x1b[0m"
+#ifndef MORAVEL_TABLE_TEXT_ESCAPE_H_
+#define MORAVEL_TABLE_TEXT_ESCAPE_H_
+
+#include <string>
+#include <string_view>
+
+namespace moravel::table::text {
+
+// Returns whether `text` holds an ESC that begins no recognised sequence.
+bool HasStrayEscape(std::string_view text);
+
+// Returns `text` without its stray ESC bytes; every other byte, recognised
+// sequences included, is kept in order. The result has the same Width as
+// `text`, unless either is a single byte, which measures by Width's one-byte
+// rule (a lone ESC is 1 column and becomes "").
+std::string DropStrayEscapes(std::string_view text);
+
+}  // namespace moravel::table::text
+
+#endif  // MORAVEL_TABLE_TEXT_ESCAPE_H_

@@ -1,0 +1,99 @@
+#include "moravel/text/escape.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "moravel/text/escape_internal.h"
+#include "moravel/text/width.h"
+#include "moravel/text/width_internal.h"
+
+namespace moravel::table::text {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+TEST(EscapeMatcherTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t want_end;  // for the ESC at 0
+  } cases[] = {
+      {"colour", "\x1b[31mX", 5},
+      {"params then intermediates", "\x1b[2 qX", 5},
+      {"final at once", "\x1b[@", 3},
+      {"intermediate before a parameter", "\x1b[ 0h", kNone},
+      {"tab inside", "\x1b[\th", kNone},
+      {"unfinished CSI", "\x1b[31", kNone},
+      {"lone introducer", "\x1b[", kNone},
+      {"lone ESC", "\x1b", kNone},
+      {"other second byte", "\x1b" "7ab", kNone},
+      {"OSC ended by BEL", "\x1b]0;title\x07X", 10},
+      {"OSC ended by ST", "\x1b]8;;u\x1b\\X", 8},
+      {"OSC ends at the first end", "\x1b]a\x07" "b\x07", 4},
+      {"OSC with an ESC inside", "\x1b]a\x1b" "b\x07", 6},
+      {"OSC across a line feed", "\x1b]a\nb\x07", kNone},
+      {"OSC without end", "\x1b]abc", kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    internal::EscapeMatcher matcher;
+    EXPECT_EQ(matcher.End(c.text, 0), c.want_end);
+  }
+}
+
+TEST(DropStrayEscapesTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"header example", "USD\x1b[", "USD["},
+      {"well-formed text unchanged", "\x1b[31mred\x1b[0m \x1b]8;;u\x1b\\l\x1b]8;;\x1b\\",
+       "\x1b[31mred\x1b[0m \x1b]8;;u\x1b\\l\x1b]8;;\x1b\\"},
+      {"no ESC", "plain 中文", "plain 中文"},
+      {"lone ESC", "\x1b", ""},
+      {"unrecognised second byte", "a\x1b" "7b", "a7b"},
+      {"tab inside a CSI", "\x1b[\thx", "[\thx"},
+      {"stray before a sequence", "\x1b\x1b[1mb", "\x1b[1mb"},
+      // Dropping one ESC must not make an earlier one recognised.
+      {"stray ESCs that would join", "\x1b[3\x1bm", "[3m"},
+      {"ESC inside an OSC is kept", "\x1b]a\x1bz\x07", "\x1b]a\x1bz\x07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DropStrayEscapes(c.text), c.want);
+    EXPECT_EQ(HasStrayEscape(c.text), c.want != c.text);
+    EXPECT_FALSE(HasStrayEscape(DropStrayEscapes(c.text)));
+  }
+}
+
+// Width, truncation and the dropping of stray ESCs see one set of sequences:
+// dropping changes no width, and a cut is never wider than its maximum.
+TEST(DropStrayEscapesTest, AgreesWithWidthAndTruncate) {
+  static const char* const kAlphabet[] = {
+      "\x1b", "[", "]", "\\", "\x07", "\n", "0", ";", " ", "\t", "h",
+      "m",    "a", "中", "\x1b[", "\x1b]", "\x1b\\", "\x1b[0m", "…",
+  };
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kAlphabet) - 1);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(rng() % 16) + 2; i > 0; --i) text += kAlphabet[pick(rng)];
+    const std::string dropped = DropStrayEscapes(text);
+    const internal::Settings settings;
+    if (dropped.size() > 1) {  // one byte alone measures by its own rule
+      ASSERT_EQ(internal::MeasureWidth(dropped, settings), internal::MeasureWidth(text, settings))
+          << ::testing::PrintToString(text);
+    }
+    const int max_width = static_cast<int>(rng() % 8);
+    const std::string cut = internal::Truncate(text, max_width, "", settings);
+    ASSERT_LE(internal::MeasureWidth(cut, settings), max_width)
+        << ::testing::PrintToString(text) << " -> " << ::testing::PrintToString(cut);
+    ASSERT_FALSE(HasStrayEscape(cut)) << ::testing::PrintToString(text);
+  }
+}
+
+}  // namespace
+}  // namespace moravel::table::text
