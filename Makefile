@@ -94,3 +94,13 @@ format-check:
 
 clean:
 	rm -rf build build-asan build-tsan
+
+# Fuzzing with libFuzzer under ASan + UBSan (clang; see fuzz/run.sh): `make fuzz`
+# runs each target FUZZ_SECONDS seconds; `make fuzz-smoke` runs each 20 seconds
+# from its committed seeds only, for CI.
+FUZZ_SECONDS ?= 300
+.PHONY: fuzz fuzz-smoke
+fuzz:
+	@fuzz/run.sh $(FUZZ_SECONDS) grow
+fuzz-smoke:
+	@fuzz/run.sh 20 seeds

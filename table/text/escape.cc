@@ -1,6 +1,7 @@
 #include "moravel/text/escape.h"
 
 #include "moravel/text/escape_internal.h"
+#include "moravel/text/utf8.h"
 
 namespace moravel::table::text {
 namespace internal {
@@ -47,21 +48,27 @@ bool HasStrayEscape(std::string_view text) {
 }
 
 std::string DropStrayEscapes(std::string_view text) {
+  if (!HasStrayEscape(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   internal::EscapeMatcher matcher;
-  std::size_t copied = 0;
-  for (std::size_t esc = text.find(internal::kEsc); esc != std::string_view::npos;) {
-    const std::size_t end = matcher.End(text, esc);
-    if (end != std::string_view::npos) {
-      esc = text.find(internal::kEsc, end);
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == internal::kEsc) {
+      const std::size_t end = matcher.End(text, i);
+      if (end != std::string_view::npos) out.append(text.substr(i, end - i));
+      i = end != std::string_view::npos ? end : i + 1;
       continue;
     }
-    out.append(text.substr(copied, esc - copied));
-    copied = esc + 1;
-    esc = text.find(internal::kEsc, esc + 1);
+    // Bad bytes are written as U+FFFD: two of them that the dropped ESC kept
+    // apart must not join into a character.
+    const Decoded d = DecodeUtf8(text, i);
+    if (d.valid) {
+      out.append(text.substr(i, d.size));
+    } else {
+      AppendUtf8(kReplacementChar, out);
+    }
+    i += d.size;
   }
-  out.append(text.substr(copied));
   return out;
 }
 

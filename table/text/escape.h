@@ -30,10 +30,12 @@ namespace moravel::table::text {
 // Returns whether `text` holds an ESC that begins no recognised sequence.
 bool HasStrayEscape(std::string_view text);
 
-// Returns `text` without its stray ESC bytes; every other byte, recognised
-// sequences included, is kept in order. The result has the same Width as
-// `text`, unless either is a single byte, which measures by Width's one-byte
-// rule (a lone ESC is 1 column and becomes "").
+// Returns `text` without its stray ESC bytes; a text without one comes back
+// unchanged. Otherwise every other character, recognised sequences included,
+// is kept in order, and each byte that is not valid UTF-8 is written as
+// U+FFFD, so that bytes an ESC kept apart cannot join into a character. The
+// result has the same Width as `text`, unless either is a single byte, which
+// measures by Width's one-byte rule (a lone ESC is 1 column and becomes "").
 std::string DropStrayEscapes(std::string_view text);
 
 }  // namespace moravel::table::text

@@ -60,6 +60,9 @@ TEST(DropStrayEscapesTest, Cases) {
       // Dropping one ESC must not make an earlier one recognised.
       {"stray ESCs that would join", "\x1b[3\x1bm", "[3m"},
       {"ESC inside an OSC is kept", "\x1b]a\x1bz\x07", "\x1b]a\x1bz\x07"},
+      // Joined, the two bad bytes would make U+00A0, a space of 1 column.
+      {"bad bytes around a stray ESC stay apart", "\xC2\x1b\xA0", "\uFFFD\uFFFD"},
+      {"bad bytes without a stray ESC stay", "\xC2\x1b[1m\xA0", "\xC2\x1b[1m\xA0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,8 +76,8 @@ TEST(DropStrayEscapesTest, Cases) {
 // dropping changes no width, and a cut is never wider than its maximum.
 TEST(DropStrayEscapesTest, AgreesWithWidthAndTruncate) {
   static const char* const kAlphabet[] = {
-      "\x1b", "[", "]", "\\", "\x07", "\n", "0", ";", " ", "\t", "h",
-      "m",    "a", "中", "\x1b[", "\x1b]", "\x1b\\", "\x1b[0m", "…",
+      "\x1b", "[", "]", "\\", "\x07", "\n", "0", ";", " ", "\t", "h", "m", "a",
+      "中", "\x1b[", "\x1b]", "\x1b\\", "\x1b[0m", "…", "\xC2", "\xA0", "\xE4\xB8",
   };
   std::mt19937 rng(7);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kAlphabet) - 1);

@@ -280,11 +280,31 @@ std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings&
 
 int ClampWidth(std::int64_t width) { return width > INT_MAX ? INT_MAX : static_cast<int>(width); }
 
+// Sums the widths of the text between escape sequences. Each stretch is
+// decoded on its own: bytes on both sides of a sequence never join into one
+// character, just as a terminal does not join them.
+std::int64_t SumOutsideEscapes(std::string_view text, const Settings& settings) {
+  std::int64_t total = 0;
+  EscapeMatcher matcher;
+  std::size_t from = 0;
+  for (std::size_t esc = text.find(kEsc); esc != std::string_view::npos;) {
+    const std::size_t end = matcher.End(text, esc);
+    if (end == std::string_view::npos) {
+      esc = text.find(kEsc, esc + 1);
+      continue;
+    }
+    total += SumWidths(text.substr(from, esc - from), 0, settings, false);
+    from = end;
+    esc = text.find(kEsc, end);
+  }
+  return total + SumWidths(text.substr(from), 0, settings, false);
+}
+
 // Width without the one-byte rule and the cache.
 int MeasureLong(std::string_view text, std::size_t printable_prefix, const Settings& settings) {
   const std::int64_t width = SumWidths(text, printable_prefix, settings, true);
   if (width >= 0) return ClampWidth(width);
-  return ClampWidth(SumWidths(strip(text), 0, settings, false));
+  return ClampWidth(SumOutsideEscapes(text, settings));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@
 //   7. East Asian Ambiguous characters (private use included) are 2 columns
 //      in East Asian mode, else 1;
 //   8. everything else is 1 column.
-// Invalid UTF-8 counts as U+FFFD: one column per bad byte.
+// Invalid UTF-8 counts as U+FFFD: one column per bad byte; bytes on the two
+// sides of an escape sequence never join into one character.
 //
 // The East Asian mode is decided once per process, on first use, from the
 // environment: RUNEWIDTH_EASTASIAN forces it; otherwise a modern terminal

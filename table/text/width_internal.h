@@ -54,6 +54,9 @@ std::string EscapePattern();
 // Removes every match of EscapePattern(), scanning left to right like a
 // leftmost-first regular-expression engine. A text without ESC comes back
 // unchanged without any scanning.
+// Note: Width does not measure the stripped text, which could join bad bytes
+// from both sides of a sequence into a character; it measures the stretches
+// between the same matches one by one.
 std::string strip(std::string_view text);
 
 // Width() under explicit settings, without the cache.

@@ -93,6 +93,12 @@ TEST(WidthTest, NarrowBoxDrawingOnlyTouchesBoxDrawing) {
   EXPECT_EQ(internal::MeasureWidth("…", kEastAsianNarrowBox), 2);
 }
 
+TEST(WidthTest, BadBytesDoNotJoinAcrossASequence) {
+  // Stripped first, "\xE4\xB8" and "\xA0" would make one wide character.
+  EXPECT_EQ(internal::MeasureWidth("\xE4\xB8\x1b[0m\xA0", kNarrow), 3);
+  EXPECT_EQ(internal::MeasureWidth("\xE4\xB8\xA0", kNarrow), 2);
+}
+
 TEST(WidthTest, HeaderExample) { EXPECT_EQ(Width("美元 USD"), 8); }
 
 // Random texts from pieces that exercise every path: printable runs, tabs,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "moravel/text/escape.h"
 #include "moravel/text/escape_internal.h"
 #include "moravel/text/grapheme.h"
 #include "moravel/text/unicode_tables.h"
@@ -173,9 +174,23 @@ std::vector<std::vector<std::string_view>> WrapWords(std::span<const std::string
 namespace {
 
 // Wraps `words` after raising `limit` to the widest word; each line is
-// `indent`, the words joined by single spaces.
-std::vector<std::string> WrapAndJoin(std::span<const std::string_view> words,
+// `indent`, the words joined by single spaces. Empty when no word is left.
+std::vector<std::string> WrapAndJoin(std::span<const std::string_view> found,
                                      std::string_view indent, int& limit) {
+  // Stray ESCs are dropped first: followed by the joining space and the next
+  // word, one could begin a sequence that was not in the text.
+  std::vector<std::string> cleaned;
+  cleaned.reserve(found.size());  // the views below must not move
+  std::vector<std::string_view> words;
+  words.reserve(found.size());
+  for (std::string_view word : found) {
+    if (HasStrayEscape(word)) {
+      cleaned.push_back(DropStrayEscapes(word));
+      if (cleaned.back().empty()) continue;
+      word = cleaned.back();
+    }
+    words.push_back(word);
+  }
   std::vector<int> widths;
   widths.reserve(words.size());
   for (std::string_view word : words) {
@@ -203,6 +218,7 @@ Wrapped WrapString(std::string_view text, int limit) {
   const std::vector<std::string_view> words = SplitWords(text);
   if (words.empty()) return {{""}, limit};
   std::vector<std::string> lines = WrapAndJoin(words, {}, limit);
+  if (lines.empty()) lines.emplace_back();
   return {std::move(lines), limit};
 }
 
@@ -232,6 +248,7 @@ Wrapped WrapStringWithSpaces(std::string_view text, int limit) {
   const std::vector<std::string_view> words =
       SplitWords(text.substr(lead_end, trail_start - lead_end));
   std::vector<std::string> lines = WrapAndJoin(words, leading, limit);
+  if (lines.empty()) lines.emplace_back(leading);
   lines.back().append(trailing);
   return {std::move(lines), limit};
 }

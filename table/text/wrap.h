@@ -6,8 +6,8 @@
 // free, and on equal cost the earlier break wins. Words are never split: a
 // word wider than the limit raises the limit for the whole text, and no line
 // is ever wider than that raised limit. Escape sequences (escape.h) are never
-// split either: a space inside one does not separate words. All widths are
-// display widths (width.h).
+// split either: a space inside one does not separate words. The lines keep no
+// stray ESC. All widths are display widths (width.h).
 //
 // Example:
 //   WrapString("a abcd a abc abcde abcde", 8).lines
