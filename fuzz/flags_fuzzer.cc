@@ -30,7 +30,8 @@ FlagsResult Expected(std::string_view program, const std::vector<std::string_vie
     }
     std::string_view name = arg.substr(hyphens);
     if (name.empty() || name[0] == '-' || name[0] == '=') {
-      return {.exit_status = 2, .error_output = "bad flag syntax: " + std::string(arg) + "\n" + usage};
+      return {.exit_status = 2,
+              .error_output = "bad flag syntax: " + std::string(arg) + "\n" + usage};
     }
     std::optional<std::string_view> value;
     if (const std::size_t eq = name.find('='); eq != std::string_view::npos) {

@@ -45,11 +45,16 @@ table::Align AnyAlign(FuzzedDataProvider& in) {
 
 table::Padding AnyPadding(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 4)) {
-    case 1: return {.Left = " ", .Right = " "};
-    case 2: return {.Left = "..", .Right = ""};
-    case 3: return {.Left = "中", .Right = "<"};
-    case 4: return {.Overwrite = true};
-    default: return {};
+    case 1:
+      return {.Left = " ", .Right = " "};
+    case 2:
+      return {.Left = "..", .Right = ""};
+    case 3:
+      return {.Left = "中", .Right = "<"};
+    case 4:
+      return {.Overwrite = true};
+    default:
+      return {};
   }
 }
 
@@ -68,9 +73,11 @@ table::CellConfig AnyCellConfig(FuzzedDataProvider& in) {
   c.Formatting.AutoFormat = AnyState(in);
   c.Formatting.Alignment = AnyAlign(in);
   c.Alignment.Global = AnyAlign(in);
-  for (int k = in.ConsumeIntegralInRange(0, 2); k > 0; --k) c.Alignment.PerColumn.push_back(AnyAlign(in));
+  for (int k = in.ConsumeIntegralInRange(0, 2); k > 0; --k)
+    c.Alignment.PerColumn.push_back(AnyAlign(in));
   c.Padding.Global = AnyPadding(in);
-  for (int k = in.ConsumeIntegralInRange(0, 2); k > 0; --k) c.Padding.PerColumn.push_back(AnyPadding(in));
+  for (int k = in.ConsumeIntegralInRange(0, 2); k > 0; --k)
+    c.Padding.PerColumn.push_back(AnyPadding(in));
   if (in.ConsumeBool()) c.ColMaxWidths = AnyWidths(in);
   return c;
 }
@@ -95,13 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Half the inputs use the ascii style, where the width check applies.
   const int style = in.ConsumeBool() ? 1 : in.ConsumeIntegralInRange(0, renderer::kStyleCount + 1);
   renderer::Rendition r;
-  r.Borders = {.Left = AnyState(in), .Right = AnyState(in), .Top = AnyState(in),
-               .Bottom = AnyState(in)};
+  r.Borders = {
+      .Left = AnyState(in), .Right = AnyState(in), .Top = AnyState(in), .Bottom = AnyState(in)};
   r.Symbols = renderer::NewSymbols(style);
   r.Settings.Separators.BetweenRows = AnyState(in);
   r.Settings.Separators.BetweenColumns = AnyState(in);
-  r.Settings.Lines = {.ShowTop = AnyState(in), .ShowBottom = AnyState(in),
-                      .ShowHeaderLine = AnyState(in), .ShowFooterLine = AnyState(in)};
+  r.Settings.Lines = {.ShowTop = AnyState(in),
+                      .ShowBottom = AnyState(in),
+                      .ShowHeaderLine = AnyState(in),
+                      .ShowFooterLine = AnyState(in)};
 
   table::Config c;
   c.MaxWidth = in.ConsumeBool() ? SmallWidth(in) * 3 : 0;
@@ -133,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string out;
   moravel::table::base::StringWriter sink(out);
-  auto t = table::NewTable(sink, table::WithRenderer(renderer::NewBlueprint(r)),
-                           table::WithConfig(c));
+  auto t =
+      table::NewTable(sink, table::WithRenderer(renderer::NewBlueprint(r)), table::WithConfig(c));
   t->Header(rows.front());
   const std::size_t body_end = with_footer && rows.size() > 1 ? rows.size() - 1 : rows.size();
   for (std::size_t k = 1; k < body_end; ++k) t->Append(rows[k]);

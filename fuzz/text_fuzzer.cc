@@ -80,7 +80,8 @@ void CheckWrap(std::string_view s, int limit) {
     // last; neither counts against the limit.
     const std::vector<std::string_view> raw = text::SplitWords(s);
     const std::size_t lead = static_cast<std::size_t>(raw.front().data() - s.data());
-    const std::size_t trail = static_cast<std::size_t>(raw.back().data() + raw.back().size() - s.data());
+    const std::size_t trail =
+        static_cast<std::size_t>(raw.back().data() + raw.back().size() - s.data());
     const std::string_view leading = s.substr(0, lead);
     const std::string_view trailing = s.substr(trail);
     std::vector<std::string> again;

@@ -28,11 +28,20 @@ TEST(EscapeMatcherTest, Cases) {
       {"unfinished CSI", "\x1b[31", kNone},
       {"lone introducer", "\x1b[", kNone},
       {"lone ESC", "\x1b", kNone},
-      {"other second byte", "\x1b" "7ab", kNone},
+      {"other second byte",
+       "\x1b"
+       "7ab",
+       kNone},
       {"OSC ended by BEL", "\x1b]0;title\x07X", 10},
       {"OSC ended by ST", "\x1b]8;;u\x1b\\X", 8},
-      {"OSC ends at the first end", "\x1b]a\x07" "b\x07", 4},
-      {"OSC with an ESC inside", "\x1b]a\x1b" "b\x07", 6},
+      {"OSC ends at the first end",
+       "\x1b]a\x07"
+       "b\x07",
+       4},
+      {"OSC with an ESC inside",
+       "\x1b]a\x1b"
+       "b\x07",
+       6},
       {"OSC across a line feed", "\x1b]a\nb\x07", kNone},
       {"OSC without end", "\x1b]abc", kNone},
   };
@@ -54,7 +63,10 @@ TEST(DropStrayEscapesTest, Cases) {
        "\x1b[31mred\x1b[0m \x1b]8;;u\x1b\\l\x1b]8;;\x1b\\"},
       {"no ESC", "plain 中文", "plain 中文"},
       {"lone ESC", "\x1b", ""},
-      {"unrecognised second byte", "a\x1b" "7b", "a7b"},
+      {"unrecognised second byte",
+       "a\x1b"
+       "7b",
+       "a7b"},
       {"tab inside a CSI", "\x1b[\thx", "[\thx"},
       {"stray before a sequence", "\x1b\x1b[1mb", "\x1b[1mb"},
       // Dropping one ESC must not make an earlier one recognised.
@@ -76,8 +88,8 @@ TEST(DropStrayEscapesTest, Cases) {
 // dropping changes no width, and a cut is never wider than its maximum.
 TEST(DropStrayEscapesTest, AgreesWithWidthAndTruncate) {
   static const char* const kAlphabet[] = {
-      "\x1b", "[", "]", "\\", "\x07", "\n", "0", ";", " ", "\t", "h", "m", "a",
-      "中", "\x1b[", "\x1b]", "\x1b\\", "\x1b[0m", "…", "\xC2", "\xA0", "\xE4\xB8",
+      "\x1b", "[", "]",  "\\",    "\x07",  "\n",     "0",       ";", " ",    "\t",   "h",
+      "m",    "a", "中", "\x1b[", "\x1b]", "\x1b\\", "\x1b[0m", "…", "\xC2", "\xA0", "\xE4\xB8",
   };
   std::mt19937 rng(7);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kAlphabet) - 1);

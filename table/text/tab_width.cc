@@ -74,8 +74,9 @@ class LineReader {
       }
       const char* start = buf_ + pos_;
       const void* nl = std::memchr(start, '\n', len_ - pos_);
-      const std::size_t take =
-          nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : len_ - pos_;
+      const std::size_t take = nl != nullptr
+                                   ? static_cast<std::size_t>(static_cast<const char*>(nl) - start)
+                                   : len_ - pos_;
       line.append(start, take);
       pos_ += take;
       if (line.size() > kMaxEditorConfigLine) {

@@ -245,8 +245,7 @@ TEST(TruncateTest, Cases) {
        4, "", "ab7c"},
       {"intermediate before a parameter is no sequence", "\x1b[ 0habc", 2, "", "[ "},
       {"stray ESC in a text that fits", "USD\x1b[", 10, "", "USD["},
-      {"stray ESC beside a sequence that fits", "\x1b[1mUSD\x1b[", 10, "",
-       "\x1b[1mUSD[\x1b[0m"},
+      {"stray ESC beside a sequence that fits", "\x1b[1mUSD\x1b[", 10, "", "\x1b[1mUSD[\x1b[0m"},
       {"invalid byte as U+FFFD",
        "a\xFF"
        "bc",

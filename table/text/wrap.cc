@@ -26,8 +26,7 @@ inline std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-bool IsSpaceAt(std::string_view text, std::size_t pos, std::size_t* size,
-               EscapeMatcher& matcher) {
+bool IsSpaceAt(std::string_view text, std::size_t pos, std::size_t* size, EscapeMatcher& matcher) {
   if (text[pos] == kEsc) {
     if (const std::size_t end = matcher.End(text, pos); end != std::string_view::npos) {
       *size = end - pos;
@@ -87,8 +86,7 @@ std::vector<std::size_t> WrapWidths(std::span<const int> widths, int space_width
   return ends;
 }
 
-std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space_width,
-                                          int limit) {
+std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space_width, int limit) {
   const std::size_t n = widths.size();
   if (n == 0) return {};
   // Ranked by overflow first, raggedness second: no amount of raggedness

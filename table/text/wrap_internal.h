@@ -17,8 +17,7 @@ namespace moravel::table::text::internal {
 // and stores its size in bytes; an invalid byte is not white space, and a
 // recognised escape sequence (escape.h) is one character that is not white
 // space, whatever bytes it holds.
-bool IsSpaceAt(std::string_view text, std::size_t pos, std::size_t* size,
-               EscapeMatcher& matcher);
+bool IsSpaceAt(std::string_view text, std::size_t pos, std::size_t* size, EscapeMatcher& matcher);
 
 // The minimum-raggedness breaks for words of the given widths: the index one
 // past the last word of each line, in order. On equal costs the earlier
@@ -35,8 +34,7 @@ std::vector<std::size_t> WrapWidths(std::span<const int> widths, int space_width
 // `limit` makes one, and then the wrapping that overflows by the fewest
 // columns wins. Among wrappings that overflow equally, least raggedness and
 // then the earlier break win.
-std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space_width,
-                                          int limit);
+std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space_width, int limit);
 
 }  // namespace moravel::table::text::internal
 
