@@ -115,6 +115,29 @@ Error Table::Render() {
   return {};
 }
 
+// A width budget left some column narrower than its text: the rows are
+// prepared again with each column's final room as their limit, the stored
+// header and footer lines are fitted to it, and a column whose text still
+// does not fit (a word or character wider than the room) is widened.
+void Table::refit(internal::renderContext& ctx, const internal::LayoutInput& layout_input) {
+  const renderer::Widths& widths = ctx.layout.row;
+  const std::vector<int> room = internal::contentRoom(widths, config_.Row.Padding, ctx.numCols);
+  internal::RowLines rows;
+  std::vector<std::string_view> cells;
+  for (const CellRow& row : rows_) {
+    row.Views(cells);
+    internal::prepareContent(cells, config_.Row, config_, ctx.arena, rows, nullptr, room);
+  }
+  ctx.rowLines = std::move(rows);
+  ctx.headerLines = internal::refitLines(
+      ctx.headerLines, config_.Header, config_,
+      internal::contentRoom(widths, config_.Header.Padding, ctx.numCols), ctx.arena);
+  ctx.footerLines = internal::refitLines(
+      ctx.footerLines, config_.Footer, config_,
+      internal::contentRoom(widths, config_.Footer.Padding, ctx.numCols), ctx.arena);
+  internal::widenToFit(ctx.layout, layout_input);
+}
+
 // Input (stored rows) -> visual lines -> layout -> merges. The column count
 // is fixed here for the whole render.
 void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext& mctx) {
@@ -134,15 +157,16 @@ void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext
   ctx.headerLines = ViewLines(headers_);
   ctx.footerLines = ViewLines(footers_);
 
+  const internal::LayoutInput layout_input{.numCols = ctx.numCols,
+                                           .headerLines = ctx.headerLines,
+                                           .rowLines = ctx.rowLines,
+                                           .footerLines = ctx.footerLines,
+                                           .config = config_,
+                                           .rendition = renderer_ ? &ctx.cfg : nullptr,
+                                           .logger = logger_};
   ctx.layout = internal::calculateAndNormalizeWidths(
-      {.numCols = ctx.numCols,
-       .headerLines = ctx.headerLines,
-       .rowLines = ctx.rowLines,
-       .footerLines = ctx.footerLines,
-       .config = config_,
-       .rendition = renderer_ ? &ctx.cfg : nullptr,
-       .logger = logger_},
-      {.header = headerWidths_, .row = rowWidths_, .footer = footerWidths_});
+      layout_input, {.header = headerWidths_, .row = rowWidths_, .footer = footerWidths_});
+  if (ctx.layout.refit) refit(ctx, layout_input);
 
   internal::MergeResult header = internal::prepareWithMerges(
       std::move(ctx.headerLines), config_.Header, renderer::Position::kHeader, ctx.numCols);

@@ -160,6 +160,27 @@ TEST(RenderTest, FooterPaddingShapes) {
   }
 }
 
+// Under a width budget the columns shrink after the text was wrapped to the
+// budget; the text is wrapped again to the room its column finally got, so
+// every word is drawn, and the table keeps to the budget.
+TEST(RenderTest, WidthBudgetDrawsEveryWord) {
+  std::string out;
+  StringWriter sink(out);
+  auto table = NewTable(sink, WithConfig(Config{.Widths = {.Global = 30}}));
+  table->Header("name", "text");
+  table->Append("alpha", "the quick brown fox jumps over the lazy dog");
+  ASSERT_FALSE(table->Render());
+  ExpectDrawn(out, {
+                       "┌───────┬──────────────────────┐",
+                       "│ NAME  │         TEXT         │",
+                       "├───────┼──────────────────────┤",
+                       "│ alpha │ the quick brown fox  │",
+                       "│       │ jumps over the lazy  │",
+                       "│       │ dog                  │",
+                       "└───────┴──────────────────────┘",
+                   });
+}
+
 // A padding text wider than its column is cut, and a wide glyph that does
 // not fit is dropped whole: the column is then filled up with spaces so the
 // line keeps the table's width.

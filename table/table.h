@@ -85,6 +85,7 @@ namespace internal {
 struct renderContext;
 struct mergeContext;
 class Stream;
+struct LayoutInput;
 }  // namespace internal
 
 // A function that changes a table; options apply in the order given.
@@ -287,6 +288,7 @@ class Table {
 
   // The stages before drawing: visual lines, layout, merges.
   void prepareContexts(internal::renderContext& ctx, internal::mergeContext& mctx);
+  void refit(internal::renderContext& ctx, const internal::LayoutInput& layout_input);
 
   // Prepares `cells` under `config` and stores the lines as owned texts.
   void storePrepared(std::vector<std::vector<std::string>>& dst, std::vector<std::string> cells,

@@ -4,29 +4,20 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "moravel/internal/prepare.h"
+#include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
+#include "moravel/text/wrap.h"
 
 namespace moravel::table::internal {
 namespace {
-
-// The widest line of `text`, which may hold line feeds.
-int WidestLine(std::string_view text) {
-  int widest = 0;
-  for (std::size_t start = 0;;) {
-    const std::size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) {
-      return std::max(widest, text::Width(text.substr(start)));
-    }
-    widest = std::max(widest, text::Width(text.substr(start, nl - start)));
-    start = nl + 1;
-  }
-}
 
 int Round(double v) { return static_cast<int>(std::round(v)); }
 
@@ -59,18 +50,19 @@ void SpreadError(std::vector<int>& widths, const std::vector<std::size_t>& order
 
 // The hard minimums do not fit: they are scaled down together, at least 1
 // each while the target is positive.
-void ScaleMinimums(std::vector<int>& widths, const std::vector<int>& minimum, long long min_sum,
-                   int target) {
+void ScaleMinimums(std::vector<int>& widths, const std::vector<int>& minimum,
+                   const std::vector<int>& floor, long long min_sum, int target) {
   const double ratio = std::max(0.0, static_cast<double>(target) / static_cast<double>(min_sum));
+  std::vector<int> lowest(widths.size());
   long long sum = 0;
   for (std::size_t j = 0; j < widths.size(); ++j) {
-    const int w = Round(minimum[j] * ratio);
-    widths[j] = w > 0 ? w : target > 0 ? 1 : 0;
+    lowest[j] = std::max(target == 0 ? 0 : 1, floor[j]);
+    widths[j] = std::max(lowest[j], Round(minimum[j] * ratio));
     sum += widths[j];
   }
   std::vector<std::size_t> all(widths.size());
   for (std::size_t j = 0; j < all.size(); ++j) all[j] = j;
-  SpreadError(widths, all, target - sum, std::vector<int>(widths.size(), target == 0 ? 0 : 1));
+  SpreadError(widths, all, target - sum, lowest);
 }
 
 // The minimums fit: each column starts at its minimum and the rest of the
@@ -105,14 +97,14 @@ void ShareRemainder(std::vector<int>& widths, const std::vector<int>& natural,
   SpreadError(widths, flexible, remainder - shared, minimum);
 }
 
-// Fits `widths` into `target` columns when the hard minimums allow it, and
-// as close as they allow otherwise.
+// Fits `widths` into `target` columns when the minimums allow it, and as
+// close as they allow otherwise; no column goes below its `floor`.
 void FitToTarget(std::vector<int>& widths, const std::vector<int>& natural,
-                 const std::vector<int>& minimum, int target) {
+                 const std::vector<int>& minimum, const std::vector<int>& floor, int target) {
   long long min_sum = 0;
   for (int m : minimum) min_sum += m;
   if (target < min_sum && min_sum > 0) {
-    ScaleMinimums(widths, minimum, min_sum, target);
+    ScaleMinimums(widths, minimum, floor, min_sum, target);
   } else {
     ShareRemainder(widths, natural, minimum, target - min_sum);
   }
@@ -125,12 +117,41 @@ void FitToTarget(std::vector<int>& widths, const std::vector<int>& natural,
   }
 }
 
-// The widest padded cell per column of a section's lines. The padding is
-// measured once, not once per line.
+constexpr std::string_view kEllipsis = "…";
+constexpr std::string_view kBreakMarker = "↩";
+
+// The narrowest room in which `line` can be shown whole by `mode`: its
+// widest word when wrapped, its widest character and the break marker when
+// broken, enough for one character and the ellipsis when truncated, and the
+// whole line when it is never fitted.
+int NarrowestRoom(std::string_view line, int mode) {
+  const int width = text::Width(line);
+  if (mode == WrapNormal) {
+    int widest = 0;
+    for (std::string_view word : text::SplitWords(line)) widest = std::max(widest, text::Width(word));
+    return widest;
+  }
+  if (mode == WrapBreak) {
+    int widest = 0;
+    for (std::size_t at = 0; at < line.size();) {
+      const auto size = static_cast<std::size_t>(text::DecodeUtf8(line, at).size);
+      widest = std::max(widest, text::Width(line.substr(at, size)));
+      at += size;
+    }
+    return std::min(width, widest + text::Width(kBreakMarker));
+  }
+  if (mode == WrapTruncate) return std::min(width, 1 + text::Width(kEllipsis));
+  return width;
+}
+
+// The widest value per column of a measure of a section's cells, padding
+// included and at least 1. The padding is measured once, not once per line.
 class ColumnMaxima {
  public:
-  explicit ColumnMaxima(const CellPadding& padding)
-      : global_pad_(text::Width(padding.Global.Left) + text::Width(padding.Global.Right)) {
+  // `measure` takes one line of a cell (no line feed).
+  ColumnMaxima(const CellPadding& padding, std::function<int(std::string_view)> measure)
+      : global_pad_(text::Width(padding.Global.Left) + text::Width(padding.Global.Right)),
+        measure_(std::move(measure)) {
     column_pad_.reserve(padding.PerColumn.size());
     for (const Padding& p : padding.PerColumn) {
       column_pad_.push_back(p.Paddable() ? text::Width(p.Left) + text::Width(p.Right)
@@ -141,10 +162,23 @@ class ColumnMaxima {
   void Add(std::span<const std::string_view> line) {
     if (widest_.size() < line.size()) widest_.resize(line.size(), 0);
     for (std::size_t i = 0; i < line.size(); ++i) {
-      const int pad = i < column_pad_.size() ? column_pad_[i] : global_pad_;
-      widest_[i] = std::max(widest_[i], std::max(1, pad + WidestLine(line[i])));
+      widest_[i] = std::max(widest_[i], std::max(1, Pad(i) + Measure(line[i])));
     }
   }
+  void Add(const VisualLines& lines) {
+    for (const CellLine& line : lines) Add(line);
+  }
+  void Add(const RowLines& rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const RowLines::Row lines = rows[r];
+      for (std::size_t k = 0; k < lines.size(); ++k) Add(lines[k]);
+    }
+  }
+
+  int Pad(std::size_t col) const {
+    return col < column_pad_.size() ? column_pad_[col] : global_pad_;
+  }
+  int At(std::size_t col) const { return col < widest_.size() ? widest_[col] : 0; }
 
   // Raises `widths` to the maxima, adding a column for every one seen.
   void RaiseTo(Widths& widths) const {
@@ -155,92 +189,178 @@ class ColumnMaxima {
   }
 
  private:
+  // The widest line-feed-separated part of `text`.
+  int Measure(std::string_view text) const {
+    int widest = 0;
+    for (std::size_t start = 0;;) {
+      const std::size_t nl = text.find('\n', start);
+      widest = std::max(widest, measure_(text.substr(start, nl == text.npos ? nl : nl - start)));
+      if (nl == text.npos) return widest;
+      start = nl + 1;
+    }
+  }
+
   int global_pad_ = 0;
+  std::function<int(std::string_view)> measure_;
   std::vector<int> column_pad_{};  // per column of the padding's PerColumn
   std::vector<int> widest_{};      // per column seen so far
 };
+
+int TextWidth(std::string_view text) { return text::Width(text); }
+
+// Per column, the narrowest width that shows every cell of every section
+// whole, by each section's wrap mode (see NarrowestRoom).
+std::vector<int> Floors(const LayoutInput& in, std::size_t n) {
+  std::vector<int> floor(n, 1);
+  const auto raise = [&](const CellConfig& section, const auto& lines) {
+    const int mode = section.Formatting.AutoWrap;
+    ColumnMaxima maxima(section.Padding,
+                        [mode](std::string_view line) { return NarrowestRoom(line, mode); });
+    maxima.Add(lines);
+    for (std::size_t j = 0; j < n; ++j) floor[j] = std::max(floor[j], maxima.At(j));
+  };
+  raise(in.config.Header, in.headerLines);
+  raise(in.config.Row, in.rowLines);
+  raise(in.config.Footer, in.footerLines);
+  return floor;
+}
+
+// The widths of the columns under Widths.Global: shrunk towards the budget
+// where the natural widths overrun it, never below `floor`.
+std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natural,
+                           const std::vector<int>& floor, const Widths& header) {
+  const Config& config = in.config;
+  const int n = static_cast<int>(natural.size());
+  long long total = 0;
+  for (int w : natural) total += w;
+  int allowance = 0;
+  if (n >= 2 && in.rendition && in.rendition->Settings.Separators.BetweenColumns.Enabled() &&
+      in.rendition->Symbols) {
+    allowance = text::Width(in.rendition->Symbols->Column()) * (n - 1);
+  }
+  const base::Logger& log = in.logger;
+  if (config.Widths.Global >= total + allowance) {
+    if (log.Enabled()) {
+      log.Log("widths: budget " + std::to_string(config.Widths.Global) + " holds " +
+              std::to_string(total) + " + " + std::to_string(allowance) + " separators");
+    }
+    return natural;
+  }
+
+  int target = std::max(0, config.Widths.Global - allowance);
+  if (n > 0 && target < n) target = n;
+  // A header that is truncated rather than wrapped keeps its width as long
+  // as the budget allows; the floors always stay.
+  const int header_mode = config.Header.Formatting.AutoWrap;
+  const bool header_is_minimum =
+      header_mode != WrapNormal && header_mode != WrapBreak && !in.headerLines.empty();
+  std::vector<int> minimum = floor;
+  if (header_is_minimum) {
+    for (std::size_t j = 0; j < minimum.size(); ++j) {
+      minimum[j] = std::max(minimum[j], header.Get(static_cast<int>(j)));
+    }
+  }
+  std::vector<int> widths = natural;
+  FitToTarget(widths, natural, minimum, floor, target);
+  if (log.Enabled()) {
+    log.Log("widths: budget " + std::to_string(config.Widths.Global) + " < " +
+            std::to_string(total) + " + " + std::to_string(allowance) + " separators; target " +
+            std::to_string(target) + ", minimums " + Joined(minimum) + ", shrunk to " +
+            Joined(widths));
+  }
+  return widths;
+}
 
 }  // namespace
 
 void updateWidths(std::span<const std::string_view> line, Widths& widths,
                   const CellPadding& padding) {
-  ColumnMaxima maxima(padding);
+  ColumnMaxima maxima(padding, TextWidth);
   maxima.Add(line);
   maxima.RaiseTo(widths);
 }
 
 Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
   const Config& config = in.config;
-  for (const CellLine& line : in.headerLines) updateWidths(line, grown.header, config.Header.Padding);
-  ColumnMaxima rows(config.Row.Padding);
-  for (std::size_t r = 0; r < in.rowLines.size(); ++r) {
-    const RowLines::Row lines = in.rowLines[r];
-    for (std::size_t k = 0; k < lines.size(); ++k) rows.Add(lines[k]);
-  }
+  const auto n = static_cast<std::size_t>(std::max(0, in.numCols));
+  // This render's content widths, then the table's, which only grow.
+  ColumnMaxima header(config.Header.Padding, TextWidth);
+  ColumnMaxima rows(config.Row.Padding, TextWidth);
+  ColumnMaxima footer(config.Footer.Padding, TextWidth);
+  header.Add(in.headerLines);
+  rows.Add(in.rowLines);
+  footer.Add(in.footerLines);
+  header.RaiseTo(grown.header);
   rows.RaiseTo(grown.row);
-  for (const CellLine& line : in.footerLines) updateWidths(line, grown.footer, config.Footer.Padding);
+  footer.RaiseTo(grown.footer);
 
-  const int n = std::max(0, in.numCols);
-  std::vector<int> natural(static_cast<std::size_t>(n));
-  for (int j = 0; j < n; ++j) {
-    const int* fixed = config.Widths.PerColumn.Find(j);
-    const int widest = std::max({grown.header.Get(j), grown.row.Get(j), grown.footer.Get(j)});
-    natural[static_cast<std::size_t>(j)] =
-        fixed != nullptr && *fixed >= 0 ? *fixed : std::max(1, widest);
+  // Fixed and budgeted widths may be narrower than the text: then each
+  // column keeps at least the room its text needs to be shown whole.
+  const bool constrained = config.Widths.Constrained();
+  const std::vector<int> floor = constrained ? Floors(in, n) : std::vector<int>(n, 1);
+  std::vector<int> natural(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    const int col = static_cast<int>(j);
+    const int* fixed = config.Widths.PerColumn.Find(col);
+    const int widest = std::max({grown.header.Get(col), grown.row.Get(col), grown.footer.Get(col)});
+    // Merge spans plug in here: a horizontal span widens the columns it covers.
+    if (fixed != nullptr && *fixed >= 0) {
+      natural[j] = *fixed == 0 ? 0 : std::max(*fixed, floor[j]);  // 0 hides the column
+    } else {
+      natural[j] = std::max(1, widest);
+    }
   }
-
   const base::Logger& log = in.logger;
   if (log.Enabled()) log.Log("widths: " + std::to_string(n) + " columns, natural " + Joined(natural));
-
-  std::vector<int> widths = natural;
-  if (config.Widths.Global > 0) {
-    long long total = 0;
-    for (int w : natural) total += w;
-    int allowance = 0;
-    if (n >= 2 && in.rendition && in.rendition->Settings.Separators.BetweenColumns.Enabled() &&
-        in.rendition->Symbols) {
-      allowance = text::Width(in.rendition->Symbols->Column()) * (n - 1);
-    }
-    if (config.Widths.Global < total + allowance) {
-      int target = std::max(0, config.Widths.Global - allowance);
-      if (n > 0 && target < n) target = n;
-      const int header_mode = config.Header.Formatting.AutoWrap;
-      const bool header_is_minimum =
-          header_mode != WrapNormal && header_mode != WrapBreak && !in.headerLines.empty();
-      std::vector<int> minimum(static_cast<std::size_t>(n), 1);
-      if (header_is_minimum) {
-        for (int j = 0; j < n; ++j) {
-          minimum[static_cast<std::size_t>(j)] = std::max(1, grown.header.Get(j));
-        }
-      }
-      FitToTarget(widths, natural, minimum, target);
-      if (log.Enabled()) {
-        log.Log("widths: budget " + std::to_string(config.Widths.Global) + " < " +
-                std::to_string(total) + " + " + std::to_string(allowance) +
-                " separators; target " + std::to_string(target) + ", minimums " +
-                Joined(minimum) + ", shrunk to " + Joined(widths));
-      }
-    } else if (log.Enabled()) {
-      log.Log("widths: budget " + std::to_string(config.Widths.Global) + " holds " +
-              std::to_string(total) + " + " + std::to_string(allowance) + " separators");
-    }
-  }
+  const std::vector<int> widths =
+      config.Widths.Global > 0 ? FitBudget(in, natural, floor, grown.header) : natural;
 
   Layout layout;
-  auto [empty_columns, visible] = getEmptyColumnInfo(in.rowLines, n, config.Behavior);
+  auto [empty_columns, visible] = getEmptyColumnInfo(in.rowLines, in.numCols, config.Behavior);
   layout.emptyColumns = std::move(empty_columns);
   layout.visibleColCount = visible;
   const bool hide = config.Behavior.AutoHide.Enabled();
-  for (int j = 0; j < n; ++j) {
-    const auto at = static_cast<std::size_t>(j);
-    layout.row.Set(j, hide && layout.emptyColumns[at] ? 0 : widths[at]);
+  for (std::size_t j = 0; j < n; ++j) {
+    const int col = static_cast<int>(j);
+    layout.row.Set(col, hide && layout.emptyColumns[j] ? 0 : widths[j]);
+    // Text this render drew at a width its column did not get is fitted
+    // again (see refitLines in prepare.h).
+    const int needed = std::max({header.At(j), rows.At(j), footer.At(j)});
+    layout.refit |= widths[j] > 0 && widths[j] < needed;
   }
   layout.header = layout.row;
   layout.footer = layout.row;
-  if (log.Enabled() && hide && visible < n) {
-    log.Log("widths: " + std::to_string(n - visible) + " empty columns hidden");
+  if (log.Enabled() && hide && visible < in.numCols) {
+    log.Log("widths: " + std::to_string(in.numCols - visible) + " empty columns hidden");
   }
   return layout;
+}
+
+std::vector<int> contentRoom(const Widths& widths, const CellPadding& padding, int num_cols) {
+  ColumnMaxima pads(padding, TextWidth);
+  std::vector<int> room(static_cast<std::size_t>(std::max(0, num_cols)));
+  for (std::size_t j = 0; j < room.size(); ++j) {
+    room[j] = std::max(0, widths.Get(static_cast<int>(j)) - pads.Pad(j));
+  }
+  return room;
+}
+
+void widenToFit(Layout& layout, const LayoutInput& in) {
+  const Config& config = in.config;
+  ColumnMaxima header(config.Header.Padding, TextWidth);
+  ColumnMaxima rows(config.Row.Padding, TextWidth);
+  ColumnMaxima footer(config.Footer.Padding, TextWidth);
+  header.Add(in.headerLines);
+  rows.Add(in.rowLines);
+  footer.Add(in.footerLines);
+  for (int j = 0; j < in.numCols; ++j) {
+    const auto at = static_cast<std::size_t>(j);
+    const int needed = std::max({header.At(at), rows.At(at), footer.At(at)});
+    for (Widths* widths : {&layout.header, &layout.row, &layout.footer}) {
+      int& w = widths->Slot(j);
+      if (w > 0 && w < needed) w = needed;
+    }
+  }
 }
 
 int calculateContentMaxWidth(int col, const CellConfig& section, const Config& table,

@@ -53,10 +53,30 @@ struct LayoutInput {
 // Returns the layout: every section gets the same widths. A column takes its
 // widest padded cell (at least 1) or its Widths.PerColumn entry when that is
 // 0 or more. Under Widths.Global the columns, with their separators, are
-// shrunk to the budget where the hard minimums allow; the budget is then
-// missed rather than a header cut. With Behavior.AutoHide on, columns
-// without row content get width 0 in every section.
+// shrunk towards the budget, in proportion to how far each is above its
+// minimum; a header that is not wrapped keeps its width while the budget
+// allows. With Behavior.AutoHide on, columns without row content get width 0
+// in every section.
+//
+// A width budget never loses text. A fixed or budgeted column is never
+// narrower than its cells need to be shown whole by their section's wrap
+// mode: the widest word under WrapNormal, the widest character and the
+// break marker under WrapBreak, one character and the ellipsis under
+// WrapTruncate, the whole line under WrapNone (a cell that is never fitted
+// is never cut). The table is then wider than the budget. When a column ends
+// narrower than the text prepared for it, Layout::refit is set and the text
+// is fitted again (prepare.h) to the room the column got.
+// Note: a Widths.PerColumn entry of 0 hides its column, text and all.
 Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown);
+
+// Returns per column 0..num_cols-1 the room for text in `widths`: the
+// column's width less the section's left and right padding, at least 0.
+std::vector<int> contentRoom(const Widths& widths, const CellPadding& padding, int num_cols);
+
+// Widens every column of `layout` that is drawn (width above 0) but
+// narrower than a cell of `in` with its padding; the last guard that no
+// drawn text is cut.
+void widenToFit(Layout& layout, const LayoutInput& in);
 
 // Raises `widths` to the padded width of each cell of `line` (the widest
 // line-feed-separated part, plus the padding's Left and Right, at least 1).

@@ -8,24 +8,29 @@
 #include "moravel/renderer/blueprint.h"
 #include "moravel/internal/layout.h"
 
-namespace moravel::table::renderer {
+namespace moravel::table::base {
 
 // Shows a width map as {col: width, ...} in failure messages.
-void PrintTo(const Widths& widths, std::ostream* os) {
+void PrintTo(const Mapper<int, int>& widths, std::ostream* os) {
   *os << "{";
   for (const auto& [col, w] : widths) *os << " " << col << ": " << w;
   *os << " }";
 }
 
-}  // namespace moravel::table::renderer
+}  // namespace moravel::table::base
 
 namespace moravel::table::internal {
 namespace {
 
-// Texts of the given display widths.
+// Texts of the given display widths, of one-letter words ("x x x"), so that
+// wrapping can fit them into any room.
 std::string_view Text(int width) {
-  static const std::string kLetters(200, 'x');
-  return std::string_view(kLetters).substr(0, static_cast<std::size_t>(width));
+  static const std::string kWords = [] {
+    std::string words;
+    for (int i = 0; i < 200; ++i) words.push_back(i % 2 == 0 ? 'x' : ' ');
+    return words;
+  }();
+  return std::string_view(kWords).substr(0, static_cast<std::size_t>(width));
 }
 
 CellLine Line(std::initializer_list<int> widths) {
@@ -39,8 +44,10 @@ class WidthsTest : public ::testing::Test {
   // Computes the widths of `rows` (and `header`) under the defaults merged
   // with `config`, with a renderer whose column separator is one column wide.
   Widths Compute(const Config& config, const VisualLines& header, const RowLines& rows,
-                 bool separators = true) {
+                 bool separators = true, int row_mode = WrapNormal) {
     Config merged = mergeConfig(defaultConfig(), config);
+    // Set directly: the merge keeps the default where the mode given is 0.
+    merged.Row.Formatting.AutoWrap = row_mode;
     // The merge skips zero widths; a fixed width of 0 is set directly.
     for (const auto& [col, w] : config.Widths.PerColumn) merged.Widths.PerColumn.Set(col, w);
     renderer::Rendition rendition = renderer::defaultBlueprint();
@@ -70,6 +77,9 @@ class WidthsTest : public ::testing::Test {
 };
 
 const Config kNormalHeader{.Header = {.Formatting = {.AutoWrap = WrapNormal}}};
+// Rows without padding: a cell's width is its text's.
+const Config kBareRows{.Header = {.Formatting = {.AutoWrap = WrapNormal}},
+                       .Row = {.Padding = {.Global = {.Overwrite = true}}}};
 
 TEST_F(WidthsTest, NaturalWidthsArePaddedMaxima) {
   // Padding of one space each side; the widest part of a multi-line cell counts.
@@ -96,7 +106,7 @@ TEST_F(WidthsTest, GlobalBudget) {
     const char* name;
     Config config;
     VisualLines header;
-    std::vector<int> row;  // content widths; padding adds 2
+    std::vector<int> row;  // content widths
     bool separators;
     Widths want;
   };
@@ -106,33 +116,36 @@ TEST_F(WidthsTest, GlobalBudget) {
   };
   const Case cases[] = {
       {"proportional shares, one column given back",
-       with_global(kNormalHeader, 40),
+       with_global(kBareRows, 40),
        {},
-       {8, 18, 28},
+       {10, 20, 30},
        true,
        {{0, 6}, {1, 13}, {2, 19}}},
       {"enough room leaves widths alone",
-       with_global(kNormalHeader, 62),
+       with_global(kBareRows, 62),
        {},
-       {8, 18, 28},
+       {10, 20, 30},
        true,
        {{0, 10}, {1, 20}, {2, 30}}},
       {"separators off are not counted",
-       with_global(kNormalHeader, 60),
+       with_global(kBareRows, 60),
        {},
-       {8, 18, 28},
+       {10, 20, 30},
        false,
        {{0, 10}, {1, 20}, {2, 30}}},
-      {"scaled header minimums",
+      // Scaled, the truncated header would get 3, 3 and 3 with one column
+      // handed back: a room of 1, where truncation leaves nothing, not even
+      // the ellipsis. It keeps room for a character and the ellipsis.
+      {"scaled header minimums keep the truncation mark",
        with_global(Config{}, 12),
        {Line({8, 8, 8})},
        {1, 1, 1},
        true,
-       {{0, 4}, {1, 3}, {2, 3}}},
+       {{0, 4}, {1, 4}, {2, 4}}},
       {"budget below the column count",
-       with_global(kNormalHeader, 2),
+       with_global(kBareRows, 2),
        {},
-       {8, 18, 28},
+       {10, 20, 30},
        true,
        {{0, 1}, {1, 1}, {2, 1}}},
       {"header minimum beats a smaller fixed width",
@@ -154,6 +167,28 @@ TEST_F(WidthsTest, GlobalBudget) {
     for (int w : c.row) row.push_back(Text(w));
     EXPECT_EQ(Compute(c.config, c.header, {{row}}, c.separators), c.want);
   }
+}
+
+TEST_F(WidthsTest, BudgetNeverCutsText) {
+  const VisualLines header;
+  const RowLines rows = {{{"abcdefgh", "a b c d e f g h i j"}}};
+  struct Case {
+    const char* name;
+    int mode;
+    Widths want;
+  };
+  const Case cases[] = {
+      {"a word wider than its share keeps its column", WrapNormal, {{0, 10}, {1, 3}}},
+      {"a broken column keeps a character and the marker", WrapBreak, {{0, 4}, {1, 5}}},
+      {"a column that is never fitted keeps its text's width", WrapNone, {{0, 10}, {1, 21}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Compute(Config{.Widths = {.Global = 10}}, header, rows, true, c.mode), c.want);
+  }
+  // A fixed width is a budget too.
+  EXPECT_EQ(Compute(Config{.Widths = {.PerColumn = {{0, 4}, {1, 4}}}}, header, rows, true, WrapNone),
+            (Widths{{0, 10}, {1, 21}}));
 }
 
 TEST_F(WidthsTest, ContentWidthsOnlyGrowBetweenRenders) {

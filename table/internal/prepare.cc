@@ -110,6 +110,52 @@ void WrapToFixedWidth(std::string_view line, int limit, text::TextArena& arena,
   }
 }
 
+// Fits one line (no line feed) to `limit` by `mode` and appends the result,
+// none or several lines, to `out`.
+// With `fixed_width` (a stream) a line that fits stays as it is, and a word
+// wider than the limit is broken rather than widening the column.
+void FitLine(std::string_view line, int limit, int mode, bool trim_all, bool fixed_width,
+             text::TextArena& arena, std::vector<std::string_view>& out) {
+  if (limit <= 0 || (fixed_width && text::Width(line) <= limit)) {
+    out.push_back(line);
+  } else if (mode == WrapNormal) {
+    const text::Wrapped wrapped =
+        trim_all ? text::WrapString(line, limit) : text::WrapStringWithSpaces(line, limit);
+    if (fixed_width && wrapped.limit > limit && trim_all) {
+      WrapToFixedWidth(line, limit, arena, out);
+    } else if (fixed_width && wrapped.limit > limit) {
+      for (const std::string& l : wrapped.lines) BreakLine(arena.Store(l), limit, arena, out);
+    } else {
+      for (const std::string& l : wrapped.lines) out.push_back(arena.Store(l));
+    }
+  } else if (mode == WrapTruncate) {
+    if (text::Width(line) <= limit) {
+      out.push_back(line);
+    } else {
+      const int ellipsis_width = text::Width(kEllipsis);
+      out.push_back(arena.Store(ellipsis_width > limit
+                                    ? text::Truncate(line, limit)
+                                    : text::Truncate(line, limit - ellipsis_width, kEllipsis)));
+    }
+  } else if (mode == WrapBreak) {
+    BreakLine(line, limit, arena, out);
+  } else {
+    out.push_back(line);
+  }
+}
+
+// Writes `lines` as the texts of column `col` of the last row of `out`,
+// adding lines of `n` empty texts as needed.
+void PlaceColumn(std::span<const std::string_view> lines, int col, int n, RowLines& out) {
+  const std::size_t row = out.size() - 1;
+  for (std::size_t m = out[row].size(); m < lines.size(); ++m) {
+    out.AddLine(static_cast<std::size_t>(n));
+  }
+  for (std::size_t m = 0; m < lines.size(); ++m) {
+    out.MutableLine(row, m)[static_cast<std::size_t>(col)] = lines[m];
+  }
+}
+
 }  // namespace
 
 std::string_view Trimmer(std::string_view text, const Behavior& behavior) {
@@ -137,9 +183,9 @@ std::string_view Trimmer(std::string_view text, const Behavior& behavior) {
 
 VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                            const Config& table, text::TextArena& arena,
-                           const Widths* stream_widths) {
+                           const Widths* stream_widths, std::span<const int> room) {
   RowLines rows;
-  prepareContent(cells, section, table, arena, rows, stream_widths);
+  prepareContent(cells, section, table, arena, rows, stream_widths, room);
   const RowLines::Row row = rows.front();
   VisualLines lines;
   lines.reserve(row.size());
@@ -147,11 +193,10 @@ VisualLines prepareContent(std::span<const std::string_view> cells, const CellCo
   return lines;
 }
 
-// Every line of the row gets one text per cell, "" where a cell has fewer
-// lines than the row.
+
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,
-                    const Widths* stream_widths) {
+                    const Widths* stream_widths, std::span<const int> room) {
   const int n = static_cast<int>(cells.size());
   // MaxWidth shares the table's width out evenly, for this row only.
   CellConfig limited;
@@ -162,7 +207,6 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     limited.Formatting = section.Formatting;
     config = &limited;
   }
-  const bool auto_format = section.Formatting.AutoFormat.Enabled();
   const int mode = section.Formatting.AutoWrap;
   const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
   // Most tables set no limit at all; then no cell needs its padding measured.
@@ -171,18 +215,12 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
                          config->ColMaxWidths.Global > 0 || table.MaxWidth > 0;
 
   out.AddRow();
-  const std::size_t row = out.size() - 1;
-  std::size_t line_count = 0;
   std::vector<std::string_view> produced;
   for (int i = 0; i < n; ++i) {
-    std::string_view content = Trimmer(cells[static_cast<std::size_t>(i)], table.Behavior);
-    bool has_tab = false;
-    bool has_newline = false;
-    for (char c : content) {
-      has_tab |= c == '\t';
-      has_newline |= c == '\n';
-    }
-    if (has_tab) content = arena.Store(ExpandTabs(content));
+    const auto at = static_cast<std::size_t>(i);
+    std::string_view content = Trimmer(cells[at], table.Behavior);
+    if (content.find('\t') != std::string_view::npos) content = arena.Store(ExpandTabs(content));
+    if (section.Formatting.AutoFormat.Enabled()) content = arena.Store(AutoFormat(content));
 
     int limit = 0;
     if (may_limit) {
@@ -190,67 +228,57 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
       limit = calculateContentMaxWidth(i, *config, table, text::Width(pad.Left),
                                        text::Width(pad.Right), stream_widths);
     }
-    if (auto_format) {
-      content = arena.Store(AutoFormat(content));
-      has_newline = content.find('\n') != std::string_view::npos;
-    }
-
-    // The common case: one line, kept as it is, viewing the input. A stream
-    // keeps every line that fits its fixed width, as a batch render without
-    // limits would.
-    if (!has_newline && (limit <= 0 || (stream_widths && text::Width(content) <= limit))) {
-      if (line_count == 0) {
-        out.AddLine(static_cast<std::size_t>(n));
-        line_count = 1;
-      }
-      out.MutableLine(row, 0)[static_cast<std::size_t>(i)] = content;
-      continue;
-    }
+    if (at < room.size() && room[at] > 0 && (limit <= 0 || room[at] < limit)) limit = room[at];
 
     produced.clear();
-    for (std::size_t start = 0;;) {
-      const std::size_t nl = content.find('\n', start);
-      const std::string_view line =
-          content.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-      if (limit <= 0 || (stream_widths && text::Width(line) <= limit)) {
-        produced.push_back(line);
-      } else if (mode == WrapNormal) {
-        text::Wrapped wrapped =
-            trim_all ? text::WrapString(line, limit) : text::WrapStringWithSpaces(line, limit);
-        if (stream_widths && wrapped.limit > limit) {
-          // A stream cannot widen its column for a long word: the word is
-          // broken, with the marker, rather than cut by the renderer.
-          if (trim_all) {
-            WrapToFixedWidth(line, limit, arena, produced);
-          } else {
-            for (const std::string& l : wrapped.lines) BreakLine(arena.Store(l), limit, arena, produced);
-          }
-        } else {
-          for (const std::string& l : wrapped.lines) produced.push_back(arena.Store(l));
-        }
-      } else if (mode == WrapTruncate) {
-        if (text::Width(line) <= limit) {
-          produced.push_back(line);
-        } else {
-          const int ellipsis_width = text::Width(kEllipsis);
-          produced.push_back(arena.Store(
-              ellipsis_width > limit ? text::Truncate(line, limit)
-                                     : text::Truncate(line, limit - ellipsis_width, kEllipsis)));
-        }
-      } else if (mode == WrapBreak) {
-        BreakLine(line, limit, arena, produced);
-      } else {
-        produced.push_back(line);
+    // The common case, one line and no limit, keeps the text as it is.
+    if (limit <= 0 && content.find('\n') == std::string_view::npos) {
+      produced.push_back(content);
+    } else {
+      for (std::size_t start = 0;;) {
+        const std::size_t nl = content.find('\n', start);
+        FitLine(content.substr(start, nl == std::string_view::npos ? nl : nl - start), limit, mode,
+                trim_all, stream_widths != nullptr, arena, produced);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
       }
-      if (nl == std::string_view::npos) break;
-      start = nl + 1;
     }
-
-    for (; line_count < produced.size(); ++line_count) out.AddLine(static_cast<std::size_t>(n));
-    for (std::size_t m = 0; m < produced.size(); ++m) {
-      out.MutableLine(row, m)[static_cast<std::size_t>(i)] = produced[m];
-    }
+    PlaceColumn(produced, i, n, out);
   }
+}
+
+VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
+                       std::span<const int> room, text::TextArena& arena) {
+  std::size_t n = 0;
+  for (const CellLine& line : lines) n = std::max(n, line.size());
+  const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
+  RowLines out;
+  out.AddRow();
+  std::vector<std::string_view> column;
+  std::vector<std::string_view> produced;
+  for (std::size_t i = 0; i < n; ++i) {
+    column.clear();
+    bool too_wide = false;
+    for (const CellLine& line : lines) {
+      column.push_back(i < line.size() ? line[i] : std::string_view());
+      too_wide |= i < room.size() && room[i] > 0 && text::Width(column.back()) > room[i];
+    }
+    produced.clear();
+    if (!too_wide) {
+      produced = column;
+    } else {
+      // The empty texts that only filled the rectangle are dropped first.
+      while (!column.empty() && column.back().empty()) column.pop_back();
+      for (std::string_view line : column) {
+        FitLine(line, room[i], section.Formatting.AutoWrap, trim_all, false, arena, produced);
+      }
+    }
+    PlaceColumn(produced, static_cast<int>(i), static_cast<int>(n), out);
+  }
+  VisualLines result;
+  const RowLines::Row row = out.front();
+  for (std::size_t k = 0; k < row.size(); ++k) result.emplace_back(row[k].begin(), row[k].end());
+  return result;
 }
 
 MergeResult prepareWithMerges(VisualLines lines, const CellConfig& /*config*/,

@@ -33,15 +33,28 @@ std::string_view Trimmer(std::string_view text, const Behavior& behavior);
 // settings `section` and the table settings `table`. Every line gets one
 // text per cell, "" where a cell has fewer lines than the row; a row of no
 // cells gets no line. `stream_widths` is null unless the table streams.
+// `room`, when given, caps each column's content limit (entries of 0 or
+// less, and columns past its end, are not capped): the pipeline prepares a
+// row again with the room its columns finally got under a width budget.
 // Note: the lines view `cells` and `arena`; both must outlive `out`.
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,
-                    const Widths* stream_widths = nullptr);
+                    const Widths* stream_widths = nullptr, std::span<const int> room = {});
 
 // The same, as a list of lines.
 VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                            const Config& table, text::TextArena& arena,
-                           const Widths* stream_widths = nullptr);
+                           const Widths* stream_widths = nullptr, std::span<const int> room = {});
+
+// Returns `lines`, already prepared, with each column's texts fitted again
+// by the section's wrap mode wherever one is wider than `room` for that
+// column; columns that fit are kept line for line. Used for the header and
+// footer, which are prepared when they are stored, once a width budget has
+// narrowed their columns.
+// Note: under WrapNone nothing is fitted; the layout keeps such columns wide
+// enough instead.
+VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
+                       std::span<const int> room, text::TextArena& arena);
 
 // Merging happens after the layout is known. Without a merge mode it only
 // makes `lines` rectangular: every line gets at least the first line's cell

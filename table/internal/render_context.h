@@ -159,6 +159,9 @@ struct Layout {
   Widths footer{};
   std::vector<bool> emptyColumns{};  // true where no row has content in the column
   int visibleColCount = 0;
+  // Some column ended narrower than the text prepared for it: the text must
+  // be fitted again to the room its column got (a width budget).
+  bool refit = false;
 
   const Widths& For(Position position) const {
     return position == Position::kHeader ? header : position == Position::kRow ? row : footer;

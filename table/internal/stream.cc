@@ -60,6 +60,8 @@ Stream::Stream(const StreamStart& in)
   // lines has them cut with a visible mark instead of silently.
   int& wrap = config_.Row.Formatting.AutoWrap;
   if (wrap != WrapNormal && wrap != WrapTruncate && wrap != WrapBreak) wrap = WrapTruncate;
+  // The layout sizes the columns for the mode the rows are fitted by.
+  layout_config_.Row.Formatting.AutoWrap = wrap;
   layout_config_.Widths = StreamLayoutWidths(in.config);
   // Columns empty in the first row may fill later; none is hidden.
   layout_config_.Behavior.AutoHide = kOff;
