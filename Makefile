@@ -32,9 +32,12 @@ help:
 	@echo "                into PREFIX (now $(PREFIX))"
 	@echo "  format        apply .clang-format (FILES=... for some files only; default: all)"
 	@echo "  format-check  list the files that differ from .clang-format"
+	@echo "  fuzz          each libFuzzer target for FUZZ_SECONDS seconds (now $(FUZZ_SECONDS)), clang,"
+	@echo "                in build-fuzz/; new inputs kept in build-fuzz/corpus/"
+	@echo "  fuzz-smoke    each fuzz target for 20 seconds from its committed seeds only"
 	@echo "  deps          install the missing Debian packages only"
 	@echo "  clean         remove the build folders"
-	@echo "variables: JOBS (now $(JOBS)), WERROR=ON|OFF (now $(WERROR)), CMAKE_FLAGS, PREFIX"
+	@echo "variables: JOBS (now $(JOBS)), WERROR=ON|OFF (now $(WERROR)), CMAKE_FLAGS, PREFIX, FUZZ_SECONDS"
 
 deps:
 	@scripts/install-deps.sh
