@@ -1,5 +1,5 @@
-// Fits a table into a width budget: long cells are wrapped at word
-// boundaries, or cut with "…", so that no line of the table grows too wide.
+// Fits a table into width limits: per cell, per column or for the whole
+// table. Long cells are wrapped at word boundaries, or cut with "…".
 #include <unistd.h>
 
 #include <string>
@@ -39,5 +39,14 @@ int main() {
   cut->Header("tool", "what it does");
   AddRows(*cut);
   cut->Render();
+
+  // A budget for the whole table: the columns and the lines between them
+  // share 40 columns (the outer border adds two); columns give up width and
+  // their text wraps to fit.
+  out.Write("\nthe whole table in a budget of 40 columns:\n");
+  auto budget = table::NewTable(out, table::WithConfig(table::Config{.Widths = {.Global = 40}}));
+  budget->Header("tool", "what it does");
+  AddRows(*budget);
+  budget->Render();
   return 0;
 }
