@@ -236,6 +236,12 @@ class Table {
             input);
       }
     }
+    if constexpr (internal::StringList<V>) {
+      if (stringers_.empty() && !hasFilters(config_.Row.Filter)) {
+        streamViews_.assign(std::ranges::begin(input), std::ranges::end(input));
+        return streamCells(streamViews_);
+      }
+    }
     auto [cells, err] = ConvertRow(input, config_.Behavior.Structs.Tags, stringers_, config_.Row);
     if (err) return Error::Wrap("failed to stream append row", err);
     streamViews_.assign(cells.begin(), cells.end());

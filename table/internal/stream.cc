@@ -7,6 +7,7 @@
 
 #include "moravel/internal/layout.h"
 #include "moravel/internal/prepare.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table::internal {
 namespace {
@@ -146,6 +147,16 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
   widths_ = ctx_.layout.row;
   laid_out_ = true;
 
+  const PaddingMap paddings =
+      buildPadding(config_.Row.Padding.Global, config_.Row.Padding.PerColumn, ctx_.numCols);
+  limits_.clear();
+  for (int col = 0; col < ctx_.numCols; ++col) {
+    const Padding pad = paddings.Get(col);
+    limits_.push_back(calculateContentMaxWidth(col, config_.Row, config_, text::Width(pad.Left),
+                                               text::Width(pad.Right), &widths_));
+  }
+  unchanged_possible_ = !config_.Row.Formatting.AutoFormat.Enabled();
+
   FitToWidths(headers_, config_.Header, ctx_.headerLines);
   FitToWidths(footers_, config_.Footer, ctx_.footerLines);
   if (logger_.Enabled()) {
@@ -153,6 +164,28 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
                 WidthsText(widths_));
   }
   return drawer_.renderHeaderLines();
+}
+
+bool Stream::AddUnchanged(std::span<const std::string_view> cells, RowLines& out) const {
+  if (!unchanged_possible_ || cells.empty()) return false;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const std::string_view cell = cells[i];
+    for (char c : cell) {
+      if (c == '\n' || c == '\t') return false;
+    }
+    if (Trimmer(cell, config_.Behavior).size() != cell.size()) return false;
+    // Without tabs no text is wider than its bytes are long (escape
+    // sequences and marks count less, no character more), so only a long
+    // text needs measuring.
+    const int limit = limits_[i];
+    if (limit > 0 && cell.size() > static_cast<std::size_t>(limit) && text::Width(cell) > limit) {
+      return false;
+    }
+  }
+  out.AddRow();
+  out.AddLine(cells.size());
+  std::copy(cells.begin(), cells.end(), out.MutableLine(out.size() - 1, 0).begin());
+  return true;
 }
 
 Error Stream::Append(std::span<const std::string_view> cells) {
@@ -199,7 +232,9 @@ Error Stream::Append(std::span<const std::string_view> cells) {
 
   spare_.clear();
   if (!ctx_.rowLines.empty()) CopyRow(ctx_.rowLines.back(), spare_);
-  prepareContent(row, config_.Row, config_, slot.arena, spare_, &widths_);
+  if (!AddUnchanged(row, spare_)) {
+    prepareContent(row, config_.Row, config_, slot.arena, spare_, &widths_);
+  }
   std::swap(ctx_.rowLines, spare_);
   const int j = Size(ctx_.rowLines) - 1;
 

@@ -83,6 +83,10 @@ class Stream {
   bool WidthsDeclared() const;
   void FitToWidths(const std::vector<std::vector<std::string>>& stored, const CellConfig& section,
                    VisualLines& out);
+  // Appends `cells` to `out` as one line when preparation would keep every
+  // cell as it is (no trimming, tab or line feed, and within its column's
+  // limit); returns false, appending nothing, otherwise.
+  bool AddUnchanged(std::span<const std::string_view> cells, RowLines& out) const;
 
   Config config_;  // as at Start, with the stream's row fitting
   Config layout_config_;
@@ -98,6 +102,8 @@ class Stream {
   bool laid_out_ = false;
   int declared_cols_ = 0;  // the column count known at Start
   Widths widths_;
+  std::vector<int> limits_;  // per column, the widest text a row cell may hold; 0: no limit
+  bool unchanged_possible_ = false;  // rows are not formatted, so a cell may pass as it is
   long long rows_ = 0;
   RowLines spare_;  // the next window, built beside the current one
 
