@@ -146,10 +146,11 @@ int NarrowestRoom(std::string_view line, int mode) {
 
 // The widest value per column of a measure of a section's cells, padding
 // included and at least 1. The padding is measured once, not once per line.
+template <typename MeasureLine>
 class ColumnMaxima {
  public:
   // `measure` takes one line of a cell (no line feed).
-  ColumnMaxima(const CellPadding& padding, std::function<int(std::string_view)> measure)
+  ColumnMaxima(const CellPadding& padding, MeasureLine measure)
       : global_pad_(text::Width(padding.Global.Left) + text::Width(padding.Global.Right)),
         measure_(std::move(measure)) {
     column_pad_.reserve(padding.PerColumn.size());
@@ -162,7 +163,7 @@ class ColumnMaxima {
   void Add(std::span<const std::string_view> line) {
     if (widest_.size() < line.size()) widest_.resize(line.size(), 0);
     for (std::size_t i = 0; i < line.size(); ++i) {
-      widest_[i] = std::max(widest_[i], std::max(1, Pad(i) + Measure(line[i])));
+      widest_[i] = std::max(widest_[i], std::max(1, Pad(i) + Widest(line[i])));
     }
   }
   void Add(const VisualLines& lines) {
@@ -190,7 +191,7 @@ class ColumnMaxima {
 
  private:
   // The widest line-feed-separated part of `text`.
-  int Measure(std::string_view text) const {
+  int Widest(std::string_view text) const {
     int widest = 0;
     for (std::size_t start = 0;;) {
       const std::size_t nl = text.find('\n', start);
@@ -201,12 +202,14 @@ class ColumnMaxima {
   }
 
   int global_pad_ = 0;
-  std::function<int(std::string_view)> measure_;
+  MeasureLine measure_;
   std::vector<int> column_pad_{};  // per column of the padding's PerColumn
   std::vector<int> widest_{};      // per column seen so far
 };
 
-int TextWidth(std::string_view text) { return text::Width(text); }
+struct TextWidth {
+  int operator()(std::string_view text) const { return text::Width(text); }
+};
 
 // Per column, the narrowest width that shows every cell of every section
 // whole, by each section's wrap mode (see NarrowestRoom).
@@ -275,7 +278,7 @@ std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natura
 
 void updateWidths(std::span<const std::string_view> line, Widths& widths,
                   const CellPadding& padding) {
-  ColumnMaxima maxima(padding, TextWidth);
+  ColumnMaxima maxima(padding, TextWidth{});
   maxima.Add(line);
   maxima.RaiseTo(widths);
 }
@@ -284,9 +287,9 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
   const Config& config = in.config;
   const auto n = static_cast<std::size_t>(std::max(0, in.numCols));
   // This render's content widths, then the table's, which only grow.
-  ColumnMaxima header(config.Header.Padding, TextWidth);
-  ColumnMaxima rows(config.Row.Padding, TextWidth);
-  ColumnMaxima footer(config.Footer.Padding, TextWidth);
+  ColumnMaxima header(config.Header.Padding, TextWidth{});
+  ColumnMaxima rows(config.Row.Padding, TextWidth{});
+  ColumnMaxima footer(config.Footer.Padding, TextWidth{});
   header.Add(in.headerLines);
   rows.Add(in.rowLines);
   footer.Add(in.footerLines);
@@ -337,7 +340,7 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
 }
 
 std::vector<int> contentRoom(const Widths& widths, const CellPadding& padding, int num_cols) {
-  ColumnMaxima pads(padding, TextWidth);
+  ColumnMaxima pads(padding, TextWidth{});
   std::vector<int> room(static_cast<std::size_t>(std::max(0, num_cols)));
   for (std::size_t j = 0; j < room.size(); ++j) {
     room[j] = std::max(0, widths.Get(static_cast<int>(j)) - pads.Pad(j));
@@ -347,9 +350,9 @@ std::vector<int> contentRoom(const Widths& widths, const CellPadding& padding, i
 
 void widenToFit(Layout& layout, const LayoutInput& in) {
   const Config& config = in.config;
-  ColumnMaxima header(config.Header.Padding, TextWidth);
-  ColumnMaxima rows(config.Row.Padding, TextWidth);
-  ColumnMaxima footer(config.Footer.Padding, TextWidth);
+  ColumnMaxima header(config.Header.Padding, TextWidth{});
+  ColumnMaxima rows(config.Row.Padding, TextWidth{});
+  ColumnMaxima footer(config.Footer.Padding, TextWidth{});
   header.Add(in.headerLines);
   rows.Add(in.rowLines);
   footer.Add(in.footerLines);

@@ -215,12 +215,22 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
                          config->ColMaxWidths.Global > 0 || table.MaxWidth > 0;
 
   out.AddRow();
+  const std::size_t row = out.size() - 1;
   std::vector<std::string_view> produced;
   for (int i = 0; i < n; ++i) {
     const auto at = static_cast<std::size_t>(i);
     std::string_view content = Trimmer(cells[at], table.Behavior);
-    if (content.find('\t') != std::string_view::npos) content = arena.Store(ExpandTabs(content));
-    if (section.Formatting.AutoFormat.Enabled()) content = arena.Store(AutoFormat(content));
+    bool has_tab = false;
+    bool has_newline = false;
+    for (char c : content) {
+      has_tab |= c == '\t';
+      has_newline |= c == '\n';
+    }
+    if (has_tab) content = arena.Store(ExpandTabs(content));
+    if (section.Formatting.AutoFormat.Enabled()) {
+      content = arena.Store(AutoFormat(content));
+      has_newline = content.find('\n') != std::string_view::npos;
+    }
 
     int limit = 0;
     if (may_limit) {
@@ -230,18 +240,19 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     }
     if (at < room.size() && room[at] > 0 && (limit <= 0 || room[at] < limit)) limit = room[at];
 
-    produced.clear();
     // The common case, one line and no limit, keeps the text as it is.
-    if (limit <= 0 && content.find('\n') == std::string_view::npos) {
-      produced.push_back(content);
-    } else {
-      for (std::size_t start = 0;;) {
-        const std::size_t nl = content.find('\n', start);
-        FitLine(content.substr(start, nl == std::string_view::npos ? nl : nl - start), limit, mode,
-                trim_all, stream_widths != nullptr, arena, produced);
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-      }
+    if (limit <= 0 && !has_newline) {
+      if (out[row].empty()) out.AddLine(static_cast<std::size_t>(n));
+      out.MutableLine(row, 0)[at] = content;
+      continue;
+    }
+    produced.clear();
+    for (std::size_t start = 0;;) {
+      const std::size_t nl = content.find('\n', start);
+      FitLine(content.substr(start, nl == std::string_view::npos ? nl : nl - start), limit, mode,
+              trim_all, stream_widths != nullptr, arena, produced);
+      if (nl == std::string_view::npos) break;
+      start = nl + 1;
     }
     PlaceColumn(produced, i, n, out);
   }
