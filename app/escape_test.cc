@@ -9,6 +9,7 @@ TEST(QuoteTextTest, EscapesLikeGo) {
   const struct {
     std::string_view in;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {"", R"("")"},
       {"yes", R"("yes")"},
@@ -24,6 +25,7 @@ TEST(QuoteTextTest, EscapesLikeGo) {
       {"\xff\xc3 \x9b", R"("\xff\xc3 \x9b")"},    // invalid bytes one by one
       {"\xed\xa0\x80", R"("\xed\xa0\x80")"},      // encoded surrogate
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
     EXPECT_EQ(QuoteText(c.in), c.want);
@@ -34,6 +36,7 @@ TEST(EscapeControlsTest, SpellsControlsAndKeepsTheRest) {
   const struct {
     std::string_view in;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {"", ""},
       {"plain \"text\" \\ 是 \xc2\xa0", "plain \"text\" \\ 是 \xc2\xa0"},
@@ -46,6 +49,7 @@ TEST(EscapeControlsTest, SpellsControlsAndKeepsTheRest) {
        "31m\x80\xa0\xff\xc3",
        "\\x9b31m\\x80\xa0\xff\xc3"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
     EXPECT_EQ(EscapeControls(c.in), c.want);
@@ -56,6 +60,7 @@ TEST(ShowControlsTest, ReplacesControlsByVisibleCharacters) {
   const struct {
     std::string_view in;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {"USD 712.34 是", "USD 712.34 是"},
       {std::string_view("\x00\x1f", 2), "\u2400\u241f"},
@@ -68,6 +73,7 @@ TEST(ShowControlsTest, ReplacesControlsByVisibleCharacters) {
        "\ufffd\ufffdx\ufffd"},
       {"\xa0\xff", "\xa0\xff"},  // other invalid bytes are kept
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(ShowControls(c.in), c.want);

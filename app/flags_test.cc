@@ -17,6 +17,7 @@ struct FlagsCase {
 
 TEST(ParseFlagsTest, ArgumentVectors) {
   const std::string usage = kUsage;
+  // clang-format off
   const FlagsCase cases[] = {
       {"no arguments", {}, false, std::nullopt, ""},
       {"one hyphen", {"-author"}, true, std::nullopt, ""},
@@ -51,6 +52,7 @@ TEST(ParseFlagsTest, ArgumentVectors) {
       {"hyphen equals", {"-=x"}, false, 2, "bad flag syntax: -=x\n" + usage},
       {"two hyphens equals", {"--=x"}, false, 2, "bad flag syntax: --=x\n" + usage},
   };
+  // clang-format on
   for (const FlagsCase& c : cases) {
     SCOPED_TRACE(c.name);
     FlagsResult r = ParseFlags("/bin/moravel", c.args);

@@ -73,6 +73,7 @@ TEST(PrintTableTest, TestbedPrintsTheTableAndNotes) {
     std::vector<GetLatestData> quotes;
     int width;  // display width of every table line
     std::vector<std::string> table;
+    // clang-format off
   } cases[] = {
       // One literal per output line, unbroken, keeps the goldens readable.
       // clang-format off
@@ -143,6 +144,7 @@ TEST(PrintTableTest, TestbedPrintsTheTableAndNotes) {
        }},
       // clang-format on
   };
+  // clang-format on
   testing::TempDir dir;
   const std::string roots = dir.WriteFile("roots.pem", testing::TestRootsPEM());
   for (const auto& c : cases) {

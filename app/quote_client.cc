@@ -42,8 +42,8 @@ GetLatestResult GetLatest(const HttpsClient& client, const std::string& url,
     return result;
   }
   if (decoded.body.Code != 0) {
-    result.error = Error("resp code is " + std::to_string(decoded.body.Code) + ", body is " +
-                         reply.body);
+    result.error =
+        Error("resp code is " + std::to_string(decoded.body.Code) + ", body is " + reply.body);
     return result;
   }
   result.data = std::move(decoded.body.Data);

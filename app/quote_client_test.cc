@@ -37,7 +37,9 @@ TEST_F(QuoteClientTest, SendsTheExactRequest) {
   ASSERT_FALSE(r.error) << r.error.Text();
   const std::string expected =
       "POST /exchanges/ns/getLatest HTTP/1.1\r\n"
-      "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"
+      "Host: 127.0.0.1:" +
+      std::to_string(server.port()) +
+      "\r\n"
       "Accept-Encoding: gzip\r\n"
       "Accept: */*\r\n"
       "Accept-Language: zh-CN,zh;q=0.9,en;q=0.8,en-GB;q=0.7,en-US;q=0.6\r\n"
@@ -51,7 +53,8 @@ TEST_F(QuoteClientTest, SendsTheExactRequest) {
       "Sec-Fetch-Site: same-site\r\n"
       "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "
       "Gecko) Chrome/116.0.0.0 Safari/537.36 Edg/116.0.1938.76\r\n"
-      "Sec-Ch-Ua: \"Chromium\";v=\"116\", \"Not)A;Brand\";v=\"24\", \"Microsoft Edge\";v=\"116\"\r\n"
+      "Sec-Ch-Ua: \"Chromium\";v=\"116\", \"Not)A;Brand\";v=\"24\", \"Microsoft "
+      "Edge\";v=\"116\"\r\n"
       "Sec-Ch-Ua-Mobile: ?0\r\n"
       "Sec-Ch-Ua-Platform: \"Windows\"\r\n"
       "Content-Type: application/json\r\n"
@@ -65,6 +68,7 @@ TEST_F(QuoteClientTest, DecodesQuotesWhateverTheStatus) {
     const char* name;
     std::string entry;
     std::size_t quotes;
+    // clang-format off
   } cases[] = {
       {"status 200", R"({"body":"{\"code\":0,\"data\":[{\"currencyENName\":\"USD\"}]}"})", 1},
       {"status 500", R"({"status":500,"body":"{\"code\":0,\"data\":[{},{}]}"})", 2},
@@ -72,6 +76,7 @@ TEST_F(QuoteClientTest, DecodesQuotesWhateverTheStatus) {
       {"empty list", R"({"body":"{\"code\":0,\"data\":[]}"})", 0},
       {"null body", R"({"body":"null"})", 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HttpsServer server({.script = Script(c.entry)});
@@ -89,6 +94,7 @@ TEST_F(QuoteClientTest, ReplyFailures) {
     std::string error;       // exact text, or
     std::string error_part;  // a piece of it
     bool reading_body;       // fails while the final body is read
+    // clang-format off
   } cases[] = {
       {"non-zero code", R"({"body":"{\"code\":1, \"message\":\"系统繁忙\"}"})",
        "resp code is 1, body is {\"code\":1, \"message\":\"系统繁忙\"}", "", false},
@@ -104,6 +110,7 @@ TEST_F(QuoteClientTest, ReplyFailures) {
       {"broken gzip", R"({"headers":[["Content-Encoding","gzip"]],"body":"not gzip"})",
        "gzip: incorrect header check", "", true},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HttpsServer server({.script = Script(c.entry)});
@@ -145,6 +152,7 @@ TEST_F(QuoteClientTest, FollowsRedirects) {
   const struct {
     int status;
     std::string second_line;
+    // clang-format off
   } cases[] = {
       {301, "GET /moved HTTP/1.1"},
       {302, "GET /moved HTTP/1.1"},
@@ -152,6 +160,7 @@ TEST_F(QuoteClientTest, FollowsRedirects) {
       {307, "POST /moved HTTP/1.1"},
       {308, "POST /moved HTTP/1.1"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     HttpsServer server({.script = Script(R"({"status":)" + std::to_string(c.status) +
@@ -176,7 +185,8 @@ TEST_F(QuoteClientTest, OtherThreeHundredsAreFinalReplies) {
   for (const auto& [status, location] : cases) {
     SCOPED_TRACE(status);
     HttpsServer server({.script = Script(R"({"status":)" + std::to_string(status) +
-                                         R"(,"headers":[["Location",")" + location + R"("]],)"
+                                         R"(,"headers":[["Location",")" + location +
+                                         R"("]],)"
                                          R"("body":"{\"code\":0,\"data\":[{}]}"},)"
                                          R"({"body":"{\"code\":0,\"data\":[]}"})")});
     ASSERT_TRUE(server.ok());
@@ -213,11 +223,13 @@ TEST(HttpsClientTest, RejectsServersOutsideTheTrustedRoots) {
     const char* cert;
     const char* key;
     const char* cause;
+    // clang-format off
   } cases[] = {
       {"unknown CA", "other.pem", "other.key", "SSL certificate problem"},
       {"expired", "expired.pem", "expired.key", "certificate has expired"},
       {"host name mismatch", "wrong-host.pem", "wrong-host.key", "127.0.0.1"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HttpsServer server({.cert = c.cert, .key = c.key});

@@ -248,8 +248,10 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
     if (skip_depth_ > 0) return true;
     if (frames_.back() == Frame::kBody) {
       int field = MatchField(key, kBodyKeys);
-      next_ = field == 0 ? Slot::kCode : field == 1 ? Slot::kMessage : field == 2 ? Slot::kData
-                                                                                 : Slot::kIgnore;
+      next_ = field == 0   ? Slot::kCode
+              : field == 1 ? Slot::kMessage
+              : field == 2 ? Slot::kData
+                           : Slot::kIgnore;
     } else {
       int field = MatchField(key, kQuoteKeys);
       quote_field_ = field;
@@ -274,7 +276,8 @@ class BodyDecoder final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool end_array() override { return EndContainer(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& ex) override {
     std::string_view what = ex.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
     if (!what.empty() && what.front() == '[') {
@@ -374,8 +377,8 @@ DecodeResult DecodeGetLatestBody(std::string_view json) {
   bool ok = Json::sax_parse(text.begin(), text.end(), &decoder, Json::input_format_t::json,
                             /*strict=*/true, /*ignore_comments=*/false);
   if (!ok) {
-    result.error = Error(decoder.syntax_error().empty() ? "json: malformed reply"
-                                                        : decoder.syntax_error());
+    result.error =
+        Error(decoder.syntax_error().empty() ? "json: malformed reply" : decoder.syntax_error());
   } else if (!decoder.type_error().empty()) {
     result.error = Error(decoder.type_error());
   }

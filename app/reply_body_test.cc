@@ -56,6 +56,7 @@ TEST(ReplyBodyTest, DecodesWholeStreamsAndRejectsBrokenOnes) {
     std::string body;
     std::string text;
     std::string error;
+    // clang-format off
   } cases[] = {
       {"plain bytes pass", false, "\x1f\x8b not decoded", "\x1f\x8b not decoded", ""},
       {"one member", true, member, json, ""},
@@ -72,6 +73,7 @@ TEST(ReplyBodyTest, DecodesWholeStreamsAndRejectsBrokenOnes) {
       {"not gzip", true, "{\"code\":0}", "", "gzip: incorrect header check"},
       {"garbage after a member", true, member + "junk", "", "gzip: incorrect header check"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     for (bool byte_by_byte : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (byte_by_byte ? ", byte by byte" : ""));

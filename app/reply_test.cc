@@ -31,6 +31,7 @@ TEST(DecodeGetLatestBodyTest, AcceptedReplies) {
     std::int64_t code;
     std::string message;
     std::vector<GetLatestData> data;
+    // clang-format off
   } cases[] = {
       {"full reply", R"({"code":0,"message":"success","data":[)" + usd + "]}", 0, "success",
        {Usd()}},
@@ -64,6 +65,7 @@ TEST(DecodeGetLatestBodyTest, AcceptedReplies) {
       {"invalid UTF-8 read as U+FFFD", "{\"message\":\"a\xff\xfe" "b\"}", 0,
        "a\xef\xbf\xbd\xef\xbf\xbd" "b", {}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DecodeResult r = DecodeGetLatestBody(c.json);
@@ -79,6 +81,7 @@ TEST(DecodeGetLatestBodyTest, RejectedReplies) {
     const char* name;
     std::string json;
     std::string error_part;  // a piece of the expected error text
+    // clang-format off
   } cases[] = {
       {"empty body", "", "json: "},
       {"blank body", "  \n", "json: "},
@@ -111,6 +114,7 @@ TEST(DecodeGetLatestBodyTest, RejectedReplies) {
        "[<U+007F><U+009B><U+0001>"},
       {"C1 control after the value", "{}\xc2\x85", "json: "},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DecodeResult r = DecodeGetLatestBody(c.json);
@@ -119,8 +123,8 @@ TEST(DecodeGetLatestBodyTest, RejectedReplies) {
     EXPECT_NE(text.find(c.error_part), std::string::npos) << text;
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto byte = static_cast<unsigned char>(text[i]);
-      const bool c1 = byte == 0xc2 && i + 1 < text.size() &&
-                      static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+      const bool c1 =
+          byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f;
       EXPECT_FALSE(byte < 0x20 || byte == 0x7f || c1) << "raw control at " << i << ": " << text;
     }
   }
@@ -143,7 +147,8 @@ TEST(DecodeGetLatestBodyTest, BoundsTheNumberOfQuotes) {
 }
 
 TEST(DecodeGetLatestBodyTest, DeepNestingInUnknownKeyIsSkipped) {
-  std::string json = R"({"code":0,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::string json =
+      R"({"code":0,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
   DecodeResult r = DecodeGetLatestBody(json);
   EXPECT_FALSE(r.error) << r.error.Text();
 }

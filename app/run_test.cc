@@ -36,12 +36,12 @@ constexpr char kAbout[] =
 ProcessOptions BaseOptions() {
   return {.set_env = {"TZ=UTC"},
           .unset_env = {"MORAVEL_TEST_URL", "MORAVEL_TEST_ORIGIN", "MORAVEL_TEST_ROOTS",
-                        "SSL_CERT_FILE", "SSL_CERT_DIR", "http_proxy", "https_proxy",
-                        "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}};
+                        "SSL_CERT_FILE", "SSL_CERT_DIR", "http_proxy", "https_proxy", "HTTPS_PROXY",
+                        "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"}};
 }
 
 ProcessResult RunProgram(const std::string& program, std::vector<std::string> args,
-                  ProcessOptions options = BaseOptions()) {
+                         ProcessOptions options = BaseOptions()) {
   args.insert(args.begin(), program);
   return RunProcess(args, options);
 }
@@ -82,6 +82,7 @@ TEST(RunTest, OptionOutcomesOfBothPrograms) {
       std::string out;
       std::string err;
       int status;
+      // clang-format off
     } cases[] = {
         {{"-author"}, kAbout, "", 0},
         {{"--author"}, kAbout, "", 0},
@@ -96,6 +97,7 @@ TEST(RunTest, OptionOutcomesOfBothPrograms) {
         {{"---x"}, "", "bad flag syntax: ---x\n" + usage, 2},
         {{"-=x"}, "", "bad flag syntax: -=x\n" + usage, 2},
     };
+    // clang-format on
     for (const auto& c : cases) {
       SCOPED_TRACE(program + " " + (c.args.empty() ? "" : c.args[0]));
       ProcessResult r = RunProgram(program, c.args);
@@ -113,9 +115,12 @@ TEST(RunTest, QuotePathFailureLine) {
       "https://127.0.0.1:" + std::to_string(testing::ClosedPort()) + "/exchanges/ns/getLatest";
   ProcessOptions options = BaseOptions();
   options.set_env.push_back("MORAVEL_TEST_URL=" + url);
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"-author=false"}, {"--author=0"}, {"somearg", "-author"}, {"--", "-author"},
-      {"-", "-author"}};
+  const std::vector<std::vector<std::string>> cases = {{},
+                                                       {"-author=false"},
+                                                       {"--author=0"},
+                                                       {"somearg", "-author"},
+                                                       {"--", "-author"},
+                                                       {"-", "-author"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "no arguments" : args[0]);
     ProcessResult r = RunProgram(Testbed(), args, options);
@@ -284,6 +289,7 @@ TEST_F(HostileServerTest, GzipBombsEndQuicklyInBoundedMemory) {
     const char* name;
     std::string script;
     std::string error;
+    // clang-format off
   } cases[] = {
       // 4.3 MB expanding to 4 GiB: decoding stops at the bound.
       {"one layer", "[{" + bomb + "}]", "reply body larger than 64 MiB"},
@@ -291,6 +297,7 @@ TEST_F(HostileServerTest, GzipBombsEndQuicklyInBoundedMemory) {
       {"two layers", "[{" + bomb + R"(,"encode":["gzip"]}])",
        "json: "},
   };
+  // clang-format on
   constexpr long kLimitMiB = 256;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,9 +328,8 @@ TEST_F(HostileServerTest, RunningOutOfMemoryEndsInTheFailureLine) {
   if (!kLimitMemory) GTEST_SKIP() << "sanitized build";
   HttpsServer server({.script = R"([{"bomb":{"prefix":"{}","size":4294967296}}])"});
   ASSERT_TRUE(server.ok());
-  ProcessResult r = RunProcess({"/usr/bin/prlimit", "--as=" + std::to_string(96 << 20), "--",
-                                Testbed()},
-                               With(server));
+  ProcessResult r = RunProcess(
+      {"/usr/bin/prlimit", "--as=" + std::to_string(96 << 20), "--", Testbed()}, With(server));
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(ExpectFailureLine(r.err, ""), "out of memory");
@@ -335,6 +341,7 @@ TEST_F(HostileServerTest, OnlyAReplyCodedExactlyGzipIsDecoded) {
     const char* name;
     std::string entry;
     std::string error;  // the start of the error text; empty: success
+    // clang-format off
   } cases[] = {
       {"gzip", R"("encode":["gzip"])", ""},
       {"GZIP in capitals", R"("encode":["gzip"],"headers":[["Content-Encoding"," GZIP "]])", ""},
@@ -351,6 +358,7 @@ TEST_F(HostileServerTest, OnlyAReplyCodedExactlyGzipIsDecoded) {
        R"("headers":[["Content-Encoding","gzip"],["Content-Encoding","gzip"]])", ""},
       {"an unknown coding", R"("headers":[["Content-Encoding","x-unknown"]])", ""},
   };
+  // clang-format on
   std::vector<std::string> entries;
   for (const auto& c : cases) entries.push_back(R"({"body":")" + json + "\"," + c.entry + "}");
   HttpsServer server({.script = OneEntryPerRun(entries)});
@@ -373,6 +381,7 @@ TEST_F(HostileServerTest, ControlBytesReachTheFailureLineEscaped) {
     const char* name;
     std::string entry;
     std::string error;
+    // clang-format off
   } cases[] = {
       {"Location with a title and a colour sequence",
        R"({"status":302,"headers":[["Location","https://127.0.0.1:1/x\u001b]0;PWNED\u0007\u001b[31m"]]})",
@@ -385,6 +394,7 @@ TEST_F(HostileServerTest, ControlBytesReachTheFailureLineEscaped) {
       {"reply starting with a byte order mark", R"({"body":"\ufeff{\"code\":0}"})",
        "json: parse error at line 1, column 1: syntax error while parsing value - byte order mark"},
   };
+  // clang-format on
   std::vector<std::string> entries;
   for (const auto& c : cases) entries.push_back(c.entry);
   HttpsServer server({.script = OneEntryPerRun(entries)});

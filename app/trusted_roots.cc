@@ -34,7 +34,8 @@ constexpr std::array<std::uint8_t, 256> kBase64 = MakeBase64Table();
 std::string_view TakeLine(std::string_view text, std::size_t& pos) {
   std::size_t end = text.find('\n', pos);
   std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-  std::string_view line = text.substr(pos, (end == std::string_view::npos ? text.size() : end) - pos);
+  std::string_view line =
+      text.substr(pos, (end == std::string_view::npos ? text.size() : end) - pos);
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
     line.remove_suffix(1);
   }
@@ -235,8 +236,7 @@ X509_STORE* TrustedRoots::NewStore() const {
   X509_STORE* store = X509_STORE_new();
   if (store == nullptr) return nullptr;
   X509_LOOKUP* lookup = X509_STORE_add_lookup(store, method_);
-  if (lookup == nullptr ||
-      !X509_LOOKUP_set_method_data(lookup, const_cast<TrustedRoots*>(this)) ||
+  if (lookup == nullptr || !X509_LOOKUP_set_method_data(lookup, const_cast<TrustedRoots*>(this)) ||
       !X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN)) {
     X509_STORE_free(store);
     return nullptr;

@@ -29,8 +29,8 @@ using StorePtr = std::unique_ptr<X509_STORE, StoreDeleter>;
 
 std::vector<X509Ptr> LoadChain(const std::string& file) {
   std::string pem = ReadFile(TestdataPath(file));
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
-                                                BIO_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+      BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
   std::vector<X509Ptr> chain;
   while (X509* x = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) chain.emplace_back(x);
   ERR_clear_error();
@@ -66,6 +66,7 @@ TEST(DecodeBase64Test, Cases) {
   const struct {
     std::string_view in;
     std::optional<std::string> want;
+    // clang-format off
   } cases[] = {
       {"", ""},
       {"TWFu", "Man"},
@@ -79,6 +80,7 @@ TEST(DecodeBase64Test, Cases) {
       {"TW-u", std::nullopt},       // URL alphabet
       {"TWFu:", std::nullopt},      // stray character
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(internal::DecodeBase64(c.in), c.want);
@@ -89,14 +91,14 @@ TEST(CertificateBlocksTest, KeepsOnlyCleanCertificateBlocks) {
   const std::string pem =
       "## comment\n"
       "Name\n====\n"
-      "-----BEGIN CERTIFICATE-----\nTWFu\n-----END CERTIFICATE-----\n"      // kept
-      "-----BEGIN PRIVATE KEY-----\nTWFu\n-----END PRIVATE KEY-----\n"      // other type
+      "-----BEGIN CERTIFICATE-----\nTWFu\n-----END CERTIFICATE-----\n"  // kept
+      "-----BEGIN PRIVATE KEY-----\nTWFu\n-----END PRIVATE KEY-----\n"  // other type
       "-----BEGIN CERTIFICATE-----\nProc-Type: 4,ENCRYPTED\n\nTWFu\n-----END CERTIFICATE-----\n"
-      "-----BEGIN CERTIFICATE-----\nTW@u\n-----END CERTIFICATE-----\n"      // bad base64
-      "x -----BEGIN CERTIFICATE-----\nTWFu\n-----END CERTIFICATE-----\n"    // not at line start
+      "-----BEGIN CERTIFICATE-----\nTW@u\n-----END CERTIFICATE-----\n"        // bad base64
+      "x -----BEGIN CERTIFICATE-----\nTWFu\n-----END CERTIFICATE-----\n"      // not at line start
       "-----BEGIN CERTIFICATE-----\r\nTWE=\r\n-----END CERTIFICATE-----\r\n"  // CRLF, kept
-      "-----BEGIN CERTIFICATE-----\nTQ==\n-----END X509 CRL-----\n"         // END mismatch
-      "-----BEGIN CERTIFICATE-----\nTQ==\n";                               // no END
+      "-----BEGIN CERTIFICATE-----\nTQ==\n-----END X509 CRL-----\n"           // END mismatch
+      "-----BEGIN CERTIFICATE-----\nTQ==\n";                                  // no END
   EXPECT_EQ(internal::CertificateBlocks(pem), (std::vector<std::string>{"Man", "Ma"}));
 }
 
@@ -164,8 +166,8 @@ TEST(TrustedRootsTest, ABlockThatDoesNotParseIsNeverTrusted) {
   // The test root with a byte appended: its structure still shows the
   // subject, but as a whole it is not a certificate.
   std::string der = internal::CertificateBlocks(ReadFile(TestdataPath("root-ca.pem"))).at(0);
-  std::string broken = "-----BEGIN CERTIFICATE-----\n" + Base64(der + '\0') +
-                       "\n-----END CERTIFICATE-----\n";
+  std::string broken =
+      "-----BEGIN CERTIFICATE-----\n" + Base64(der + '\0') + "\n-----END CERTIFICATE-----\n";
   TrustedRoots roots(broken);
   EXPECT_EQ(roots.CandidateCount(), 1u);
   StorePtr store(roots.NewStore());

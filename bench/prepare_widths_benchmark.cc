@@ -58,14 +58,14 @@ void PrepareAndWidths(benchmark::State& state) {
       internal::prepareContent(views, config.Row, config, arena, lines);
     }
     renderer::Widths grown_header, grown_row, grown_footer;
-    internal::Layout layout = internal::calculateAndNormalizeWidths(
-        {.numCols = num_cols,
-         .headerLines = header,
-         .rowLines = lines,
-         .footerLines = footer,
-         .config = config,
-         .rendition = &rendition},
-        {grown_header, grown_row, grown_footer});
+    internal::Layout layout =
+        internal::calculateAndNormalizeWidths({.numCols = num_cols,
+                                               .headerLines = header,
+                                               .rowLines = lines,
+                                               .footerLines = footer,
+                                               .config = config,
+                                               .rendition = &rendition},
+                                              {grown_header, grown_row, grown_footer});
     benchmark::DoNotOptimize(layout);
   }
   state.SetItemsProcessed(state.iterations() * rows);

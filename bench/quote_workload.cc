@@ -26,9 +26,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "moravel/base/writer.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
-#include "moravel/base/writer.h"
 #include "moravel/table.h"
 #include "moravel/text/width.h"
 
@@ -37,9 +37,9 @@ namespace {
 using moravel::table::Config;
 using moravel::table::NewWriter;
 using moravel::table::StreamConfig;
-using moravel::table::WithStreaming;
 using moravel::table::WithConfig;
 using moravel::table::WithRenderer;
+using moravel::table::WithStreaming;
 namespace renderer = moravel::table::renderer;
 
 constexpr std::array<std::string_view, 20> kNames = {
@@ -72,7 +72,8 @@ constexpr std::array<std::string_view, 7> kTitles = {
 // title or cell plus the padding. Every price has seven characters.
 moravel::table::renderer::Widths DeclaredWidths(std::int64_t n) {
   std::array<int, 7> widest{};
-  for (std::size_t c = 0; c < kTitles.size(); ++c) widest[c] = moravel::table::text::Width(kTitles[c]);
+  for (std::size_t c = 0; c < kTitles.size(); ++c)
+    widest[c] = moravel::table::text::Width(kTitles[c]);
   for (std::int64_t i = 0; i < n && i < 20; ++i) {
     const auto c = static_cast<std::size_t>(i);
     widest[0] = std::max(widest[0], moravel::table::text::Width(kNames[c]));
@@ -113,8 +114,8 @@ int main(int argc, char** argv) {
                        renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
                    WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
     if (stream) {
-      table->Options(WithStreaming(
-          StreamConfig{.Enable = true, .Widths = {.PerColumn = DeclaredWidths(n)}}));
+      table->Options(
+          WithStreaming(StreamConfig{.Enable = true, .Widths = {.PerColumn = DeclaredWidths(n)}}));
       if (const auto err = table->Start()) {
         std::fprintf(stderr, "quote_workload: %s\n", err.Text().c_str());
         ::close(fd);

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "moravel/base/writer.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
-#include "moravel/base/writer.h"
 #include "moravel/table.h"
 
 namespace moravel::table {

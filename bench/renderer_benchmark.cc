@@ -25,8 +25,8 @@ class MemorySink final : public base::Writer {
 
 // One row of the quote table: a currency name, its code and five values.
 struct QuoteRow {
-  std::vector<std::string_view> texts{"美元", "USD", "710.8600", "705.1300", "713.8700",
-                                      "710.8600", "2025-11-04 10:30:00"};
+  std::vector<std::string_view> texts{"美元",     "USD",      "710.8600",           "705.1300",
+                                      "713.8700", "710.8600", "2025-11-04 10:30:00"};
   Widths widths;
   CellMap cells;
 

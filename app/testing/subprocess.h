@@ -30,7 +30,7 @@ struct ProcessResult {
   std::string err{};
   int status = -1;  // exit status, or -1 when killed by a signal
   bool timed_out = false;
-  double seconds = 0;  // wall time from start to exit
+  double seconds = 0;    // wall time from start to exit
   long max_rss_kib = 0;  // the child's peak resident memory, in KiB
 };
 

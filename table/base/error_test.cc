@@ -30,6 +30,7 @@ TEST(ErrorTest, WrapJoinsMessageAndCause) {
     Error err;
     const char* want;
   };
+  // clang-format off
   const Case cases[] = {
       {"one level", Error::Wrap("renderer start failed", Error("no writer")),
        "renderer start failed: no writer"},
@@ -38,6 +39,7 @@ TEST(ErrorTest, WrapJoinsMessageAndCause) {
       {"empty message", Error::Wrap("", Error("cause")), ": cause"},
       {"empty cause text", Error::Wrap("outer", Error("")), "outer: "},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(c.err);

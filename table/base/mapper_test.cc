@@ -110,8 +110,7 @@ void CheckAgainstModel(std::uint32_t seed, const std::vector<K>& keys) {
           model.clear();
         }
         break;
-      default:
-        break;
+      default: break;
     }
     const K probe = pick();
     const auto it = model.find(probe);
