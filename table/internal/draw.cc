@@ -657,7 +657,8 @@ Error SectionDrawer::renderRowLines(int j) {
   const RowLines::Row lines = ctx.rowLines[static_cast<std::size_t>(j)];
   const int count = Size(lines);
   const MergeMap& merges = RowMerges(mctx, j);
-  lineContext lc;
+  // One cursor for every row, so that its line keeps its storage.
+  lineContext& lc = rowCursor_;
   std::vector<std::string> pad_texts;
 
   if (!top.empty()) {

@@ -117,6 +117,7 @@ class SectionDrawer {
   const PaddingMap& rowPaddings();
   std::optional<AlignMap> rowAligns_;
   std::optional<PaddingMap> rowPaddings_;
+  lineContext rowCursor_{};
 };
 
 }  // namespace moravel::table::internal
