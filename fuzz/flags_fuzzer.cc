@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/escape.h"
 #include "app/flags.h"
 #include "moravel/text/utf8.h"
 

@@ -7,10 +7,6 @@
 #include "app/reply.h"
 #include "moravel/text/utf8.h"
 
-// The decoder escapes C0 controls in what it quotes; DEL and C1 controls are
-// checked once it escapes them too.
-constexpr bool kCheckDelAndC1 = false;
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view json(reinterpret_cast<const char*>(data), size);
   const moravel::app::DecodeResult result = moravel::app::DecodeGetLatestBody(json);
@@ -19,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text.empty()) __builtin_trap();
   for (std::size_t i = 0; i < text.size();) {
     const moravel::table::text::Decoded d = moravel::table::text::DecodeUtf8(text, i);
-    if (d.cp < 0x20 || (kCheckDelAndC1 && d.cp >= 0x7F && d.cp <= 0x9F)) __builtin_trap();
+    if (d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F)) __builtin_trap();
     i += d.size;
   }
   return 0;
