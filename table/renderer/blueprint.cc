@@ -78,12 +78,13 @@ std::string_view SectionAlign(Position position) {
 void AppendCell(std::string& out, std::string_view text, int width, const Padding& padding,
                 std::string_view align) {
   if (width < 1) return;
-  // A stray ESC would take the padding and border after the cell into an
-  // escape sequence on the terminal.
-  std::string clean;
-  if (text::HasStrayEscape(text)) {
-    clean = text::DropStrayEscapes(text);
-    text = clean;
+  // A stray ESC would take the fill and border after the cell into an escape
+  // sequence on the terminal, and a cut character at the cell's end could
+  // join with the next cell's first bytes.
+  std::string sealed;
+  if (!text::IsSealed(text)) {
+    sealed = text::SealText(text);
+    text = sealed;
   }
   int cw = text::Width(text);
   const int lw = text::Width(padding.Left);

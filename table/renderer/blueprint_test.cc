@@ -261,6 +261,9 @@ TEST(FormatCell, Cases) {
       // after the cell into it on a terminal; its ESC is dropped.
       {"a cell ending in ESC [", "USD\x1b[", 6, kSpaces, "left", " USD[ "},
       {"a lone ESC", "\x1b", 3, kSpaces, "right", "   "},
+      // Placed beside a cell starting "\xA9" with no separator, the cut
+      // character would join it into one wide character.
+      {"a cut character at the end", "a\xE7\xBC", 5, kSpaces, "left", " a\uFFFD\uFFFD "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -47,8 +47,10 @@ bool HasStrayEscape(std::string_view text) {
   return false;
 }
 
-std::string DropStrayEscapes(std::string_view text) {
-  if (!HasStrayEscape(text)) return std::string(text);
+namespace {
+
+// Copies `text` without its stray ESCs, writing bad bytes as U+FFFD.
+std::string Rewrite(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   internal::EscapeMatcher matcher;
@@ -70,6 +72,35 @@ std::string DropStrayEscapes(std::string_view text) {
     i += d.size;
   }
   return out;
+}
+
+}  // namespace
+
+std::string DropStrayEscapes(std::string_view text) {
+  return HasStrayEscape(text) ? Rewrite(text) : std::string(text);
+}
+
+bool IsSealed(std::string_view text) {
+  internal::EscapeMatcher matcher;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == static_cast<unsigned char>(internal::kEsc)) {
+      const std::size_t end = matcher.End(text, i);
+      if (end == std::string_view::npos) return false;
+      i = end;
+    } else if (b < 0x80) {
+      ++i;
+    } else {
+      const Decoded d = DecodeUtf8(text, i);
+      if (!d.valid) return false;
+      i += d.size;
+    }
+  }
+  return true;
+}
+
+std::string SealText(std::string_view text) {
+  return IsSealed(text) ? std::string(text) : Rewrite(text);
 }
 
 }  // namespace moravel::table::text

@@ -13,8 +13,9 @@
 // "ESC [" at the end of a text, "ESC [ \t h". Width counts a stray ESC as 0
 // columns and the characters after it as text, but a terminal reads on past
 // it and takes in whatever follows, such as the padding and border after a
-// cell. DropStrayEscapes removes such ESCs; the table renderer applies it to
-// every cell text it places, and Truncate to every text it returns.
+// cell. DropStrayEscapes removes such ESCs; Truncate and wrapping apply it to
+// every text they return, and the table renderer seals (SealText) every cell
+// text it places.
 //
 // Example:
 //   DropStrayEscapes("USD\x1b[") == "USD["
@@ -37,6 +38,18 @@ bool HasStrayEscape(std::string_view text);
 // result has the same Width as `text`, unless either is a single byte, which
 // measures by Width's one-byte rule (a lone ESC is 1 column and becomes "").
 std::string DropStrayEscapes(std::string_view text);
+
+// Returns whether `text` keeps to itself when placed beside other text: it
+// holds no stray ESC (which would take in what follows) and no byte that is
+// not valid UTF-8 (which could join with the bytes beside it into one
+// character).
+bool IsSealed(std::string_view text);
+
+// Returns `text` sealed: stray ESCs dropped and each byte that is not valid
+// UTF-8 written as U+FFFD; a sealed text comes back unchanged. The table
+// renderer seals every cell text it places. Width is unchanged, unless either
+// text is a single byte (Width's one-byte rule).
+std::string SealText(std::string_view text);
 
 }  // namespace moravel::table::text
 

@@ -84,6 +84,28 @@ TEST(DropStrayEscapesTest, Cases) {
   }
 }
 
+TEST(SealTextTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"sealed text unchanged", "\x1b[31m美元\x1b[0m \x1b]0;t\xFF\x07x",
+       "\x1b[31m美元\x1b[0m \x1b]0;t\xFF\x07x"},
+      {"stray ESC dropped", "USD\x1b[", "USD["},
+      // Beside a cell starting "\xA9" the two would make U+7F29, 2 columns.
+      {"cut character", "ab\xE7\xBC", "ab\uFFFD\uFFFD"},
+      {"lone continuation byte", "\xA9x", "\uFFFDx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SealText(c.text), c.want);
+    EXPECT_EQ(IsSealed(c.text), c.want == c.text);
+    EXPECT_TRUE(IsSealed(SealText(c.text)));
+    EXPECT_EQ(Width(SealText(c.text)), Width(c.text));
+  }
+}
+
 // Width, truncation and the dropping of stray ESCs see one set of sequences:
 // dropping changes no width, and a cut is never wider than its maximum.
 TEST(DropStrayEscapesTest, AgreesWithWidthAndTruncate) {
