@@ -51,8 +51,8 @@ const MergeMap& RowMerges(const mergeContext& mctx, int row) {
                                             : EmptyMerges();
 }
 
-const MergeMap& SectionMerges(const mergeContext& mctx, const lineContext& line) {
-  switch (line.position) {
+const MergeMap& MergesOf(const mergeContext& mctx, Position position, int row) {
+  switch (position) {
     case Position::kHeader:
       return mctx.headerMerges;
     case Position::kFooter:
@@ -60,7 +60,11 @@ const MergeMap& SectionMerges(const mergeContext& mctx, const lineContext& line)
     case Position::kRow:
       break;
   }
-  return RowMerges(mctx, line.rowIdx);
+  return RowMerges(mctx, row);
+}
+
+const MergeMap& SectionMerges(const mergeContext& mctx, const lineContext& line) {
+  return MergesOf(mctx, line.position, line.rowIdx);
 }
 
 const Widths* SectionWidths(const renderContext& ctx, Position position) {
@@ -215,66 +219,80 @@ struct AdjacentLine {
   const MergeMap* merges = nullptr;
 };
 
-std::optional<AdjacentLine> FindAdjacent(const renderContext& ctx, const mergeContext& mctx,
-                                         const lineContext& lc, int direction) {
+using Adjacent = std::optional<AdjacentLine>;
+
+Adjacent LastHeaderLine(const renderContext& ctx, const mergeContext& mctx) {
+  if (ctx.headerLines.empty()) return std::nullopt;
+  return AdjacentLine{ctx.headerLines.back(), Position::kHeader, &mctx.headerMerges};
+}
+
+Adjacent FirstFooterLine(const renderContext& ctx, const mergeContext& mctx) {
+  if (ctx.footerLines.empty()) return std::nullopt;
+  return AdjacentLine{ctx.footerLines.front(), Position::kFooter, &mctx.footerMerges};
+}
+
+// The line next to line t - direction of row r: t itself when it lies in the
+// row, else the last line of what comes before or the first of what follows.
+Adjacent AdjacentFromRow(const renderContext& ctx, const mergeContext& mctx, int r, int t,
+                         bool above) {
+  if (!InRange(r, Size(ctx.rowLines))) return std::nullopt;
+  const RowLines::Row lines = ctx.rowLines[static_cast<std::size_t>(r)];
+  if (InRange(t, Size(lines))) {
+    return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kRow, &RowMerges(mctx, r)};
+  }
+  if (above) {
+    if (t >= Size(lines)) return std::nullopt;
+    if (r == 0) return LastHeaderLine(ctx, mctx);
+    const RowLines::Row prev = ctx.rowLines[static_cast<std::size_t>(r) - 1];
+    if (prev.empty()) return std::nullopt;
+    return AdjacentLine{prev.back(), Position::kRow, &RowMerges(mctx, r - 1)};
+  }
+  if (t < 0) return std::nullopt;
+  if (InRange(r + 1, Size(ctx.rowLines)) &&
+      !ctx.rowLines[static_cast<std::size_t>(r) + 1].empty()) {
+    return AdjacentLine{ctx.rowLines[static_cast<std::size_t>(r) + 1].front(), Position::kRow,
+                        &RowMerges(mctx, r + 1)};
+  }
+  return FirstFooterLine(ctx, mctx);
+}
+
+Adjacent AdjacentFromFooter(const renderContext& ctx, const mergeContext& mctx, int t,
+                            bool above) {
+  const VisualLines& lines = ctx.footerLines;
+  if (InRange(t, Size(lines))) {
+    return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kFooter, &mctx.footerMerges};
+  }
+  if (!above || t >= Size(lines)) return std::nullopt;
+  if (ctx.rowLines.empty()) return LastHeaderLine(ctx, mctx);
+  const RowLines::Row last = ctx.rowLines.back();
+  if (last.empty()) return std::nullopt;
+  return AdjacentLine{last.back(), Position::kRow, &RowMerges(mctx, Size(ctx.rowLines) - 1)};
+}
+
+Adjacent AdjacentFromHeader(const renderContext& ctx, const mergeContext& mctx, int t,
+                            bool above) {
+  const VisualLines& lines = ctx.headerLines;
+  if (InRange(t, Size(lines))) {
+    return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kHeader, &mctx.headerMerges};
+  }
+  if (above || t < 0) return std::nullopt;
+  if (!ctx.rowLines.empty() && !ctx.rowLines.front().empty()) {
+    return AdjacentLine{ctx.rowLines.front().front(), Position::kRow, &RowMerges(mctx, 0)};
+  }
+  return FirstFooterLine(ctx, mctx);
+}
+
+Adjacent FindAdjacent(const renderContext& ctx, const mergeContext& mctx, const lineContext& lc,
+                      int direction) {
   const int t = lc.lineIdx + direction;
   const bool above = direction < 0;
-  const auto at = [](const auto& lines, int i) -> RowLines::Line {
-    return lines[static_cast<std::size_t>(i)];
-  };
-  const auto first_footer = [&]() -> std::optional<AdjacentLine> {
-    if (ctx.footerLines.empty()) return std::nullopt;
-    return AdjacentLine{ctx.footerLines.front(), Position::kFooter, &mctx.footerMerges};
-  };
-
   switch (lc.position) {
-    case Position::kRow: {
-      const int r = lc.rowIdx;
-      if (!InRange(r, Size(ctx.rowLines))) return std::nullopt;
-      const RowLines::Row lines = ctx.rowLines[static_cast<std::size_t>(r)];
-      if (InRange(t, Size(lines)))
-        return AdjacentLine{at(lines, t), Position::kRow, &RowMerges(mctx, r)};
-      if (above) {
-        if (t >= Size(lines)) return std::nullopt;
-        if (r > 0) {
-          const RowLines::Row prev = ctx.rowLines[static_cast<std::size_t>(r) - 1];
-          if (prev.empty()) return std::nullopt;
-          return AdjacentLine{prev.back(), Position::kRow, &RowMerges(mctx, r - 1)};
-        }
-        if (ctx.headerLines.empty()) return std::nullopt;
-        return AdjacentLine{ctx.headerLines.back(), Position::kHeader, &mctx.headerMerges};
-      }
-      if (t < 0) return std::nullopt;
-      if (InRange(r + 1, Size(ctx.rowLines)) &&
-          !ctx.rowLines[static_cast<std::size_t>(r) + 1].empty()) {
-        return AdjacentLine{ctx.rowLines[static_cast<std::size_t>(r) + 1].front(), Position::kRow,
-                            &RowMerges(mctx, r + 1)};
-      }
-      return first_footer();
-    }
-    case Position::kFooter: {
-      const VisualLines& lines = ctx.footerLines;
-      if (InRange(t, Size(lines)))
-        return AdjacentLine{at(lines, t), Position::kFooter, &mctx.footerMerges};
-      if (!above || t >= Size(lines)) return std::nullopt;
-      if (!ctx.rowLines.empty()) {
-        const RowLines::Row last = ctx.rowLines.back();
-        if (last.empty()) return std::nullopt;
-        return AdjacentLine{last.back(), Position::kRow, &RowMerges(mctx, Size(ctx.rowLines) - 1)};
-      }
-      if (ctx.headerLines.empty()) return std::nullopt;
-      return AdjacentLine{ctx.headerLines.back(), Position::kHeader, &mctx.headerMerges};
-    }
-    case Position::kHeader: {
-      const VisualLines& lines = ctx.headerLines;
-      if (InRange(t, Size(lines)))
-        return AdjacentLine{at(lines, t), Position::kHeader, &mctx.headerMerges};
-      if (above || t < 0) return std::nullopt;
-      if (!ctx.rowLines.empty() && !ctx.rowLines.front().empty()) {
-        return AdjacentLine{ctx.rowLines.front().front(), Position::kRow, &RowMerges(mctx, 0)};
-      }
-      return first_footer();
-    }
+    case Position::kRow:
+      return AdjacentFromRow(ctx, mctx, lc.rowIdx, t, above);
+    case Position::kFooter:
+      return AdjacentFromFooter(ctx, mctx, t, above);
+    case Position::kHeader:
+      return AdjacentFromHeader(ctx, mctx, t, above);
   }
   return std::nullopt;
 }
@@ -314,6 +332,100 @@ int WidthOf(const Widths* widths, int col) {
   return w ? *w : 0;
 }
 
+
+int LineCount(const renderContext& ctx, Position position, int row) {
+  switch (position) {
+    case Position::kHeader:
+      return Size(ctx.headerLines);
+    case Position::kFooter:
+      return Size(ctx.footerLines);
+    case Position::kRow:
+      break;
+  }
+  return InRange(row, Size(ctx.rowLines)) ? Size(ctx.rowLines[static_cast<std::size_t>(row)]) : 0;
+}
+
+// Visual line k of a section; k must be below LineCount.
+RowLines::Line LineAt(const renderContext& ctx, Position position, int row, int k) {
+  const auto i = static_cast<std::size_t>(k);
+  switch (position) {
+    case Position::kHeader:
+      return ctx.headerLines[i];
+    case Position::kFooter:
+      return ctx.footerLines[i];
+    case Position::kRow:
+      break;
+  }
+  return ctx.rowLines[static_cast<std::size_t>(row)][i];
+}
+
+// A footer has a bottom padding line when any of its columns asks for one;
+// header and rows follow their global setting.
+bool HasBottomPadding(Position position, const CellConfig& section) {
+  if (position == Position::kFooter) return HasFooterBottomPadding(section);
+  return !section.Padding.Global.Bottom.empty();
+}
+
+bool IsPaddingLine(const renderContext& ctx, const CellConfig& section, const lineContext& line) {
+  if (line.position == Position::kRow && !InRange(line.rowIdx, Size(ctx.rowLines))) return false;
+  const int count = LineCount(ctx, line.position, line.rowIdx);
+  return (line.lineIdx == -1 && !section.Padding.Global.Top.empty()) ||
+         (line.lineIdx == count && HasBottomPadding(line.position, section));
+}
+
+// The footer's bottom padding line fills each column with its own padding
+// text (the global one, else a space) to the column's exact width.
+std::vector<std::string> FooterBottomPaddingTexts(const CellConfig& fc, const Widths* widths,
+                                                  int num_cols, const MergeMap& merges) {
+  std::vector<std::string> texts(static_cast<std::size_t>(std::max(num_cols, 0)));
+  for (int j = 0; j < num_cols; ++j) {
+    const int w = WidthOf(widths, j);
+    if (w < 1 || ContinuesHorizontalMerge(merges, j)) continue;
+    std::string_view pad = " ";
+    if (InRange(j, Size(fc.Padding.PerColumn)) &&
+        !fc.Padding.PerColumn[static_cast<std::size_t>(j)].Bottom.empty()) {
+      pad = fc.Padding.PerColumn[static_cast<std::size_t>(j)].Bottom;
+    } else if (!fc.Padding.Global.Bottom.empty()) {
+      pad = fc.Padding.Global.Bottom;
+    }
+    std::string& out = texts[static_cast<std::size_t>(j)];
+    for (int k = std::max(1, w / std::max(1, text::Width(pad))); k > 0; --k) out.append(pad);
+    int width = text::Width(out);
+    if (width > w) {
+      // A wide glyph that would cross the column's edge is dropped whole,
+      // so the cut text may fall short of the width: fill it up below.
+      out = text::Truncate(out, w);
+      width = text::Width(out);
+    }
+    if (width < w) out.append(static_cast<std::size_t>(w - width), ' ');
+  }
+  return texts;
+}
+
+// Hands one horizontal line to the renderer. The caller has filled Current,
+// Previous and Next of `f`.
+void DrawLine(const renderContext& ctx, Formatting& f, Position position, Location location,
+              Level level, const Widths* widths, const CellWidth* col_max_widths,
+              bool has_footer) {
+  f.Row.Position = position;
+  f.Row.Location = location;
+  AssignWidths(f.Row.Widths, widths);
+  if (col_max_widths) {
+    f.Row.ColMaxWidths = *col_max_widths;
+  } else {
+    ClearCellWidth(f.Row.ColMaxWidths);
+  }
+  f.Level = level;
+  f.HasFooter = has_footer;
+  f.IsSubRow = false;
+  f.NormalizedWidths.Clear();
+  if (ctx.renderer) ctx.renderer->Line(f);
+}
+
+bool TopBorderShown(const renderer::Rendition& cfg) {
+  return cfg.Borders.Top.Enabled() && cfg.Settings.Lines.ShowTop.Enabled();
+}
+
 }  // namespace
 
 // ---- Cell maps.
@@ -336,16 +448,6 @@ bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
   return true;
 }
 
-void SectionDrawer::buildCellContexts(const renderContext& ctx, const mergeContext& mctx,
-                              const lineContext& line, const AlignMap& aligns,
-                              const PaddingMap& paddings, CellMap& current, CellMap& previous,
-                              CellMap& next) const {
-  buildCoreCellContexts(line.line, SectionMerges(mctx, line), SectionWidths(ctx, line.position),
-                        aligns, paddings, ctx.numCols, current);
-  buildAdjacentCells(ctx, mctx, line, -1, previous);
-  buildAdjacentCells(ctx, mctx, line, +1, next);
-}
-
 std::vector<std::string> buildPaddingLineContents(std::string_view padding,
                                                          const Widths* widths, int num_cols,
                                                          const MergeMap& merges) {
@@ -361,238 +463,299 @@ std::vector<std::string> buildPaddingLineContents(std::string_view padding,
   return texts;
 }
 
-// ---- Drawing one line.
 
-Error SectionDrawer::renderLine(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
-                        const AlignMap& aligns, const PaddingMap& paddings) {
-  return drawContentLine(ctx, mctx, line, aligns, paddings, false);
+// ---- The sections a drawer knows.
+
+// One section as the shared drawing path sees it.
+struct SectionDrawer::Section {
+  Position position = Position::kRow;
+  int row = 0;          // the logical row drawn; 0 in header and footer
+  bool opens = false;   // nothing is drawn above the section's first line
+  bool closes = false;  // nothing is drawn below its last line
+};
+
+const CellConfig& SectionDrawer::sectionConfig(Position position) const {
+  switch (position) {
+    case Position::kHeader:
+      return config_.Header;
+    case Position::kFooter:
+      return config_.Footer;
+    case Position::kRow:
+      break;
+  }
+  return config_.Row;
 }
 
-Error SectionDrawer::drawContentLine(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
-                             const AlignMap& aligns, const PaddingMap& paddings, bool styles_set) {
+const SectionDrawer::SectionStyles& SectionDrawer::styles(Position position) {
+  const auto i = static_cast<std::size_t>(position == Position::kHeader   ? 0
+                                          : position == Position::kRow ? 1
+                                                                       : 2);
+  if (!styles_[i]) {
+    const CellConfig& section = sectionConfig(position);
+    styles_[i] = SectionStyles{
+        buildAligns(section, ctx_.numCols),
+        buildPadding(section.Padding.Global, section.Padding.PerColumn, ctx_.numCols)};
+  }
+  return *styles_[i];
+}
+
+// Blank continuation lines of a row are dropped when lines are trimmed.
+bool SectionDrawer::skipsLine(Position position, RowLines::Line source) const {
+  return position == Position::kRow && config_.Behavior.TrimLine.Enabled() &&
+         std::all_of(source.begin(), source.end(), [this](std::string_view cell) {
+           return Trimmer(cell, config_.Behavior).empty();
+         });
+}
+
+std::vector<std::string> SectionDrawer::bottomPaddingTexts(Position position, int row) const {
+  const Widths* widths = SectionWidths(ctx_, position);
+  const MergeMap& merges = MergesOf(mctx_, position, row);
+  const CellConfig& section = sectionConfig(position);
+  if (position == Position::kFooter) {
+    return FooterBottomPaddingTexts(section, widths, ctx_.numCols, merges);
+  }
+  return buildPaddingLineContents(section.Padding.Global.Bottom, widths, ctx_.numCols, merges);
+}
+
+std::vector<std::string> SectionDrawer::topPaddingTexts(Position position, int row) const {
+  return buildPaddingLineContents(sectionConfig(position).Padding.Global.Top,
+                                  SectionWidths(ctx_, position), ctx_.numCols,
+                                  MergesOf(mctx_, position, row));
+}
+
+// ---- Drawing one line.
+
+void SectionDrawer::fillAround(const lineContext& line) {
+  const SectionStyles& s = styles(line.position);
+  buildCoreCellContexts(line.line, SectionMerges(mctx_, line), SectionWidths(ctx_, line.position),
+                        s.aligns, s.paddings, ctx_.numCols, f_.Row.Current);
+  buildAdjacentCells(ctx_, mctx_, line, -1, f_.Row.Previous);
+  buildAdjacentCells(ctx_, mctx_, line, +1, f_.Row.Next);
+}
+
+void SectionDrawer::fillNext(Position position, int row, RowLines::Line line) {
+  const SectionStyles& s = styles(position);
+  buildCoreCellContexts(line, MergesOf(mctx_, position, row), SectionWidths(ctx_, position),
+                        s.aligns, s.paddings, ctx_.numCols, f_.Row.Next);
+}
+
+Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& aligns,
+                                     const PaddingMap& paddings, bool styles_set) {
   Formatting& f = f_;
   if (styles_set) {
-    FillCells<Styles::kKeep>(line.line, SectionMerges(mctx, line),
-                             SectionWidths(ctx, line.position), nullptr, nullptr, ctx.numCols,
+    FillCells<Styles::kKeep>(line.line, SectionMerges(mctx_, line),
+                             SectionWidths(ctx_, line.position), nullptr, nullptr, ctx_.numCols,
                              f.Row.Current);
-    buildAdjacentCells(ctx, mctx, line, -1, f.Row.Previous);
-    buildAdjacentCells(ctx, mctx, line, +1, f.Row.Next);
   } else {
-    buildCellContexts(ctx, mctx, line, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
+    buildCoreCellContexts(line.line, SectionMerges(mctx_, line),
+                          SectionWidths(ctx_, line.position), aligns, paddings, ctx_.numCols,
+                          f.Row.Current);
   }
+  buildAdjacentCells(ctx_, mctx_, line, -1, f.Row.Previous);
+  buildAdjacentCells(ctx_, mctx_, line, +1, f.Row.Next);
 
-  const CellConfig* section = &config_.Row;
-  int line_count = 0;
-  switch (line.position) {
-    case Position::kHeader:
-      section = &config_.Header;
-      line_count = Size(ctx.headerLines);
-      break;
-    case Position::kFooter:
-      section = &config_.Footer;
-      line_count = Size(ctx.footerLines);
-      break;
-    case Position::kRow:
-      line_count = InRange(line.rowIdx, Size(ctx.rowLines))
-                       ? Size(ctx.rowLines[static_cast<std::size_t>(line.rowIdx)])
-                       : 0;
-      break;
-  }
-  const Padding& global = section->Padding.Global;
-  bool padding_line = false;
-  if (line.position != Position::kRow || InRange(line.rowIdx, Size(ctx.rowLines))) {
-    const bool bottom = line.position == Position::kFooter ? HasFooterBottomPadding(*section)
-                                                           : !global.Bottom.empty();
-    padding_line =
-        (line.lineIdx == -1 && !global.Top.empty()) || (line.lineIdx == line_count && bottom);
-  }
-
+  const CellConfig& section = sectionConfig(line.position);
   f.Row.Position = line.position;
   f.Row.Location = line.location;
-  AssignWidths(f.Row.Widths, SectionWidths(ctx, line.position));
-  f.Row.ColMaxWidths = section->ColMaxWidths;
+  AssignWidths(f.Row.Widths, SectionWidths(ctx_, line.position));
+  f.Row.ColMaxWidths = section.ColMaxWidths;
   f.Level = LevelOf(line.position);
-  f.IsSubRow = line.lineIdx > 0 || padding_line;
-  f.HasFooter = line.position == Position::kRow && !ctx.footerLines.empty();
-  AssignWidths(f.NormalizedWidths, SectionWidths(ctx, Position::kRow));
+  f.IsSubRow = line.lineIdx > 0 || IsPaddingLine(ctx_, section, line);
+  f.HasFooter = line.position == Position::kRow && !ctx_.footerLines.empty();
+  AssignWidths(f.NormalizedWidths, SectionWidths(ctx_, Position::kRow));
 
-  if (!ctx.renderer) return {};
+  if (!ctx_.renderer) return {};
   switch (line.position) {
     case Position::kRow:
-      ctx.renderer->Row(line.line, f);
+      ctx_.renderer->Row(line.line, f);
       break;
     case Position::kFooter:
-      ctx.renderer->Footer(std::span<const CellLine>(&line.line, 1), f);
+      ctx_.renderer->Footer(std::span<const CellLine>(&line.line, 1), f);
       break;
     case Position::kHeader:
-      ctx.renderer->Header(std::span<const CellLine>(&line.line, 1), f);
+      ctx_.renderer->Header(std::span<const CellLine>(&line.line, 1), f);
       break;
   }
   return {};
 }
 
-Error SectionDrawer::renderPadding(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
-                           std::string_view padding, const AlignMap& aligns,
-                           const PaddingMap& paddings) {
-  if (ctx.logger.Enabled()) {
-    ctx.logger.Log(std::string("padding line \"")
-                    .append(padding)
-                    .append("\" in ")
-                    .append(renderer::String(line.position)));
-  }
-  return renderLine(ctx, mctx, line, aligns, paddings);
+// Draws a content or padding line with its section's alignments and paddings.
+Error SectionDrawer::drawSectionLine(const lineContext& line) {
+  const bool row = line.position == Position::kRow;
+  const SectionStyles& s = styles(line.position);
+  // Every full fill of the current cells in the row section (content,
+  // padding and separator lines alike) uses the row settings, so after the
+  // first one they stay in place.
+  Error err = drawContentLine(line, s.aligns, s.paddings, row && rowStylesSet_);
+  if (row) rowStylesSet_ = true;
+  return err;
 }
 
-namespace {
+void SectionDrawer::logPadding(std::string_view padding, Position position) const {
+  if (!ctx_.logger.Enabled()) return;
+  ctx_.logger.Log(std::string("padding line \"")
+                      .append(padding)
+                      .append("\" in ")
+                      .append(renderer::String(position)));
+}
 
-// Hands one horizontal line to the renderer. The caller has filled Current,
-// Previous and Next of `f`.
-void DrawLine(const renderContext& ctx, Formatting& f, Position position, Location location, Level level,
-              const Widths* widths, const CellWidth* col_max_widths, bool has_footer) {
-  f.Row.Position = position;
-  f.Row.Location = location;
-  AssignWidths(f.Row.Widths, widths);
-  if (col_max_widths) {
-    f.Row.ColMaxWidths = *col_max_widths;
+Error SectionDrawer::drawBottomPadding(const lineContext& line) {
+  if (line.position != Position::kFooter) {
+    logPadding(sectionConfig(line.position).Padding.Global.Bottom, line.position);
+    return drawSectionLine(line);
+  }
+  // The footer's cells are the filled texts themselves: no side padding,
+  // nothing left to align.
+  AlignMap plain;
+  PaddingMap bare;
+  for (int j = 0; j < ctx_.numCols; ++j) {
+    plain.Set(j, Align(renderer::kAlignLeft));
+    bare.Set(j, Padding{});
+  }
+  return drawContentLine(line, plain, bare, false);
+}
+
+void SectionDrawer::runHeaderCallbacks() const {
+  const CellConfig& hc = config_.Header;
+  if (hc.Callbacks.Global) hc.Callbacks.Global();
+  for (int c = 0; c < Size(hc.Callbacks.PerColumn) && c < ctx_.numCols; ++c) {
+    if (const auto& callback = hc.Callbacks.PerColumn[static_cast<std::size_t>(c)]) callback();
+  }
+}
+
+// ---- The one drawing path: a section's top padding line, its content
+// lines, its bottom padding line.
+
+Error SectionDrawer::drawSection(const Section& s) {
+  const CellConfig& section = sectionConfig(s.position);
+  const std::string& top = section.Padding.Global.Top;
+  const int count = LineCount(ctx_, s.position, s.row);
+  const bool bottom = HasBottomPadding(s.position, section);
+  // One cursor for every section and row, so that its line keeps its storage.
+  lineContext& lc = cursor_;
+  // A padding line's texts must outlive its drawing call: the cells view them.
+  std::vector<std::string> pad_texts;
+  if (!top.empty()) {
+    pad_texts = topPaddingTexts(s.position, s.row);
+    SetCursor(lc, s.position, s.row, -1, s.opens ? Location::kFirst : Location::kMiddle);
+    AssignLine(lc.line, pad_texts);
+    logPadding(top, s.position);
+    if (Error err = drawSectionLine(lc)) return err;
+  }
+  for (int k = 0; k < count; ++k) {
+    const RowLines::Line source = LineAt(ctx_, s.position, s.row, k);
+    if (k > 0 && skipsLine(s.position, source)) continue;
+    Location location = Location::kMiddle;
+    if (k == 0 && top.empty() && s.opens) {
+      location = Location::kFirst;
+    } else if (k == count - 1 && !bottom && s.closes) {
+      location = Location::kEnd;
+    }
+    SetCursor(lc, s.position, s.row, k, location);
+    AssignLine(lc.line, source, ctx_.numCols);
+    if (s.position == Position::kHeader) runHeaderCallbacks();
+    if (Error err = drawSectionLine(lc)) return err;
+  }
+  if (!bottom) return {};
+  pad_texts = bottomPaddingTexts(s.position, s.row);
+  SetCursor(lc, s.position, s.row, count, s.closes ? Location::kEnd : Location::kMiddle);
+  AssignLine(lc.line, pad_texts);
+  return drawBottomPadding(lc);
+}
+
+void SectionDrawer::lastLine(Position position, int row, lineContext& lc,
+                             std::vector<std::string>& pad_texts) const {
+  const int count = LineCount(ctx_, position, row);
+  if (HasBottomPadding(position, sectionConfig(position))) {
+    pad_texts = bottomPaddingTexts(position, row);
+    SetCursor(lc, position, row, count, Location::kEnd);
+    AssignLine(lc.line, pad_texts);
+    return;
+  }
+  for (int k = count - 1; k >= 0; --k) {
+    const RowLines::Line source = LineAt(ctx_, position, row, k);
+    if (k > 0 && skipsLine(position, source)) continue;
+    SetCursor(lc, position, row, k, Location::kEnd);
+    AssignLine(lc.line, source, ctx_.numCols);
+    return;
+  }
+  SetCursor(lc, position, row, -1, Location::kEnd);
+  if (!sectionConfig(position).Padding.Global.Top.empty()) {
+    pad_texts = topPaddingTexts(position, row);
+    AssignLine(lc.line, pad_texts);
   } else {
-    ClearCellWidth(f.Row.ColMaxWidths);
+    // A section without lines: the line below it sees empty cells.
+    AssignLine(lc.line, RowLines::Line(), ctx_.numCols);
   }
-  f.Level = level;
-  f.HasFooter = has_footer;
-  f.IsSubRow = false;
-  f.NormalizedWidths.Clear();
-  if (ctx.renderer) ctx.renderer->Line(f);
 }
 
-}  // namespace
+void SectionDrawer::drawTopBorder(Position position, const RowLines::Line* first,
+                                  const MergeMap& merges, const Widths* widths, int num_cols) {
+  f_.Row.Current.Clear();
+  f_.Row.Previous.Clear();
+  if (first) {
+    FillBareCells(*first, merges, widths, num_cols, f_.Row.Next);
+  } else {
+    f_.Row.Next.Clear();
+  }
+  DrawLine(ctx_, f_, position, Location::kFirst, Level::kHeader, SectionWidths(ctx_, position),
+           nullptr, false);
+  rowStylesSet_ = false;
+}
 
-// ---- Sections.
+// ---- Header.
 
-Error SectionDrawer::renderHeader(const renderContext&, const mergeContext&) {
+Error SectionDrawer::renderHeader() {
   if (Error err = renderHeaderLines()) return err;
   return renderHeaderSeparator();
 }
 
 Error SectionDrawer::renderHeaderLines() {
-  const renderContext& ctx = ctx_;
-  const mergeContext& mctx = mctx_;
-  if (ctx.headerLines.empty()) return {};
+  if (ctx_.headerLines.empty()) return {};
   rowStylesSet_ = false;
-  const CellConfig& hc = config_.Header;
-  const AlignMap aligns = buildAligns(hc, ctx.numCols);
-  const PaddingMap paddings = buildPadding(hc.Padding.Global, hc.Padding.PerColumn, ctx.numCols);
-  const renderer::Rendition& cfg = ctx.cfg;
-  Formatting& f = f_;
-  const Widths* header_widths = SectionWidths(ctx, Position::kHeader);
-  const int n = ctx.numCols;
-  const int count = Size(ctx.headerLines);
-  const std::string& top = hc.Padding.Global.Top;
-  const std::string& bottom = hc.Padding.Global.Bottom;
-
-  if (cfg.Borders.Top.Enabled() && cfg.Settings.Lines.ShowTop.Enabled()) {
+  if (TopBorderShown(ctx_.cfg)) {
     // The top border sees only the first header line's own cells.
-    const CellLine& first = ctx.headerLines.front();
-    f.Row.Current.Clear();
-    f.Row.Previous.Clear();
-    FillBareCells(first, mctx.headerMerges, nullptr, Size(first), f.Row.Next);
-    DrawLine(ctx, f, Position::kHeader, Location::kFirst, Level::kHeader, header_widths, nullptr,
-             false);
+    const RowLines::Line first = ctx_.headerLines.front();
+    drawTopBorder(Position::kHeader, &first, mctx_.headerMerges, nullptr, Size(first));
   }
-
-  lineContext lc;
-  std::vector<std::string> pad_texts;
-  if (!top.empty()) {
-    pad_texts = buildPaddingLineContents(top, header_widths, n, mctx.headerMerges);
-    SetCursor(lc, Position::kHeader, 0, -1, Location::kFirst);
-    AssignLine(lc.line, pad_texts);
-    if (Error err = renderPadding(ctx, mctx, lc, top, aligns, paddings)) return err;
-  }
-
-  for (int i = 0; i < count; ++i) {
-    Location location = Location::kMiddle;
-    if (i == 0 && top.empty()) {
-      location = Location::kFirst;
-    } else if (i == count - 1 && bottom.empty()) {
-      location = Location::kEnd;
-    }
-    SetCursor(lc, Position::kHeader, 0, i, location);
-    AssignLine(lc.line, ctx.headerLines[static_cast<std::size_t>(i)], n);
-    if (hc.Callbacks.Global) hc.Callbacks.Global();
-    for (int c = 0; c < Size(hc.Callbacks.PerColumn) && c < n; ++c) {
-      if (const auto& callback = hc.Callbacks.PerColumn[static_cast<std::size_t>(c)]) callback();
-    }
-    if (Error err = renderLine(ctx, mctx, lc, aligns, paddings)) return err;
-  }
-
-  if (!bottom.empty()) {
-    pad_texts = buildPaddingLineContents(bottom, header_widths, n, mctx.headerMerges);
-    SetCursor(lc, Position::kHeader, 0, count, Location::kEnd);
-    AssignLine(lc.line, pad_texts);
-    if (Error err = renderPadding(ctx, mctx, lc, bottom, aligns, paddings)) return err;
-  }
-  return {};
+  return drawSection({Position::kHeader, 0, true, true});
 }
 
 Error SectionDrawer::renderHeaderSeparator() {
-  const renderContext& ctx = ctx_;
-  const mergeContext& mctx = mctx_;
-  if (ctx.headerLines.empty()) return {};
-  const renderer::Rendition& cfg = ctx.cfg;
+  if (ctx_.headerLines.empty()) return {};
+  const renderer::Rendition& cfg = ctx_.cfg;
   // Without rows the footer section draws its own separator under the
   // header when it has one; drawing this one too would double the line.
   const bool footer_separator = cfg.Settings.Lines.ShowFooterLine.Enabled() &&
                                 config_.Footer.Padding.Global.Top.empty() &&
-                                !ctx.footerLines.empty();
+                                !ctx_.footerLines.empty();
   if (!cfg.Settings.Lines.ShowHeaderLine.Enabled() ||
-      !(!ctx.rowLines.empty() || (!ctx.footerLines.empty() && !footer_separator))) {
+      !(!ctx_.rowLines.empty() || (!ctx_.footerLines.empty() && !footer_separator))) {
     return {};
   }
   rowStylesSet_ = false;
-  const CellConfig& hc = config_.Header;
-  const int n = ctx.numCols;
-  const int count = Size(ctx.headerLines);
-  Formatting& f = f_;
-
-  // The last header line drawn: the bottom padding line when there is one.
   lineContext lc;
   std::vector<std::string> pad_texts;
-  const std::string& bottom = hc.Padding.Global.Bottom;
-  if (!bottom.empty()) {
-    pad_texts = buildPaddingLineContents(bottom, SectionWidths(ctx, Position::kHeader), n,
-                                         mctx.headerMerges);
-    SetCursor(lc, Position::kHeader, 0, count, Location::kEnd);
-    AssignLine(lc.line, pad_texts);
+  lastLine(Position::kHeader, 0, lc, pad_texts);
+  fillAround(lc);
+  if (!ctx_.rowLines.empty()) {
+    const RowLines::Row first = ctx_.rowLines.front();
+    fillNext(Position::kRow, 0, first.empty() ? RowLines::Line() : first.front());
   } else {
-    SetCursor(lc, Position::kHeader, 0, count - 1, Location::kEnd);
-    AssignLine(lc.line, ctx.headerLines.back(), n);
+    fillNext(Position::kFooter, 0, ctx_.footerLines.front());
   }
-  buildCellContexts(ctx, mctx, lc, buildAligns(hc, n),
-                    buildPadding(hc.Padding.Global, hc.Padding.PerColumn, n), f.Row.Current,
-                    f.Row.Previous, f.Row.Next);
-  const CellLine empty_line;
-  if (!ctx.rowLines.empty()) {
-    const CellConfig& rc = config_.Row;
-    const RowLines::Row first = ctx.rowLines.front();
-    buildCoreCellContexts(first.empty() ? RowLines::Line(empty_line) : first.front(),
-                          RowMerges(mctx, 0), SectionWidths(ctx, Position::kRow),
-                          buildAligns(rc, n), buildPadding(rc.Padding.Global, rc.Padding.PerColumn, n),
-                          n, f.Row.Next);
-  } else {
-    const CellConfig& fc = config_.Footer;
-    buildCoreCellContexts(ctx.footerLines.front(), mctx.footerMerges,
-                          SectionWidths(ctx, Position::kFooter), buildAligns(fc, n),
-                          buildPadding(fc.Padding.Global, fc.Padding.PerColumn, n), n, f.Row.Next);
-  }
-  DrawLine(ctx, f, Position::kHeader, Location::kMiddle, Level::kBody,
-           SectionWidths(ctx, Position::kRow), nullptr, false);
+  DrawLine(ctx_, f_, Position::kHeader, Location::kMiddle, Level::kBody,
+           SectionWidths(ctx_, Position::kRow), nullptr, false);
   return {};
 }
 
-Error SectionDrawer::renderRow(const renderContext& ctx, const mergeContext&) {
-  if (ctx.rowLines.empty()) return {};
+// ---- Rows.
+
+Error SectionDrawer::renderRow() {
+  if (ctx_.rowLines.empty()) return {};
   if (Error err = renderRowTopBorder()) return err;
-  const int rows = Size(ctx.rowLines);
-  const bool between = ctx.cfg.Settings.Separators.BetweenRows.Enabled();
+  const int rows = Size(ctx_.rowLines);
+  const bool between = ctx_.cfg.Settings.Separators.BetweenRows.Enabled();
   for (int j = 0; j < rows; ++j) {
     if (Error err = renderRowLines(j)) return err;
     if (between && j < rows - 1) {
@@ -602,333 +765,117 @@ Error SectionDrawer::renderRow(const renderContext& ctx, const mergeContext&) {
   return {};
 }
 
-const AlignMap& SectionDrawer::rowAligns() {
-  if (!rowAligns_) rowAligns_ = buildAligns(config_.Row, ctx_.numCols);
-  return *rowAligns_;
-}
-
-const PaddingMap& SectionDrawer::rowPaddings() {
-  if (!rowPaddings_) {
-    rowPaddings_ = buildPadding(config_.Row.Padding.Global, config_.Row.Padding.PerColumn,
-                                ctx_.numCols);
-  }
-  return *rowPaddings_;
-}
-
 Error SectionDrawer::renderRowTopBorder() {
-  const renderContext& ctx = ctx_;
-  const renderer::Rendition& cfg = ctx.cfg;
   // A table without header gets its top border here, also when a footer
   // follows: a box that is open at the top is no use to anyone.
-  if (ctx.rowLines.empty() || !ctx.headerLines.empty() || !cfg.Borders.Top.Enabled() ||
-      !cfg.Settings.Lines.ShowTop.Enabled()) {
-    return {};
-  }
-  Formatting& f = f_;
-  const Widths* row_widths = SectionWidths(ctx, Position::kRow);
-  const RowLines::Row first = ctx.rowLines.front();
-  f.Row.Current.Clear();
-  f.Row.Previous.Clear();
-  if (first.empty()) {
-    f.Row.Next.Clear();
-  } else {
-    FillBareCells(first.front(), RowMerges(mctx_, 0), row_widths, ctx.numCols, f.Row.Next);
-  }
-  DrawLine(ctx, f, Position::kRow, Location::kFirst, Level::kHeader, row_widths, nullptr, false);
-  rowStylesSet_ = false;
+  if (ctx_.rowLines.empty() || !ctx_.headerLines.empty() || !TopBorderShown(ctx_.cfg)) return {};
+  const RowLines::Row first = ctx_.rowLines.front();
+  const RowLines::Line line = first.empty() ? RowLines::Line() : first.front();
+  drawTopBorder(Position::kRow, first.empty() ? nullptr : &line, RowMerges(mctx_, 0),
+                SectionWidths(ctx_, Position::kRow), ctx_.numCols);
   return {};
 }
 
 Error SectionDrawer::renderRowLines(int j) {
-  const renderContext& ctx = ctx_;
-  const mergeContext& mctx = mctx_;
-  const CellConfig& rc = config_.Row;
-  const AlignMap& aligns = rowAligns();
-  const PaddingMap& paddings = rowPaddings();
-  const Widths* row_widths = SectionWidths(ctx, Position::kRow);
-  const int n = ctx.numCols;
-  const int rows = Size(ctx.rowLines);
-  const bool has_header = !ctx.headerLines.empty();
-  const bool footer_elements = HasFooterElements(ctx, config_.Footer);
-  const std::string& top = rc.Padding.Global.Top;
-  const std::string& bottom = rc.Padding.Global.Bottom;
-  const bool trim_line = config_.Behavior.TrimLine.Enabled();
-
-  const RowLines::Row lines = ctx.rowLines[static_cast<std::size_t>(j)];
-  const int count = Size(lines);
-  const MergeMap& merges = RowMerges(mctx, j);
-  // One cursor for every row, so that its line keeps its storage.
-  lineContext& lc = rowCursor_;
-  std::vector<std::string> pad_texts;
-
-  if (!top.empty()) {
-    pad_texts = buildPaddingLineContents(top, row_widths, n, merges);
-    SetCursor(lc, Position::kRow, j, -1,
-              j > 0 || has_header ? Location::kMiddle : Location::kFirst);
-    AssignLine(lc.line, pad_texts);
-    if (Error err = renderPadding(ctx, mctx, lc, top, aligns, paddings)) return err;
-    rowStylesSet_ = true;
-  }
-
-  for (int k = 0; k < count; ++k) {
-    const RowLines::Line source = lines[static_cast<std::size_t>(k)];
-    if (trim_line && k > 0 &&
-        std::all_of(source.begin(), source.end(), [this](std::string_view cell) {
-          return Trimmer(cell, config_.Behavior).empty();
-        })) {
-      continue;
-    }
-    Location location = Location::kMiddle;
-    if (j == 0 && k == 0 && top.empty() && !has_header) {
-      location = Location::kFirst;
-    } else if (j == rows - 1 && k == count - 1 && bottom.empty() && !footer_elements) {
-      location = Location::kEnd;
-    }
-    SetCursor(lc, Position::kRow, j, k, location);
-    AssignLine(lc.line, source, n);
-    // Every full fill of the current cells in this section (content,
-    // padding and separator lines alike) uses the row settings, so after
-    // the first one they stay in place.
-    if (Error err = drawContentLine(ctx, mctx, lc, aligns, paddings, rowStylesSet_)) return err;
-    rowStylesSet_ = true;
-  }
-
-  if (!bottom.empty()) {
-    pad_texts = buildPaddingLineContents(bottom, row_widths, n, merges);
-    SetCursor(lc, Position::kRow, j, count,
-              j == rows - 1 && !footer_elements ? Location::kEnd : Location::kMiddle);
-    AssignLine(lc.line, pad_texts);
-    if (Error err = renderPadding(ctx, mctx, lc, bottom, aligns, paddings)) return err;
-    rowStylesSet_ = true;
-  }
-  return {};
-}
-
-void SectionDrawer::lastRowLine(int j, lineContext& lc) const {
-  const RowLines::Row lines = ctx_.rowLines[static_cast<std::size_t>(j)];
-  const int count = Size(lines);
-  const CellConfig& rc = config_.Row;
-  const int n = ctx_.numCols;
-  if (!rc.Padding.Global.Bottom.empty()) {
-    SetCursor(lc, Position::kRow, j, count, Location::kMiddle);
-    return;  // the caller fills the padding texts
-  }
-  const bool trim_line = config_.Behavior.TrimLine.Enabled();
-  for (int k = count - 1; k >= 0; --k) {
-    const RowLines::Line source = lines[static_cast<std::size_t>(k)];
-    if (k > 0 && trim_line && std::all_of(source.begin(), source.end(), [this](std::string_view cell) {
-          return Trimmer(cell, config_.Behavior).empty();
-        })) {
-      continue;
-    }
-    SetCursor(lc, Position::kRow, j, k, Location::kMiddle);
-    AssignLine(lc.line, source, n);
-    return;
-  }
-  if (!rc.Padding.Global.Top.empty()) {
-    SetCursor(lc, Position::kRow, j, -1, Location::kMiddle);
-    return;  // the caller fills the padding texts
-  }
-  // A row without lines: the separator below it sees empty cells.
-  SetCursor(lc, Position::kRow, j, -1, Location::kMiddle);
-  AssignLine(lc.line, RowLines::Line(), n);
+  const bool last = j == Size(ctx_.rowLines) - 1;
+  return drawSection({Position::kRow, j, j == 0 && ctx_.headerLines.empty(),
+                      last && !HasFooterElements(ctx_, config_.Footer)});
 }
 
 Error SectionDrawer::renderRowSeparator(int j) {
-  const renderContext& ctx = ctx_;
-  const mergeContext& mctx = mctx_;
-  const CellConfig& rc = config_.Row;
-  const AlignMap& aligns = rowAligns();
-  const PaddingMap& paddings = rowPaddings();
-  const Widths* row_widths = SectionWidths(ctx, Position::kRow);
-  const int n = ctx.numCols;
-  const std::string& top = rc.Padding.Global.Top;
-  Formatting& f = f_;
-
   lineContext lc;
-  lastRowLine(j, lc);
-  // A padding line's texts must outlive the Line call: the cells view them.
   std::vector<std::string> pad_texts;
-  if (lc.lineIdx == -1 && !top.empty()) {
-    pad_texts = buildPaddingLineContents(top, row_widths, n, RowMerges(mctx, j));
-    AssignLine(lc.line, pad_texts);
-  } else if (lc.lineIdx == Size(ctx.rowLines[static_cast<std::size_t>(j)])) {
-    pad_texts = buildPaddingLineContents(rc.Padding.Global.Bottom, row_widths, n, RowMerges(mctx, j));
-    AssignLine(lc.line, pad_texts);
-  }
-  buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
-  const RowLines::Row next_lines = ctx.rowLines[static_cast<std::size_t>(j) + 1];
-  const MergeMap& next_merges = RowMerges(mctx, j + 1);
+  lastLine(Position::kRow, j, lc, pad_texts);
+  fillAround(lc);
+  // The line below is the next row's top padding line or its first line.
   std::vector<std::string> next_padding;
-  CellLine next_padding_line;
-  const CellLine empty_line;
-  if (!top.empty()) {
-    next_padding = buildPaddingLineContents(top, row_widths, n, next_merges);
-    AssignLine(next_padding_line, next_padding);
-    buildCoreCellContexts(next_padding_line, next_merges, row_widths, aligns, paddings, n,
-                          f.Row.Next);
+  CellLine next_line;
+  if (!config_.Row.Padding.Global.Top.empty()) {
+    next_padding = topPaddingTexts(Position::kRow, j + 1);
+    AssignLine(next_line, next_padding);
+    fillNext(Position::kRow, j + 1, next_line);
   } else {
-    buildCoreCellContexts(next_lines.empty() ? RowLines::Line(empty_line) : next_lines.front(),
-                          next_merges, row_widths, aligns, paddings, n, f.Row.Next);
+    const RowLines::Row next = ctx_.rowLines[static_cast<std::size_t>(j) + 1];
+    fillNext(Position::kRow, j + 1, next.empty() ? RowLines::Line() : next.front());
   }
-  DrawLine(ctx, f, Position::kRow, Location::kMiddle, Level::kBody, row_widths, &rc.ColMaxWidths,
-           HasFooterElements(ctx, config_.Footer));
+  DrawLine(ctx_, f_, Position::kRow, Location::kMiddle, Level::kBody,
+           SectionWidths(ctx_, Position::kRow), &config_.Row.ColMaxWidths,
+           HasFooterElements(ctx_, config_.Footer));
   rowStylesSet_ = true;
   return {};
 }
 
-Error SectionDrawer::renderFooter(const renderContext& ctx, const mergeContext& mctx) {
+// ---- Footer.
+
+// Points `lc` at the last content line above the footer: the last visual
+// line of the last row or, without rows, the last header line. Padding
+// lines are passed over.
+void SectionDrawer::lastLineAboveFooter(lineContext& lc) const {
+  if (!ctx_.rowLines.empty()) {
+    const RowLines::Row lines = ctx_.rowLines.back();
+    SetCursor(lc, Position::kRow, Size(ctx_.rowLines) - 1, Size(lines) - 1, Location::kEnd);
+    AssignLine(lc.line, lines.empty() ? RowLines::Line() : lines.back(), ctx_.numCols);
+    return;
+  }
+  SetCursor(lc, Position::kHeader, 0, Size(ctx_.headerLines) - 1, Location::kEnd);
+  AssignLine(lc.line, ctx_.headerLines.back(), ctx_.numCols);
+}
+
+// The line under the rows (or, without rows, the header): the footer line
+// when `into_footer`, else the bottom border of a table without footer.
+void SectionDrawer::drawLineAboveFooter(bool into_footer) {
+  lineContext lc;
+  lastLineAboveFooter(lc);
+  fillAround(lc);
+  if (into_footer) {
+    FillBareCells(ctx_.footerLines.front(), mctx_.footerMerges,
+                  SectionWidths(ctx_, Position::kFooter), ctx_.numCols, f_.Row.Next);
+  } else {
+    f_.Row.Next.Clear();
+  }
+  DrawLine(ctx_, f_, lc.position, into_footer ? Location::kMiddle : Location::kEnd, Level::kFooter,
+           SectionWidths(ctx_, Position::kRow), &config_.Footer.ColMaxWidths, into_footer);
+}
+
+// A footer alone gets the top border that no other section drew.
+void SectionDrawer::drawFooterTopBorder() {
+  std::vector<std::string> pad_texts;
+  CellLine first;
+  if (!config_.Footer.Padding.Global.Top.empty()) {
+    pad_texts = topPaddingTexts(Position::kFooter, 0);
+    AssignLine(first, pad_texts);
+  } else if (!ctx_.footerLines.empty()) {
+    first = ctx_.footerLines.front();
+  }
+  const RowLines::Line line = first;
+  drawTopBorder(Position::kFooter, &line, mctx_.footerMerges,
+                SectionWidths(ctx_, Position::kFooter), ctx_.numCols);
+}
+
+Error SectionDrawer::renderFooter() {
   rowStylesSet_ = false;
-  const CellConfig& fc = config_.Footer;
-  const renderer::Rendition& cfg = ctx.cfg;
-  Formatting& f = f_;
-  const int n = ctx.numCols;
-  const Widths* row_widths = SectionWidths(ctx, Position::kRow);
-  const Widths* footer_widths = SectionWidths(ctx, Position::kFooter);
-  const bool has_rows = !ctx.rowLines.empty();
-  const bool content_above = has_rows || !ctx.headerLines.empty();
+  const renderer::Rendition& cfg = ctx_.cfg;
+  const bool content_above = !ctx_.rowLines.empty() || !ctx_.headerLines.empty();
   const bool closing_border =
       cfg.Borders.Bottom.Enabled() && cfg.Settings.Lines.ShowBottom.Enabled();
-  const bool footer_line_on = cfg.Settings.Lines.ShowFooterLine.Enabled();
-  const CellLine empty_line;
-  lineContext lc;
-
-  // Points `lc` at the last line above the footer: the last visual line of
-  // the last row or, without rows, the last header line. Returns the section
-  // settings that line is drawn with.
-  const auto last_line_above = [&]() -> const CellConfig& {
-    if (has_rows) {
-      const int r = Size(ctx.rowLines) - 1;
-      const RowLines::Row lines = ctx.rowLines.back();
-      SetCursor(lc, Position::kRow, r, lines.empty() ? -1 : Size(lines) - 1, Location::kEnd);
-      AssignLine(lc.line, lines.empty() ? RowLines::Line(empty_line) : lines.back(), n);
-      return config_.Row;
-    }
-    SetCursor(lc, Position::kHeader, 0, Size(ctx.headerLines) - 1, Location::kEnd);
-    AssignLine(lc.line, ctx.headerLines.back(), n);
-    return config_.Header;
-  };
-  const auto current_and_previous = [&](const CellConfig& section) {
-    buildCellContexts(ctx, mctx, lc, buildAligns(section, ctx.numCols),
-                      buildPadding(section.Padding.Global, section.Padding.PerColumn, ctx.numCols),
-                      f.Row.Current, f.Row.Previous, f.Row.Next);
-  };
-
-  if (!HasFooterElements(ctx, fc)) {
-    if (content_above && closing_border) {
-      current_and_previous(last_line_above());
-      f.Row.Next.Clear();
-      DrawLine(ctx, f, has_rows ? Position::kRow : Position::kHeader, Location::kEnd,
-               Level::kFooter, row_widths, &fc.ColMaxWidths, false);
-    }
+  if (!HasFooterElements(ctx_, config_.Footer)) {
+    if (content_above && closing_border) drawLineAboveFooter(false);
     return {};
   }
-
-  const AlignMap aligns = buildAligns(fc, ctx.numCols);
-  const PaddingMap paddings = buildPadding(fc.Padding.Global, fc.Padding.PerColumn, ctx.numCols);
-  const std::string& top = fc.Padding.Global.Top;
-  const bool bottom_padding = HasFooterBottomPadding(fc);
-  const int count = Size(ctx.footerLines);
-
-  if (content_above && footer_line_on && top.empty() && count > 0) {
-    current_and_previous(last_line_above());
-    FillBareCells(ctx.footerLines.front(), mctx.footerMerges, footer_widths, n, f.Row.Next);
-    DrawLine(ctx, f, has_rows ? Position::kRow : Position::kHeader, Location::kMiddle,
-             Level::kFooter, row_widths, &fc.ColMaxWidths, true);
+  const bool footer_line = content_above && cfg.Settings.Lines.ShowFooterLine.Enabled();
+  if (footer_line && config_.Footer.Padding.Global.Top.empty() && !ctx_.footerLines.empty()) {
+    drawLineAboveFooter(true);
   }
-
-  std::vector<std::string> pad_texts;
-  if (!top.empty()) {
-    pad_texts = buildPaddingLineContents(top, footer_widths, n, mctx.footerMerges);
-  }
-
-  // A footer alone gets the top border that no other section drew.
-  if (!content_above && cfg.Borders.Top.Enabled() && cfg.Settings.Lines.ShowTop.Enabled()) {
-    CellLine first;
-    if (!top.empty()) {
-      AssignLine(first, pad_texts);
-    } else if (count > 0) {
-      first = ctx.footerLines.front();
-    }
-    f.Row.Current.Clear();
-    f.Row.Previous.Clear();
-    FillBareCells(first, mctx.footerMerges, footer_widths, n, f.Row.Next);
-    DrawLine(ctx, f, Position::kFooter, Location::kFirst, Level::kHeader, footer_widths, nullptr,
-             false);
-  }
-
-  if (!top.empty()) {
-    SetCursor(lc, Position::kFooter, 0, -1,
-              content_above && footer_line_on ? Location::kMiddle : Location::kFirst);
-    AssignLine(lc.line, pad_texts);
-    if (Error err = renderPadding(ctx, mctx, lc, top, aligns, paddings)) return err;
-  }
-
-  for (int i = 0; i < count; ++i) {
-    Location location = Location::kMiddle;
-    if (i == 0 && top.empty() && !(content_above && footer_line_on)) {
-      location = Location::kFirst;
-    } else if (i == count - 1 && !bottom_padding) {
-      location = Location::kEnd;
-    }
-    SetCursor(lc, Position::kFooter, 0, i, location);
-    AssignLine(lc.line, ctx.footerLines[static_cast<std::size_t>(i)], n);
-    if (Error err = renderLine(ctx, mctx, lc, aligns, paddings)) return err;
-  }
-
-  if (bottom_padding) {
-    // Each column of the bottom padding line is filled with its padding
-    // text to its exact width.
-    pad_texts.assign(static_cast<std::size_t>(std::max(n, 0)), std::string());
-    for (int j = 0; j < n; ++j) {
-      const int w = WidthOf(footer_widths, j);
-      if (w < 1 || ContinuesHorizontalMerge(mctx.footerMerges, j)) continue;
-      std::string_view pad = " ";
-      if (InRange(j, Size(fc.Padding.PerColumn)) &&
-          !fc.Padding.PerColumn[static_cast<std::size_t>(j)].Bottom.empty()) {
-        pad = fc.Padding.PerColumn[static_cast<std::size_t>(j)].Bottom;
-      } else if (!fc.Padding.Global.Bottom.empty()) {
-        pad = fc.Padding.Global.Bottom;
-      }
-      std::string& out = pad_texts[static_cast<std::size_t>(j)];
-      for (int k = std::max(1, w / std::max(1, text::Width(pad))); k > 0; --k) out.append(pad);
-      int width = text::Width(out);
-      if (width > w) {
-        // A wide glyph that would cross the column's edge is dropped whole,
-        // so the cut text may fall short of the width: fill it up below.
-        out = text::Truncate(out, w);
-        width = text::Width(out);
-      }
-      if (width < w) out.append(static_cast<std::size_t>(w - width), ' ');
-    }
-    // The cells are the filled texts themselves: no side padding, nothing
-    // left to align.
-    AlignMap plain;
-    PaddingMap bare;
-    for (int j = 0; j < n; ++j) {
-      plain.Set(j, Align(renderer::kAlignLeft));
-      bare.Set(j, Padding{});
-    }
-    SetCursor(lc, Position::kFooter, 0, count, Location::kEnd);
-    AssignLine(lc.line, pad_texts);
-    if (Error err = renderLine(ctx, mctx, lc, plain, bare)) return err;
-  }
-
+  if (!content_above && TopBorderShown(cfg)) drawFooterTopBorder();
+  if (Error err = drawSection({Position::kFooter, 0, !footer_line, true})) return err;
   if (closing_border) {
-    if (bottom_padding) {
-      SetCursor(lc, Position::kFooter, 0, count, Location::kEnd);
-      AssignLine(lc.line, pad_texts);
-    } else if (count > 0) {
-      SetCursor(lc, Position::kFooter, 0, count - 1, Location::kEnd);
-      AssignLine(lc.line, ctx.footerLines.back(), n);
-    } else {
-      SetCursor(lc, Position::kFooter, 0, -1, Location::kEnd);
-      AssignLine(lc.line, empty_line, n);
-    }
-    buildCellContexts(ctx, mctx, lc, aligns, paddings, f.Row.Current, f.Row.Previous, f.Row.Next);
-    f.Row.Next.Clear();
-    DrawLine(ctx, f, Position::kFooter, Location::kEnd, Level::kFooter, row_widths,
-             &fc.ColMaxWidths, false);
+    lineContext lc;
+    std::vector<std::string> pad_texts;
+    lastLine(Position::kFooter, 0, lc, pad_texts);
+    fillAround(lc);
+    f_.Row.Next.Clear();
+    DrawLine(ctx_, f_, Position::kFooter, Location::kEnd, Level::kFooter,
+             SectionWidths(ctx_, Position::kRow), &config_.Footer.ColMaxWidths, false);
   }
   return {};
 }

@@ -66,9 +66,9 @@ class SectionDrawer {
       : ctx_(ctx), mctx_(mctx), config_(config) {}
 
   // Each returns the first error a drawing call reported.
-  Error renderHeader() { return renderHeader(ctx_, mctx_); }
-  Error renderRow() { return renderRow(ctx_, mctx_); }
-  Error renderFooter() { return renderFooter(ctx_, mctx_); }
+  Error renderHeader();
+  Error renderRow();
+  Error renderFooter();
 
   // The pieces of renderHeader and renderRow, for a stream that draws rows
   // as they come (stream.h). In batch order: the header's lines, the line
@@ -81,29 +81,51 @@ class SectionDrawer {
   Error renderRowSeparator(int j);
 
  private:
-  Error renderHeader(const renderContext& ctx, const mergeContext& mctx);
-  Error renderRow(const renderContext& ctx, const mergeContext& mctx);
-  // Points `lc` at the last line drawn for row j: its bottom padding line,
-  // its last content line, or an empty line when it drew none.
-  void lastRowLine(int j, lineContext& lc) const;
-  Error renderFooter(const renderContext& ctx, const mergeContext& mctx);
-  // Draws one content line through the renderer's Header, Row or Footer.
-  Error renderLine(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
-                   const AlignMap& aligns, const PaddingMap& paddings);
-  // Draws a padding line whose cells already hold the padding texts.
-  Error renderPadding(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
-                      std::string_view padding, const AlignMap& aligns,
-                      const PaddingMap& paddings);
-  // renderLine; with `styles_set` the current cells already hold `aligns`
-  // and `paddings`, so only texts, widths and merges are refreshed.
-  Error drawContentLine(const renderContext& ctx, const mergeContext& mctx, lineContext& line,
-                        const AlignMap& aligns, const PaddingMap& paddings, bool styles_set);
-  // The cell maps of a line and of the visual lines above and below it; an
-  // adjacent map is left empty when there is no line on that side.
-  void buildCellContexts(const renderContext& ctx, const mergeContext& mctx,
-                         const lineContext& line, const AlignMap& aligns,
-                         const PaddingMap& paddings, renderer::CellMap& current,
-                         renderer::CellMap& previous, renderer::CellMap& next) const;
+  // Header, one row or footer: what the one drawing path needs to know.
+  struct Section;
+  struct SectionStyles {
+    AlignMap aligns;
+    PaddingMap paddings;
+  };
+
+  // Draws a section's top padding line, content lines and bottom padding
+  // line, each through the renderer's Header, Row or Footer.
+  Error drawSection(const Section& s);
+  Error drawSectionLine(const lineContext& line);
+  Error drawBottomPadding(const lineContext& line);
+  // Fills the current cells (keeping their alignments and paddings when
+  // `styles_set`) and the adjacent ones, then hands the line to the renderer.
+  Error drawContentLine(const lineContext& line, const AlignMap& aligns,
+                        const PaddingMap& paddings, bool styles_set);
+
+  // Horizontal lines: borders and separators, through the renderer's Line.
+  void drawTopBorder(Position position, const RowLines::Line* first, const MergeMap& merges,
+                     const Widths* widths, int num_cols);
+  void drawLineAboveFooter(bool into_footer);
+  void drawFooterTopBorder();
+
+  // Points `lc` at the last line drawn for a section: its bottom padding
+  // line, its last content line, its top padding line, or an empty line.
+  // `pad_texts` holds the texts a padding line views.
+  void lastLine(Position position, int row, lineContext& lc,
+                std::vector<std::string>& pad_texts) const;
+  void lastLineAboveFooter(lineContext& lc) const;
+  // The cell maps of `line` and of the visual lines above and below it, with
+  // the alignments and paddings of its section; an adjacent map is left
+  // empty when there is no line on that side.
+  void fillAround(const lineContext& line);
+  // Refills the cells below with `line` of a section, with its styles.
+  void fillNext(Position position, int row, RowLines::Line line);
+
+  const CellConfig& sectionConfig(Position position) const;
+  // A section's alignments and paddings, built on first use: a stream draws
+  // its rows one call at a time.
+  const SectionStyles& styles(Position position);
+  bool skipsLine(Position position, RowLines::Line source) const;
+  std::vector<std::string> topPaddingTexts(Position position, int row) const;
+  std::vector<std::string> bottomPaddingTexts(Position position, int row) const;
+  void logPadding(std::string_view padding, Position position) const;
+  void runHeaderCallbacks() const;
 
   const renderContext& ctx_;
   const mergeContext& mctx_;
@@ -111,13 +133,8 @@ class SectionDrawer {
   renderer::Formatting f_{};
   // The current cells of f_ hold the row section's alignments and paddings.
   bool rowStylesSet_ = false;
-  // The row section's alignments and paddings, built on first use: a stream
-  // draws its rows one call at a time.
-  const AlignMap& rowAligns();
-  const PaddingMap& rowPaddings();
-  std::optional<AlignMap> rowAligns_;
-  std::optional<PaddingMap> rowPaddings_;
-  lineContext rowCursor_{};
+  std::optional<SectionStyles> styles_[3];
+  lineContext cursor_{};
 };
 
 }  // namespace moravel::table::internal
