@@ -53,12 +53,9 @@ const MergeMap& RowMerges(const mergeContext& mctx, int row) {
 
 const MergeMap& MergesOf(const mergeContext& mctx, Position position, int row) {
   switch (position) {
-    case Position::kHeader:
-      return mctx.headerMerges;
-    case Position::kFooter:
-      return mctx.footerMerges;
-    case Position::kRow:
-      break;
+    case Position::kHeader: return mctx.headerMerges;
+    case Position::kFooter: return mctx.footerMerges;
+    case Position::kRow: break;
   }
   return RowMerges(mctx, row);
 }
@@ -256,8 +253,7 @@ Adjacent AdjacentFromRow(const renderContext& ctx, const mergeContext& mctx, int
   return FirstFooterLine(ctx, mctx);
 }
 
-Adjacent AdjacentFromFooter(const renderContext& ctx, const mergeContext& mctx, int t,
-                            bool above) {
+Adjacent AdjacentFromFooter(const renderContext& ctx, const mergeContext& mctx, int t, bool above) {
   const VisualLines& lines = ctx.footerLines;
   if (InRange(t, Size(lines))) {
     return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kFooter, &mctx.footerMerges};
@@ -269,8 +265,7 @@ Adjacent AdjacentFromFooter(const renderContext& ctx, const mergeContext& mctx, 
   return AdjacentLine{last.back(), Position::kRow, &RowMerges(mctx, Size(ctx.rowLines) - 1)};
 }
 
-Adjacent AdjacentFromHeader(const renderContext& ctx, const mergeContext& mctx, int t,
-                            bool above) {
+Adjacent AdjacentFromHeader(const renderContext& ctx, const mergeContext& mctx, int t, bool above) {
   const VisualLines& lines = ctx.headerLines;
   if (InRange(t, Size(lines))) {
     return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kHeader, &mctx.headerMerges};
@@ -287,24 +282,18 @@ Adjacent FindAdjacent(const renderContext& ctx, const mergeContext& mctx, const 
   const int t = lc.lineIdx + direction;
   const bool above = direction < 0;
   switch (lc.position) {
-    case Position::kRow:
-      return AdjacentFromRow(ctx, mctx, lc.rowIdx, t, above);
-    case Position::kFooter:
-      return AdjacentFromFooter(ctx, mctx, t, above);
-    case Position::kHeader:
-      return AdjacentFromHeader(ctx, mctx, t, above);
+    case Position::kRow: return AdjacentFromRow(ctx, mctx, lc.rowIdx, t, above);
+    case Position::kFooter: return AdjacentFromFooter(ctx, mctx, t, above);
+    case Position::kHeader: return AdjacentFromHeader(ctx, mctx, t, above);
   }
   return std::nullopt;
 }
 
 Level LevelOf(Position position) {
   switch (position) {
-    case Position::kHeader:
-      return Level::kHeader;
-    case Position::kFooter:
-      return Level::kFooter;
-    case Position::kRow:
-      break;
+    case Position::kHeader: return Level::kHeader;
+    case Position::kFooter: return Level::kFooter;
+    case Position::kRow: break;
   }
   return Level::kBody;
 }
@@ -332,15 +321,11 @@ int WidthOf(const Widths* widths, int col) {
   return w ? *w : 0;
 }
 
-
 int LineCount(const renderContext& ctx, Position position, int row) {
   switch (position) {
-    case Position::kHeader:
-      return Size(ctx.headerLines);
-    case Position::kFooter:
-      return Size(ctx.footerLines);
-    case Position::kRow:
-      break;
+    case Position::kHeader: return Size(ctx.headerLines);
+    case Position::kFooter: return Size(ctx.footerLines);
+    case Position::kRow: break;
   }
   return InRange(row, Size(ctx.rowLines)) ? Size(ctx.rowLines[static_cast<std::size_t>(row)]) : 0;
 }
@@ -349,12 +334,9 @@ int LineCount(const renderContext& ctx, Position position, int row) {
 RowLines::Line LineAt(const renderContext& ctx, Position position, int row, int k) {
   const auto i = static_cast<std::size_t>(k);
   switch (position) {
-    case Position::kHeader:
-      return ctx.headerLines[i];
-    case Position::kFooter:
-      return ctx.footerLines[i];
-    case Position::kRow:
-      break;
+    case Position::kHeader: return ctx.headerLines[i];
+    case Position::kFooter: return ctx.footerLines[i];
+    case Position::kRow: break;
   }
   return ctx.rowLines[static_cast<std::size_t>(row)][i];
 }
@@ -405,8 +387,7 @@ std::vector<std::string> FooterBottomPaddingTexts(const CellConfig& fc, const Wi
 // Hands one horizontal line to the renderer. The caller has filled Current,
 // Previous and Next of `f`.
 void DrawLine(const renderContext& ctx, Formatting& f, Position position, Location location,
-              Level level, const Widths* widths, const CellWidth* col_max_widths,
-              bool has_footer) {
+              Level level, const Widths* widths, const CellWidth* col_max_widths, bool has_footer) {
   f.Row.Position = position;
   f.Row.Location = location;
   AssignWidths(f.Row.Widths, widths);
@@ -431,13 +412,13 @@ bool TopBorderShown(const renderer::Rendition& cfg) {
 // ---- Cell maps.
 
 void buildCoreCellContexts(RowLines::Line line, const MergeMap& merges, const Widths* widths,
-                                  const AlignMap& aligns, const PaddingMap& paddings, int num_cols,
-                                  CellMap& out) {
+                           const AlignMap& aligns, const PaddingMap& paddings, int num_cols,
+                           CellMap& out) {
   FillCells<Styles::kSet>(line, merges, widths, &aligns, &paddings, num_cols, out);
 }
 
-bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
-                               const lineContext& line, int direction, CellMap& out) {
+bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx, const lineContext& line,
+                        int direction, CellMap& out) {
   const std::optional<AdjacentLine> found = FindAdjacent(ctx, mctx, line, direction);
   if (!found) {
     out.Clear();
@@ -448,9 +429,8 @@ bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
   return true;
 }
 
-std::vector<std::string> buildPaddingLineContents(std::string_view padding,
-                                                         const Widths* widths, int num_cols,
-                                                         const MergeMap& merges) {
+std::vector<std::string> buildPaddingLineContents(std::string_view padding, const Widths* widths,
+                                                  int num_cols, const MergeMap& merges) {
   std::vector<std::string> texts(static_cast<std::size_t>(std::max(num_cols, 0)));
   const int pad_width = std::max(1, text::Width(padding));
   for (int i = 0; i < num_cols; ++i) {
@@ -462,7 +442,6 @@ std::vector<std::string> buildPaddingLineContents(std::string_view padding,
   }
   return texts;
 }
-
 
 // ---- The sections a drawer knows.
 
@@ -476,20 +455,17 @@ struct SectionDrawer::Section {
 
 const CellConfig& SectionDrawer::sectionConfig(Position position) const {
   switch (position) {
-    case Position::kHeader:
-      return config_.Header;
-    case Position::kFooter:
-      return config_.Footer;
-    case Position::kRow:
-      break;
+    case Position::kHeader: return config_.Header;
+    case Position::kFooter: return config_.Footer;
+    case Position::kRow: break;
   }
   return config_.Row;
 }
 
 const SectionDrawer::SectionStyles& SectionDrawer::styles(Position position) {
-  const auto i = static_cast<std::size_t>(position == Position::kHeader   ? 0
-                                          : position == Position::kRow ? 1
-                                                                       : 2);
+  const auto i = static_cast<std::size_t>(position == Position::kHeader ? 0
+                                          : position == Position::kRow  ? 1
+                                                                        : 2);
   if (!styles_[i]) {
     const CellConfig& section = sectionConfig(position);
     styles_[i] = SectionStyles{
@@ -547,9 +523,8 @@ Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& al
                              SectionWidths(ctx_, line.position), nullptr, nullptr, ctx_.numCols,
                              f.Row.Current);
   } else {
-    buildCoreCellContexts(line.line, SectionMerges(mctx_, line),
-                          SectionWidths(ctx_, line.position), aligns, paddings, ctx_.numCols,
-                          f.Row.Current);
+    buildCoreCellContexts(line.line, SectionMerges(mctx_, line), SectionWidths(ctx_, line.position),
+                          aligns, paddings, ctx_.numCols, f.Row.Current);
   }
   buildAdjacentCells(ctx_, mctx_, line, -1, f.Row.Previous);
   buildAdjacentCells(ctx_, mctx_, line, +1, f.Row.Next);
@@ -566,9 +541,7 @@ Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& al
 
   if (!ctx_.renderer) return {};
   switch (line.position) {
-    case Position::kRow:
-      ctx_.renderer->Row(line.line, f);
-      break;
+    case Position::kRow: ctx_.renderer->Row(line.line, f); break;
     case Position::kFooter:
       ctx_.renderer->Footer(std::span<const CellLine>(&line.line, 1), f);
       break;

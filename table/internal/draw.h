@@ -46,16 +46,16 @@ std::vector<std::string> buildPaddingLineContents(std::string_view padding, cons
 // and the section's alignment and padding per column. `out` is refilled in
 // place, keeping its storage.
 void buildCoreCellContexts(std::span<const std::string_view> line, const MergeMap& merges,
-                           const Widths* widths, const AlignMap& aligns,
-                           const PaddingMap& paddings, int num_cols, renderer::CellMap& out);
+                           const Widths* widths, const AlignMap& aligns, const PaddingMap& paddings,
+                           int num_cols, renderer::CellMap& out);
 
 // Fills `out` with the cells of the visual line above (`direction` -1) or
 // below (+1) `line`: texts, widths and merges, no alignment or padding.
 // Returns false, leaving `out` empty, when there is no line on that side.
 // Padding lines are not visual lines: the line above a row's top padding
 // line is the previous row's last line.
-bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx,
-                        const lineContext& line, int direction, renderer::CellMap& out);
+bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx, const lineContext& line,
+                        int direction, renderer::CellMap& out);
 
 // Draws the sections of one render. Reads `ctx`, `mctx` and `config`, which
 // must outlive it; one Formatting is reused line after line, so a render
@@ -95,8 +95,8 @@ class SectionDrawer {
   Error drawBottomPadding(const lineContext& line);
   // Fills the current cells (keeping their alignments and paddings when
   // `styles_set`) and the adjacent ones, then hands the line to the renderer.
-  Error drawContentLine(const lineContext& line, const AlignMap& aligns,
-                        const PaddingMap& paddings, bool styles_set);
+  Error drawContentLine(const lineContext& line, const AlignMap& aligns, const PaddingMap& paddings,
+                        bool styles_set);
 
   // Horizontal lines: borders and separators, through the renderer's Line.
   void drawTopBorder(Position position, const RowLines::Line* first, const MergeMap& merges,

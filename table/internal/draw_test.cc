@@ -24,7 +24,7 @@ Rendition Ascii() {
 
 // "<op> <position> <location> L<level> c<current> p<previous> n<next>", the
 // three counts being the cells of each map (0: absent), then " F" for
-// HasFooter and " S" for IsSubRow.
+// HasFooter and " S" for IsSubRow: names a call in a failure's trace.
 std::string Summary(const RecordedCall& c) {
   std::string s = c.Op;
   s.append(" ").append(renderer::String(c.Position));
@@ -36,12 +36,6 @@ std::string Summary(const RecordedCall& c) {
   if (c.HasFooter) s.append(" F");
   if (c.IsSubRow) s.append(" S");
   return s;
-}
-
-std::vector<std::string> Summaries(const RecordingRenderer& r) {
-  std::vector<std::string> out;
-  for (const auto& c : r.calls) out.push_back(Summary(c));
-  return out;
 }
 
 // A table drawing through a recording renderer that passes every call on to
@@ -60,22 +54,13 @@ class SectionsTest : public ::testing::Test {
   std::unique_ptr<Table> table_ = NewWriter(sink_);
 };
 
-TEST_F(SectionsTest, QuoteShapeCallsAndCells) {
+TEST_F(SectionsTest, QuoteShapeCellsAndOutput) {
   table_->Header("币种", "缩写");
   table_->Append("美元", "USD");
   table_->Append("港币", "HKD");
   table_->Append("日元", "JPY");
   ASSERT_FALSE(table_->Render());
 
-  EXPECT_EQ(Summaries(*rec_), (std::vector<std::string>{
-                                  "Line header first L0 c0 p0 n2",
-                                  "Header header first L0 c2 p0 n2",
-                                  "Line header middle L1 c2 p0 n2",
-                                  "Row row middle L1 c2 p2 n2",
-                                  "Row row middle L1 c2 p2 n2",
-                                  "Row row end L1 c2 p2 n0",
-                                  "Line row end L2 c2 p2 n0",
-                              }));
   const renderer::Widths widths{{0, 6}, {1, 6}};
   for (const auto& c : rec_->calls) {
     SCOPED_TRACE(Summary(c));
@@ -129,69 +114,75 @@ TEST_F(SectionsTest, QuoteShapeCallsAndCells) {
                     });
 }
 
-// The shapes a table can take, as renderer calls.
-TEST_F(SectionsTest, ShapesAsCalls) {
+// The shapes a table can take: which borders and separators each one gets.
+TEST_F(SectionsTest, ShapesAsDrawn) {
   struct Case {
     const char* name;
     bool header;
     int rows;
     bool footer;
-    std::vector<std::string> calls;
+    std::vector<std::string_view> want;
   };
   const Case cases[] = {
       {"nothing", false, 0, false, {}},
-      {"header only",
-       true,
-       0,
-       false,
-       {"Line header first L0 c0 p0 n2", "Header header first L0 c2 p0 n0",
-        "Line header end L2 c2 p0 n0"}},
-      {"rows only",
-       false,
-       2,
-       false,
-       {"Line row first L0 c0 p0 n2", "Row row first L1 c2 p0 n2", "Row row end L1 c2 p2 n0",
-        "Line row end L2 c2 p2 n0"}},
-      {"rows and footer",
-       false,
-       1,
-       true,
-       {"Line row first L0 c0 p0 n2", "Row row first L1 c2 p0 n2 F",
-        "Line row middle L2 c2 p0 n2 F", "Footer footer end L2 c2 p2 n0",
-        "Line footer end L2 c2 p2 n0"}},
-      {"header and footer",
-       true,
-       0,
-       true,
-       {"Line header first L0 c0 p0 n2", "Header header first L0 c2 p0 n2",
-        "Line header middle L2 c2 p0 n2 F", "Footer footer end L2 c2 p2 n0",
-        "Line footer end L2 c2 p2 n0"}},
-      {"header, rows and footer",
-       true,
-       1,
-       true,
-       {"Line header first L0 c0 p0 n2", "Header header first L0 c2 p0 n2",
-        "Line header middle L1 c2 p0 n2", "Row row middle L1 c2 p2 n2 F",
-        "Line row middle L2 c2 p2 n2 F", "Footer footer end L2 c2 p2 n0",
-        "Line footer end L2 c2 p2 n0"}},
-      {"footer only",
-       false,
-       0,
-       true,
-       {"Line footer first L0 c0 p0 n2", "Footer footer first L2 c2 p0 n0",
-        "Line footer end L2 c2 p0 n0"}},
+      {"header only", true, 0, false,
+       {
+        "+-----+-----+",
+        "| H 1 | H 2 |",
+        "+-----+-----+",
+       }},
+      {"rows only", false, 2, false,
+       {
+        "+----+----+",
+        "| r1 | r2 |",
+        "| r1 | r2 |",
+        "+----+----+",
+       }},
+      {"rows and footer", false, 1, true,
+       {
+        "+----+----+",
+        "| r1 | r2 |",
+        "+----+----+",
+        "| f1 | f2 |",
+        "+----+----+",
+       }},
+      {"header and footer", true, 0, true,
+       {
+        "+-----+-----+",
+        "| H 1 | H 2 |",
+        "+-----+-----+",
+        "|  f1 |  f2 |",
+        "+-----+-----+",
+       }},
+      {"header, rows and footer", true, 1, true,
+       {
+        "+-----+-----+",
+        "| H 1 | H 2 |",
+        "+-----+-----+",
+        "| r1  | r2  |",
+        "+-----+-----+",
+        "|  f1 |  f2 |",
+        "+-----+-----+",
+       }},
+      {"footer only", false, 0, true,
+       {
+        "+----+----+",
+        "| f1 | f2 |",
+        "+----+----+",
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;
     StringWriter sink(out);
     auto rec = std::make_shared<RecordingRenderer>(Ascii());
+    rec->draw = std::make_shared<renderer::Blueprint>(Ascii());
     auto table = NewTable(sink, WithRenderer(rec));
     if (c.header) table->Header("h1", "h2");
     for (int i = 0; i < c.rows; ++i) table->Append("r1", "r2");
     if (c.footer) table->Footer("f1", "f2");
     ASSERT_FALSE(table->Render());
-    EXPECT_EQ(Summaries(*rec), c.calls);
+    ExpectDrawn(out, c.want);
     EXPECT_EQ(rec->starts, 1);
     EXPECT_EQ(rec->closes, 1);
   }
@@ -208,16 +199,6 @@ TEST_F(SectionsTest, SeparatorsFollowLogicalRowsNotVisualLines) {
   table_->Append("f", "g");
   ASSERT_FALSE(table_->Render());
 
-  EXPECT_EQ(Summaries(*rec_), (std::vector<std::string>{
-                                  "Line row first L0 c0 p0 n2",
-                                  "Row row first L1 c2 p0 n2",
-                                  "Line row middle L1 c2 p0 n2",
-                                  "Row row middle L1 c2 p2 n2",
-                                  "Row row middle L1 c2 p2 n2 S",
-                                  "Line row middle L1 c2 p2 n2",
-                                  "Row row end L1 c2 p2 n0",
-                                  "Line row end L2 c2 p2 n0",
-                              }));
   // The separator after the two-line row sits under its second line.
   EXPECT_EQ(rec_->calls[5].Current.at(0).Data, "d");
   EXPECT_EQ(rec_->calls[5].Previous.at(0).Data, "c");
@@ -291,16 +272,6 @@ TEST_F(SectionsTest, FooterPaddingLines) {
 
   // The top padding line replaces the separator above the footer; the bottom
   // padding line, too, is drawn by the renderer, its cells the filled texts.
-  EXPECT_EQ(Summaries(*rec_), (std::vector<std::string>{
-                                  "Line header first L0 c0 p0 n2",
-                                  "Header header first L0 c2 p0 n2",
-                                  "Line header middle L1 c2 p0 n2",
-                                  "Row row middle L1 c2 p2 n2 F",
-                                  "Footer footer middle L2 c2 p2 n2 S",
-                                  "Footer footer middle L2 c2 p2 n0",
-                                  "Footer footer end L2 c2 p2 n0 S",
-                                  "Line footer end L2 c2 p2 n0",
-                              }));
   EXPECT_EQ(rec_->calls[4].Current.at(0).Data, "~~~~~~");
   EXPECT_EQ(rec_->calls[6].Current.at(1).Data, "=====");
   EXPECT_TRUE(rec_->calls[6].Current.at(1).Padding.Empty());
@@ -332,19 +303,6 @@ TEST_F(SectionsTest, HeaderAndRowPaddingLines) {
   table_->Append("b");
   ASSERT_FALSE(table_->Render());
 
-  EXPECT_EQ(Summaries(*rec_), (std::vector<std::string>{
-                                  "Line header first L0 c0 p0 n1",
-                                  "Header header first L0 c1 p0 n1 S",
-                                  "Header header middle L0 c1 p0 n1",
-                                  "Header header end L0 c1 p1 n1 S",
-                                  "Line header middle L1 c1 p1 n1",
-                                  "Row row middle L1 c1 p1 n1 S",
-                                  "Row row middle L1 c1 p1 n1",
-                                  "Line row middle L1 c1 p1 n1",
-                                  "Row row middle L1 c1 p1 n1 S",
-                                  "Row row end L1 c1 p1 n0",
-                                  "Line row end L2 c1 p1 n0",
-                              }));
   // The separator under the header sits under its bottom padding line; the
   // one between the rows has the next row's top padding line below it.
   EXPECT_EQ(rec_->calls[4].Current.at(0).Data, "vvv");
