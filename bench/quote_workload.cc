@@ -3,12 +3,17 @@
 // left-aligned), into a file. Used to measure the whole process: generation,
 // storage, preparation, widths and drawing.
 //
-// Usage: quote_workload N OUTPUT [--stream]
+// Usage: quote_workload [--merge MODE] N OUTPUT [--stream]
 //
 // With --stream the same table is drawn row by row as the rows are made
 // (Start, Append, Close), with the column widths declared up front as the
 // batch render would compute them, so both modes write the same bytes; the
 // rows are never stored.
+//
+// With --merge the first two columns repeat in runs of five (row i has name
+// and code number (i / 5) mod 20) and the rows are drawn under merge mode
+// MODE; --merge 0 draws the same rows without merging, the baseline to
+// compare with.
 //
 // Row i has the currency name and code number i mod 20, four prices
 // v = 100000 + (i*37 + k*1111) mod 90000 for k = 0..3, written as v/100 "."
@@ -61,7 +66,7 @@ std::string_view Price(std::int64_t v, std::array<char, 24>& out) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: quote_workload N OUTPUT [--stream]\n");
+  std::fprintf(stderr, "usage: quote_workload [--merge MODE] N OUTPUT [--stream]\n");
   return 2;
 }
 
@@ -90,16 +95,27 @@ moravel::table::renderer::Widths DeclaredWidths(std::int64_t n) {
   return widths;
 }
 
+// Reads a whole non-negative decimal number.
+bool ReadCount(std::string_view text, std::int64_t& n) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() && n >= 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::int64_t merge_mode = -1;  // -1: the plain workload
+  if (argc >= 3 && std::string_view(argv[1]) == "--merge") {
+    if (!ReadCount(argv[2], merge_mode)) return Usage();
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 3 && argc != 4) return Usage();
   const bool stream = argc == 4;
   if (stream && std::string_view(argv[3]) != "--stream") return Usage();
   std::int64_t n = 0;
-  const std::string_view count(argv[1]);
-  const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
-  if (ec != std::errc() || end != count.data() + count.size() || n < 0) return Usage();
+  if (!ReadCount(argv[1], n)) return Usage();
+  const std::int64_t run = merge_mode >= 0 ? 5 : 1;
 
   const int fd = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -112,7 +128,9 @@ int main(int argc, char** argv) {
     table->Header(kTitles);
     table->Options(WithRenderer(renderer::NewBlueprint(
                        renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
-                   WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
+                   WithConfig(Config{.Row = {.Alignment = {.Global = "left"},
+                                             .Merging = {.Mode = static_cast<int>(
+                                                             merge_mode > 0 ? merge_mode : 0)}}}));
     if (stream) {
       table->Options(
           WithStreaming(StreamConfig{.Enable = true, .Widths = {.PerColumn = DeclaredWidths(n)}}));
@@ -124,7 +142,7 @@ int main(int argc, char** argv) {
     }
     std::array<std::array<char, 24>, 4> prices{};
     for (std::int64_t i = 0; i < n; ++i) {
-      const auto c = static_cast<std::size_t>(i % 20);
+      const auto c = static_cast<std::size_t>((i / run) % 20);
       std::array<std::string_view, 7> row{kNames[c], kCodes[c], {}, {}, {}, {}, kPublished};
       for (std::size_t k = 0; k < 4; ++k) {
         const std::int64_t v = 100000 + (i * 37 + static_cast<std::int64_t>(k) * 1111) % 90000;
