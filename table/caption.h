@@ -12,6 +12,7 @@
 #ifndef MORAVEL_TABLE_CAPTION_H_
 #define MORAVEL_TABLE_CAPTION_H_
 
+#include <functional>
 #include <string>
 
 #include "moravel/renderer/types.h"
@@ -27,6 +28,11 @@ struct Caption {
   renderer::Align Align{};                 // "left" (also "" and "none"), "center" or "right"
   int Width = 0;                           // wrapping width in display columns; 0 or less: the table's
 };
+
+class Table;
+
+// The option that sets the table's caption, replacing any earlier one.
+std::function<void(Table&)> WithCaption(Caption caption);
 
 }  // namespace moravel::table
 

@@ -3,6 +3,7 @@
 // sections, each stage a function of the one before (table/internal/).
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "moravel/counter.h"
+#include "moravel/internal/caption.h"
 #include "moravel/internal/draw.h"
 #include "moravel/internal/layout.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/internal/render_context.h"
 #include "moravel/table.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table {
 namespace {
@@ -22,6 +25,34 @@ namespace {
 using internal::mergeContext;
 using internal::renderContext;
 using internal::VisualLines;
+
+// The display width of the table's lines: the borders, the shown columns and
+// the separators between them, as the renderer draws a content line.
+int TableWidth(const renderContext& ctx) {
+  const renderer::Rendition& cfg = ctx.cfg;
+  const int column = cfg.Symbols ? text::Width(cfg.Symbols->Column()) : 0;
+  int width = 0;
+  if (cfg.Borders.Left.Enabled()) width += column;
+  if (cfg.Borders.Right.Enabled()) width += column;
+  int shown = 0;
+  for (const auto& [col, w] : ctx.layout.row) {
+    if (w <= 0) continue;
+    width += w;
+    ++shown;
+  }
+  if (shown > 1 && cfg.Settings.Separators.BetweenColumns.Enabled()) width += column * (shown - 1);
+  return width;
+}
+
+// Writes each line with the table's line terminator, one write per line.
+void WriteLines(base::Writer& out, const std::vector<std::string>& lines,
+                std::string_view new_line) {
+  std::string buffer;
+  for (const std::string& line : lines) {
+    buffer.assign(line).append(new_line);
+    out.Write(buffer);
+  }
+}
 
 VisualLines ViewLines(const std::vector<std::vector<std::string>>& stored) {
   VisualLines lines;
@@ -42,7 +73,9 @@ std::string RenderTrace(const renderContext& ctx, const mergeContext& mctx) {
     }
   };
   count(mctx.headerMerges);
-  for (const auto& merges : mctx.rowMerges) count(merges);
+  if (!mctx.rows.Empty()) {
+    for (std::size_t r = 0; r < ctx.rowLines.size(); ++r) count(mctx.rows.Row(static_cast<int>(r)));
+  }
   count(mctx.footerMerges);
   return "render: " + std::to_string(ctx.numCols) + " columns, " +
          std::to_string(ctx.headerLines.size()) + " header lines, " +
@@ -90,6 +123,15 @@ Error Table::Render() {
   prepareContexts(ctx, mctx);
   if (logger_.Enabled()) logger_.Log(RenderTrace(ctx, mctx));
 
+  // The widths are known before the first line is drawn: a caption above
+  // goes out first, and the table straight after it, unbuffered.
+  std::vector<std::string> caption;
+  if (!caption_.Text.empty() &&
+      !(ctx.headerLines.empty() && ctx.rowLines.empty() && ctx.footerLines.empty())) {
+    caption = internal::CaptionLines(caption_, TableWidth(ctx));
+  }
+  if (caption_.Spot == CaptionSpot::kTop) WriteLines(*writer_, caption, newLine_);
+
   if (Error err = ctx.renderer->Start(*writer_)) return Error::Wrap("renderer start failed", err);
 
   internal::SectionDrawer drawer(ctx, mctx, config_);
@@ -110,6 +152,7 @@ Error Table::Render() {
     result = Error::Wrap("renderer close failed", err);
   }
   if (result) return result;
+  if (caption_.Spot == CaptionSpot::kBottom) WriteLines(*writer_, caption, newLine_);
 
   hasPrinted_ = true;
   return {};
@@ -138,6 +181,57 @@ void Table::refit(internal::renderContext& ctx, const internal::LayoutInput& lay
   internal::widenToFit(ctx.layout, layout_input);
 }
 
+void Table::findMerges(const internal::renderContext& ctx, internal::mergeContext& mctx) const {
+  const int header_mode = internal::SectionMergeMode(config_.Header);
+  const int row_mode = internal::SectionMergeMode(config_.Row);
+  const int footer_mode = internal::SectionMergeMode(config_.Footer);
+  if (header_mode == kMergeNone && row_mode == kMergeNone && footer_mode == kMergeNone) return;
+
+  const int n = std::max(0, ctx.numCols);
+  // Columns drawn without width take no part in a merge.
+  std::vector<bool> empty;
+  if (config_.Behavior.AutoHide.Enabled()) {
+    empty = internal::getEmptyColumnInfo(ctx.rowLines, n, config_.Behavior).first;
+  }
+  const std::vector<bool> hidden = internal::ZeroWidthColumns(config_, empty, n);
+  // Texts are compared as the section's trimming leaves them.
+  std::function<std::string_view(std::string_view)> trim;
+  if (config_.Behavior.TrimSpace.Enabled() || config_.Behavior.TrimTab.Enabled()) {
+    trim = [this](std::string_view t) { return internal::Trimmer(t, config_.Behavior); };
+  }
+  const auto scanner = [&](const CellConfig& section, int mode, bool rows) {
+    std::vector<int> padding(static_cast<std::size_t>(n));
+    const internal::PaddingMap paddings = internal::buildPadding(section.Padding.Global,
+                                                       section.Padding.PerColumn, n);
+    for (const auto& [col, p] : paddings) {
+      padding[static_cast<std::size_t>(col)] = text::Width(p.Left) + text::Width(p.Right);
+    }
+    const auto& by_column = section.Merging.ByColumnIndex;
+    return internal::MergeScanner({.mode = mode,
+                                   .num_cols = n,
+                                   .by_column = by_column ? &*by_column : nullptr,
+                                   .by_row = rows ? &section.Merging.ByRowIndex : nullptr,
+                                   .hidden = hidden,
+                                   .padding_width = std::move(padding),
+                                   .trim = trim});
+  };
+  if (header_mode != kMergeNone && !ctx.headerLines.empty()) {
+    internal::MergeScanner scan = scanner(config_.Header, header_mode, false);
+    scan.AddRow(ctx.headerLines);
+    mctx.header = std::move(scan).Finish();
+  }
+  if (row_mode != kMergeNone) {
+    internal::MergeScanner scan = scanner(config_.Row, row_mode, true);
+    for (std::size_t r = 0; r < ctx.rowLines.size(); ++r) scan.AddRow(ctx.rowLines[r]);
+    mctx.rows = std::move(scan).Finish();
+  }
+  if (footer_mode != kMergeNone && !ctx.footerLines.empty()) {
+    internal::MergeScanner scan = scanner(config_.Footer, footer_mode, false);
+    scan.AddRow(ctx.footerLines);
+    mctx.footer = std::move(scan).Finish();
+  }
+}
+
 // Input (stored rows) -> visual lines -> layout -> merges. The column count
 // is fixed here for the whole render.
 void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext& mctx) {
@@ -157,13 +251,19 @@ void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext
   ctx.headerLines = ViewLines(headers_);
   ctx.footerLines = ViewLines(footers_);
 
+  // Merges are found before the widths: a merged text counts once over the
+  // columns it spans.
+  findMerges(ctx, mctx);
   const internal::LayoutInput layout_input{.numCols = ctx.numCols,
                                            .headerLines = ctx.headerLines,
                                            .rowLines = ctx.rowLines,
                                            .footerLines = ctx.footerLines,
                                            .config = config_,
                                            .rendition = renderer_ ? &ctx.cfg : nullptr,
-                                           .logger = logger_};
+                                           .logger = logger_,
+                                           .headerMerges = &mctx.header,
+                                           .rowMerges = &mctx.rows,
+                                           .footerMerges = &mctx.footer};
   ctx.layout = internal::calculateAndNormalizeWidths(
       layout_input, {.header = headerWidths_, .row = rowWidths_, .footer = footerWidths_});
   if (ctx.layout.refit) refit(ctx, layout_input);
@@ -171,33 +271,11 @@ void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext
   internal::MergeResult header = internal::prepareWithMerges(
       std::move(ctx.headerLines), config_.Header, renderer::Position::kHeader, ctx.numCols);
   ctx.headerLines = std::move(header.lines);
-  mctx.headerMerges = std::move(header.merges);
-  // prepareContent gives every line of a row the same number of texts, which
-  // prepareWithMerges passes through unless a merge mode is set.
-  const bool row_merging =
-      config_.Row.Merging.Mode != kMergeNone || config_.Row.Formatting.MergeMode != kMergeNone;
-  if (row_merging) {
-    internal::RowLines merged;
-    for (std::size_t j = 0; j < ctx.rowLines.size(); ++j) {
-      const internal::RowLines::Row lines = ctx.rowLines[j];
-      VisualLines copy;
-      copy.reserve(lines.size());
-      for (std::size_t k = 0; k < lines.size(); ++k)
-        copy.emplace_back(lines[k].begin(), lines[k].end());
-      internal::MergeResult row = internal::prepareWithMerges(
-          std::move(copy), config_.Row, renderer::Position::kRow, ctx.numCols);
-      merged.push_back(row.lines);
-      if (!row.merges.Empty()) {
-        mctx.rowMerges.resize(ctx.rowLines.size());
-        mctx.rowMerges[j] = std::move(row.merges);
-      }
-    }
-    ctx.rowLines = std::move(merged);
-  }
   internal::MergeResult footer = internal::prepareWithMerges(
       std::move(ctx.footerLines), config_.Footer, renderer::Position::kFooter, ctx.numCols);
   ctx.footerLines = std::move(footer.lines);
-  mctx.footerMerges = std::move(footer.merges);
+  mctx.headerMerges = mctx.header.Row(0);
+  mctx.footerMerges = mctx.footer.Row(0);
 }
 
 }  // namespace moravel::table

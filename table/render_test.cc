@@ -270,8 +270,8 @@ TEST(RenderTest, AutoHideHidesColumnsWithoutRowContent) {
   }
 }
 
-// Seeded random tables of every shape: whatever the sections, paddings and
-// separators, every drawn line has the same display width.
+// Seeded random tables of every shape: whatever the sections, paddings,
+// separators and merges, every drawn line has the same display width.
 TEST(RenderTest, RandomTablesHaveLinesOfOneWidth) {
   std::mt19937 rng(20251104);
   const std::vector<std::string> words = {
@@ -284,11 +284,11 @@ TEST(RenderTest, RandomTablesHaveLinesOfOneWidth) {
   };
   int wide_padding = 0;
   int ascii_padding = 0;
+  int merged = 0;
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     const int cols = 1 + static_cast<int>(rng() % 4);
     std::string out;
-    StringWriter sink(out);
     Rendition rendition{.Symbols = renderer::NewSymbols(1 + static_cast<int>(rng() % 3))};
     rendition.Settings.Separators.BetweenRows = rng() % 2 ? kOn : kOff;
     Config config{.Row = {.Alignment = {.Global = "left"}}};
@@ -297,13 +297,36 @@ TEST(RenderTest, RandomTablesHaveLinesOfOneWidth) {
       section->Padding.Global =
           Padding{.Left = " ", .Right = " ", .Top = pick(pads), .Bottom = pick(pads)};
     }
-    auto table = NewWriter(sink);
-    table->Options(WithRenderer(renderer::NewBlueprint(rendition)), WithConfig(config));
-    if (rng() % 2) table->Header(cells(cols));
-    const int rows = static_cast<int>(rng() % 4);
-    for (int r = 0; r < rows; ++r) table->Append(cells(1 + static_cast<int>(rng() % cols)));
-    if (rng() % 3 == 0) table->Footer(cells(cols));
-    ASSERT_FALSE(table->Render());
+    // Merging: every mode on every section, now and then with hidden
+    // columns and compact merged widths.
+    Config plain = config;
+    for (CellConfig* section : {&config.Header, &config.Row, &config.Footer}) {
+      section->Merging.Mode = static_cast<int>(rng() % 8);
+    }
+    if (rng() % 4 == 0) config.Behavior.AutoHide = plain.Behavior.AutoHide = kOn;
+    if (rng() % 2) config.Behavior.Compact.Merge = kOn;
+    if (rng() % 4 == 0) {
+      config.Widths.Global = plain.Widths.Global = 8 + static_cast<int>(rng() % 30);
+    }
+    const bool header = rng() % 2;
+    const std::vector<std::string> titles = cells(cols);
+    std::vector<std::vector<std::string>> body(rng() % 4);
+    for (auto& row : body) row = cells(1 + static_cast<int>(rng() % cols));
+    const bool footer = rng() % 3 == 0;
+    const std::vector<std::string> totals = cells(cols);
+    const auto draw = [&](const Config& c, std::string& drawn) {
+      StringWriter to(drawn);
+      auto table = NewWriter(to);
+      table->Options(WithRenderer(renderer::NewBlueprint(rendition)), WithConfig(c));
+      if (header) table->Header(titles);
+      for (const auto& row : body) table->Append(row);
+      if (footer) table->Footer(totals);
+      return table->Render();
+    };
+    ASSERT_FALSE(draw(config, out));
+    std::string unmerged;
+    ASSERT_FALSE(draw(plain, unmerged));
+    if (unmerged != out) ++merged;
 
     std::vector<int> widths;
     for (std::size_t start = 0; start < out.size();) {
@@ -319,6 +342,7 @@ TEST(RenderTest, RandomTablesHaveLinesOfOneWidth) {
   // The shapes that matter did come up.
   EXPECT_GT(wide_padding, 10);
   EXPECT_GT(ascii_padding, 10);
+  EXPECT_GT(merged, 30);
 }
 
 // Counts what reaches it and how often it is flushed.
@@ -335,29 +359,6 @@ class CountingSink final : public base::Writer {
   std::string text;
   int flushes = 0;
 };
-
-// Merging is carried in the settings but not drawn: a row merge mode leaves
-// the table as it is without one, multi-line and short rows included.
-TEST(RenderTest, RowMergeModesDrawTheSameTable) {
-  const auto draw = [](const Config& config) {
-    std::string out;
-    StringWriter sink(out);
-    auto table = AsciiTable(sink, config);
-    table->Header("a", "b", "c");
-    table->Append("1\n2", "x", "y\nz\nw");
-    table->Append("only");
-    table->Append("p", "q", "r");
-    EXPECT_FALSE(table->Render());
-    return out;
-  };
-  const std::string plain = draw(Config{});
-  EXPECT_NE(plain.find("| w "), std::string::npos) << plain;
-  for (int mode : {kMergeVertical, kMergeHorizontal, kMergeHierarchical}) {
-    SCOPED_TRACE(mode);
-    EXPECT_EQ(draw(Config{.Row = {.Merging = {.Mode = mode}}}), plain);
-    EXPECT_EQ(draw(Config{.Row = {.Formatting = {.MergeMode = mode}}}), plain);
-  }
-}
 
 TEST(RenderTest, StreamingModeRefusesToRender) {
   CountingSink sink;

@@ -135,6 +135,10 @@ Option WithConfig(Config config) {
       [config = std::move(config)](Table& t) { t.SetConfig(mergeConfig(defaultConfig(), config)); };
 }
 
+Option WithCaption(Caption caption) {
+  return [caption = std::move(caption)](Table& t) { t.SetCaption(caption); };
+}
+
 Option WithRenderer(std::shared_ptr<renderer::Renderer> r) {
   return [r = std::move(r)](Table& t) { t.SetRenderer(r); };
 }

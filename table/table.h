@@ -66,6 +66,7 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/caption.h"
 #include "moravel/cell_row.h"
 #include "moravel/config.h"
 #include "moravel/convert.h"
@@ -194,6 +195,9 @@ class Table {
   // The configuration in force, the renderer and the stored content.
   const table::Config& config() const { return config_; }
   void SetConfig(table::Config config) { config_ = std::move(config); }
+  // The caption printed above or below the table (see caption.h).
+  const table::Caption& caption() const { return caption_; }
+  void SetCaption(table::Caption caption) { caption_ = std::move(caption); }
   const std::shared_ptr<renderer::Renderer>& GetRenderer() const { return renderer_; }
   void SetRenderer(std::shared_ptr<renderer::Renderer> r);
   const std::vector<std::vector<std::string>>& headers() const { return headers_; }
@@ -292,9 +296,11 @@ class Table {
     return {};
   }
 
-  // The stages before drawing: visual lines, layout, merges.
+  // The stages before drawing: visual lines, merges, layout.
   void prepareContexts(internal::renderContext& ctx, internal::mergeContext& mctx);
   void refit(internal::renderContext& ctx, const internal::LayoutInput& layout_input);
+  // Finds the merges of every section whose merge mode is set.
+  void findMerges(const internal::renderContext& ctx, internal::mergeContext& mctx) const;
 
   // Prepares `cells` under `config` and stores the lines as owned texts.
   void storePrepared(std::vector<std::vector<std::string>>& dst, std::vector<std::string> cells,
@@ -314,6 +320,7 @@ class Table {
   std::shared_ptr<renderer::Renderer> renderer_;
   table::Config config_;
   std::string newLine_ = "\n";
+  table::Caption caption_{};
   bool hasPrinted_ = false;
   base::Logger logger_;
   std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
@@ -339,6 +346,8 @@ std::unique_ptr<Table> NewWriter(base::Writer& writer);
 // `config`. Note: it starts from fresh defaults, so what earlier options
 // changed in the configuration is discarded.
 Option WithConfig(Config config);
+
+// WithCaption, the option that sets the caption, is declared in caption.h.
 
 // The option that replaces the renderer.
 Option WithRenderer(std::shared_ptr<renderer::Renderer> r);

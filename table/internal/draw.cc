@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "moravel/base/writer.h"
+#include "moravel/internal/layout.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/text/width.h"
 
@@ -47,8 +48,7 @@ const V* FindColumn(const Mapper<int, V>& map, int i) {
 }
 
 const MergeMap& RowMerges(const mergeContext& mctx, int row) {
-  return InRange(row, Size(mctx.rowMerges)) ? mctx.rowMerges[static_cast<std::size_t>(row)]
-                                            : EmptyMerges();
+  return row >= 0 && !mctx.rows.Empty() ? mctx.rows.Row(row) : EmptyMerges();
 }
 
 const MergeMap& MergesOf(const mergeContext& mctx, Position position, int row) {
@@ -60,7 +60,7 @@ const MergeMap& MergesOf(const mergeContext& mctx, Position position, int row) {
   return RowMerges(mctx, row);
 }
 
-const MergeMap& SectionMerges(const mergeContext& mctx, const lineContext& line) {
+const MergeMap& LineMerges(const mergeContext& mctx, const lineContext& line) {
   return MergesOf(mctx, line.position, line.rowIdx);
 }
 
@@ -475,16 +475,34 @@ const SectionDrawer::SectionStyles& SectionDrawer::styles(Position position) {
   return *styles_[i];
 }
 
-// Blank continuation lines of a row are dropped when lines are trimmed.
-bool SectionDrawer::skipsLine(Position position, RowLines::Line source) const {
-  return position == Position::kRow && config_.Behavior.TrimLine.Enabled() &&
-         std::all_of(source.begin(), source.end(), [this](std::string_view cell) {
-           return Trimmer(cell, config_.Behavior).empty();
-         });
+// Blank continuation lines of a row are dropped when lines are trimmed. A
+// cell that continues a vertical or hierarchical merge is drawn blank.
+bool SectionDrawer::skipsLine(Position position, int row, RowLines::Line source) const {
+  if (position != Position::kRow || !config_.Behavior.TrimLine.Enabled()) return false;
+  const MergeMap& merges = RowMerges(mctx_, row);
+  for (std::size_t c = 0; c < source.size(); ++c) {
+    if (Trimmer(source[c], config_.Behavior).empty()) continue;
+    const MergeState* m = merges.Empty() ? nullptr : FindColumn(merges, static_cast<int>(c));
+    const bool continued = m != nullptr && ((m->Vertical.Present && !m->Vertical.Start) ||
+                                            (m->Hierarchical.Present && !m->Hierarchical.Start));
+    if (!continued) return false;
+  }
+  return true;
+}
+
+// The widths a padding line's texts are filled to: in the header and the
+// footer the content widths, in a row its own, so that the text of a
+// horizontal merge spans its columns.
+Widths SectionDrawer::paddingWidths(Position position, int row) const {
+  if (position != Position::kRow) return ctx_.layout.ContentFor(position);
+  const MergeMap& merges = RowMerges(mctx_, row);
+  if (merges.Empty()) return ctx_.layout.row;
+  return MergedWidths(ctx_.layout.row, merges, SeparatorWidth(&ctx_.cfg));
 }
 
 std::vector<std::string> SectionDrawer::bottomPaddingTexts(Position position, int row) const {
-  const Widths* widths = SectionWidths(ctx_, position);
+  const Widths padded = paddingWidths(position, row);
+  const Widths* widths = &padded;
   const MergeMap& merges = MergesOf(mctx_, position, row);
   const CellConfig& section = sectionConfig(position);
   if (position == Position::kFooter) {
@@ -494,16 +512,16 @@ std::vector<std::string> SectionDrawer::bottomPaddingTexts(Position position, in
 }
 
 std::vector<std::string> SectionDrawer::topPaddingTexts(Position position, int row) const {
-  return buildPaddingLineContents(sectionConfig(position).Padding.Global.Top,
-                                  SectionWidths(ctx_, position), ctx_.numCols,
-                                  MergesOf(mctx_, position, row));
+  const Widths padded = paddingWidths(position, row);
+  return buildPaddingLineContents(sectionConfig(position).Padding.Global.Top, &padded,
+                                  ctx_.numCols, MergesOf(mctx_, position, row));
 }
 
 // ---- Drawing one line.
 
 void SectionDrawer::fillAround(const lineContext& line) {
   const SectionStyles& s = styles(line.position);
-  buildCoreCellContexts(line.line, SectionMerges(mctx_, line), SectionWidths(ctx_, line.position),
+  buildCoreCellContexts(line.line, LineMerges(mctx_, line), SectionWidths(ctx_, line.position),
                         s.aligns, s.paddings, ctx_.numCols, f_.Row.Current);
   buildAdjacentCells(ctx_, mctx_, line, -1, f_.Row.Previous);
   buildAdjacentCells(ctx_, mctx_, line, +1, f_.Row.Next);
@@ -519,12 +537,13 @@ Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& al
                                      const PaddingMap& paddings, bool styles_set) {
   Formatting& f = f_;
   if (styles_set) {
-    FillCells<Styles::kKeep>(line.line, SectionMerges(mctx_, line),
+    FillCells<Styles::kKeep>(line.line, LineMerges(mctx_, line),
                              SectionWidths(ctx_, line.position), nullptr, nullptr, ctx_.numCols,
                              f.Row.Current);
   } else {
-    buildCoreCellContexts(line.line, SectionMerges(mctx_, line), SectionWidths(ctx_, line.position),
-                          aligns, paddings, ctx_.numCols, f.Row.Current);
+    buildCoreCellContexts(line.line, LineMerges(mctx_, line),
+                          SectionWidths(ctx_, line.position), aligns, paddings, ctx_.numCols,
+                          f.Row.Current);
   }
   buildAdjacentCells(ctx_, mctx_, line, -1, f.Row.Previous);
   buildAdjacentCells(ctx_, mctx_, line, +1, f.Row.Next);
@@ -532,7 +551,7 @@ Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& al
   const CellConfig& section = sectionConfig(line.position);
   f.Row.Position = line.position;
   f.Row.Location = line.location;
-  AssignWidths(f.Row.Widths, SectionWidths(ctx_, line.position));
+  AssignWidths(f.Row.Widths, &ctx_.layout.ContentFor(line.position));
   f.Row.ColMaxWidths = section.ColMaxWidths;
   f.Level = LevelOf(line.position);
   f.IsSubRow = line.lineIdx > 0 || IsPaddingLine(ctx_, section, line);
@@ -617,7 +636,7 @@ Error SectionDrawer::drawSection(const Section& s) {
   }
   for (int k = 0; k < count; ++k) {
     const RowLines::Line source = LineAt(ctx_, s.position, s.row, k);
-    if (k > 0 && skipsLine(s.position, source)) continue;
+    if (k > 0 && skipsLine(s.position, s.row, source)) continue;
     Location location = Location::kMiddle;
     if (k == 0 && top.empty() && s.opens) {
       location = Location::kFirst;
@@ -647,7 +666,7 @@ void SectionDrawer::lastLine(Position position, int row, lineContext& lc,
   }
   for (int k = count - 1; k >= 0; --k) {
     const RowLines::Line source = LineAt(ctx_, position, row, k);
-    if (k > 0 && skipsLine(position, source)) continue;
+    if (k > 0 && skipsLine(position, row, source)) continue;
     SetCursor(lc, position, row, k, Location::kEnd);
     AssignLine(lc.line, source, ctx_.numCols);
     return;

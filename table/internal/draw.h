@@ -121,7 +121,8 @@ class SectionDrawer {
   // A section's alignments and paddings, built on first use: a stream draws
   // its rows one call at a time.
   const SectionStyles& styles(Position position);
-  bool skipsLine(Position position, RowLines::Line source) const;
+  bool skipsLine(Position position, int row, RowLines::Line source) const;
+  Widths paddingWidths(Position position, int row) const;
   std::vector<std::string> topPaddingTexts(Position position, int row) const;
   std::vector<std::string> bottomPaddingTexts(Position position, int row) const;
   void logPadding(std::string_view padding, Position position) const;

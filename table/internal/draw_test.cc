@@ -335,8 +335,11 @@ class CellMapTest : public ::testing::Test {
     ctx_.layout.header = {{0, 1}, {1, 2}, {2, 3}};
     ctx_.layout.row = {{0, 4}, {1, 5}, {2, 6}};
     ctx_.layout.footer = {{0, 7}, {1, 8}, {2, 9}};
-    mctx_.rowMerges.resize(3);
-    mctx_.rowMerges[2].Set(1, MergeState{.Vertical = {.Present = true, .Span = 2}});
+    // Row 2 ends a vertical merge in column 1.
+    MergeScanner scan({.mode = kMergeVertical, .num_cols = 2});
+    const VisualLines rows[] = {{{"p", "q"}}, {{"r", "s"}}, {{"t", "s"}}};
+    for (const VisualLines& row : rows) scan.AddRow(row);
+    mctx_.rows = std::move(scan).Finish();
   }
 
   // Returns "<data>/<width>" of every cell, "-" when there is no line.

@@ -144,6 +144,16 @@ int NarrowestRoom(std::string_view line, int mode) {
   return width;
 }
 
+// `line` with the cells a horizontal merge covers left empty.
+CellLine WithoutSpans(std::span<const std::string_view> line, const SectionMerges& merges,
+                      int row) {
+  CellLine out(line.begin(), line.end());
+  for (std::size_t c = 0; c < out.size(); ++c) {
+    if (merges.InHorizontal(row, static_cast<int>(c))) out[c] = {};
+  }
+  return out;
+}
+
 // The widest value per column of a measure of a section's cells, padding
 // included and at least 1. The padding is measured once, not once per line.
 template <typename MeasureLine>
@@ -166,13 +176,20 @@ class ColumnMaxima {
       widest_[i] = std::max(widest_[i], std::max(1, Pad(i) + Widest(line[i])));
     }
   }
-  void Add(const VisualLines& lines) {
-    for (const CellLine& line : lines) Add(line);
+  // The cells inside a horizontal merge of `merges` do not count: a merged
+  // text counts once, over its span (see SpanNeeds).
+  void Add(const VisualLines& lines, const SectionMerges* merges = nullptr) {
+    const bool spans = merges != nullptr && merges->HasHorizontal(0);
+    for (const CellLine& line : lines) spans ? Add(WithoutSpans(line, *merges, 0)) : Add(line);
   }
-  void Add(const RowLines& rows) {
+  void Add(const RowLines& rows, const SectionMerges* merges = nullptr) {
+    if (merges != nullptr && merges->Empty()) merges = nullptr;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const RowLines::Row lines = rows[r];
-      for (std::size_t k = 0; k < lines.size(); ++k) Add(lines[k]);
+      const bool spans = merges != nullptr && merges->HasHorizontal(static_cast<int>(r));
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        spans ? Add(WithoutSpans(lines[k], *merges, static_cast<int>(r))) : Add(lines[k]);
+      }
     }
   }
 
@@ -211,6 +228,52 @@ struct TextWidth {
   int operator()(std::string_view text) const { return text::Width(text); }
 };
 
+// Every horizontal merge's need for room, from all three sections.
+std::vector<SpanNeed> AllNeeds(const LayoutInput& in) {
+  std::vector<SpanNeed> needs;
+  for (const SectionMerges* m : {in.headerMerges, in.rowMerges, in.footerMerges}) {
+    if (m != nullptr) needs.insert(needs.end(), m->Needs().begin(), m->Needs().end());
+  }
+  return needs;
+}
+
+// Widens `widths` for `needs` as WidenForSpans does, passing over the
+// columns in `zero` (drawn without width) and keeping fixed ones.
+void Widen(std::vector<int>& widths, const std::vector<SpanNeed>& needs, const LayoutInput& in,
+           const std::vector<bool>& zero) {
+  if (needs.empty()) return;
+  std::vector<int> shown = widths;
+  std::vector<bool> fixed(widths.size(), false);
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    if (j < zero.size() && zero[j]) shown[j] = 0;
+    const int* per_column = in.config.Widths.PerColumn.Find(static_cast<int>(j));
+    fixed[j] = per_column != nullptr && *per_column >= 0;
+  }
+  WidenForSpans(shown, needs, SeparatorWidth(in.rendition),
+                in.config.Behavior.Compact.Merge.Enabled(), fixed);
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    if (j >= zero.size() || !zero[j]) widths[j] = shown[j];
+  }
+}
+
+// True when some horizontal merge of `needs` has less room in `widths` than
+// its text needs.
+bool SpanShort(const std::vector<SpanNeed>& needs, const std::vector<int>& widths,
+               int separator) {
+  for (const SpanNeed& need : needs) {
+    int room = 0;
+    int shown = 0;
+    for (int c = need.first; c < need.first + need.span && c < static_cast<int>(widths.size());
+         ++c) {
+      const int w = widths[static_cast<std::size_t>(c)];
+      if (w <= 0) continue;
+      room += w + (shown++ > 0 ? separator : 0);
+    }
+    if (shown > 0 && room < need.width) return true;
+  }
+  return false;
+}
+
 // Per column, the narrowest width that shows every cell of every section
 // whole, by each section's wrap mode (see NarrowestRoom).
 std::vector<int> Floors(const LayoutInput& in, std::size_t n) {
@@ -231,7 +294,8 @@ std::vector<int> Floors(const LayoutInput& in, std::size_t n) {
 // The widths of the columns under Widths.Global: shrunk towards the budget
 // where the natural widths overrun it, never below `floor`.
 std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natural,
-                           const std::vector<int>& floor, const Widths& header) {
+                           const std::vector<int>& floor, const Widths& header,
+                           const std::vector<bool>& zero) {
   const Config& config = in.config;
   const int n = static_cast<int>(natural.size());
   long long total = 0;
@@ -262,6 +326,8 @@ std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natura
     for (std::size_t j = 0; j < minimum.size(); ++j) {
       minimum[j] = std::max(minimum[j], header.Get(static_cast<int>(j)));
     }
+    // A merged title is kept whole over its columns like any other.
+    if (in.headerMerges != nullptr) Widen(minimum, in.headerMerges->Needs(), in, zero);
   }
   std::vector<int> widths = natural;
   FitToTarget(widths, natural, minimum, floor, target);
@@ -274,7 +340,55 @@ std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natura
   return widths;
 }
 
+// Sets the widths the header's and the footer's merged cells are drawn with.
+void SetSpanWidths(Layout& layout, const LayoutInput& in) {
+  const int separator = SeparatorWidth(in.rendition);
+  if (in.headerMerges != nullptr && in.headerMerges->HasHorizontal(0)) {
+    layout.headerSpans = MergedWidths(layout.header, in.headerMerges->Row(0), separator);
+  }
+  if (in.footerMerges != nullptr && in.footerMerges->HasHorizontal(0)) {
+    layout.footerSpans = MergedWidths(layout.footer, in.footerMerges->Row(0), separator);
+  }
+}
+
 }  // namespace
+
+Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator) {
+  Widths out = widths;
+  for (const auto& [col, m] : merges) {
+    if (!m.Horizontal.Present || !m.Horizontal.Start) continue;
+    int room = 0;
+    bool first = true;
+    for (int c = col; c < col + m.Horizontal.Span; ++c) {
+      const int w = widths.Get(c);
+      if (w <= 0) continue;
+      room += w + (first ? 0 : separator);
+      first = false;
+    }
+    out.Set(col, room);
+  }
+  return out;
+}
+
+int SeparatorWidth(const renderer::Rendition* rendition) {
+  if (rendition == nullptr || !rendition->Symbols ||
+      !rendition->Settings.Separators.BetweenColumns.Enabled()) {
+    return 0;
+  }
+  return text::Width(rendition->Symbols->Column());
+}
+
+std::vector<bool> ZeroWidthColumns(const Config& config, const std::vector<bool>& empty,
+                                   int num_cols) {
+  const auto n = static_cast<std::size_t>(std::max(0, num_cols));
+  std::vector<bool> zero(n, false);
+  const bool hide = config.Behavior.AutoHide.Enabled() && empty.size() == n;
+  for (std::size_t j = 0; j < n; ++j) {
+    const int* fixed = config.Widths.PerColumn.Find(static_cast<int>(j));
+    zero[j] = (fixed != nullptr && *fixed == 0) || (hide && empty[j]);
+  }
+  return zero;
+}
 
 void updateWidths(std::span<const std::string_view> line, Widths& widths,
                   const CellPadding& padding) {
@@ -290,9 +404,9 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
   ColumnMaxima header(config.Header.Padding, TextWidth{});
   ColumnMaxima rows(config.Row.Padding, TextWidth{});
   ColumnMaxima footer(config.Footer.Padding, TextWidth{});
-  header.Add(in.headerLines);
-  rows.Add(in.rowLines);
-  footer.Add(in.footerLines);
+  header.Add(in.headerLines, in.headerMerges);
+  rows.Add(in.rowLines, in.rowMerges);
+  footer.Add(in.footerLines, in.footerMerges);
   header.RaiseTo(grown.header);
   rows.RaiseTo(grown.row);
   footer.RaiseTo(grown.footer);
@@ -306,7 +420,6 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
     const int col = static_cast<int>(j);
     const int* fixed = config.Widths.PerColumn.Find(col);
     const int widest = std::max({grown.header.Get(col), grown.row.Get(col), grown.footer.Get(col)});
-    // Merge spans plug in here: a horizontal span widens the columns it covers.
     if (fixed != nullptr && *fixed >= 0) {
       natural[j] = *fixed == 0 ? 0 : std::max(*fixed, floor[j]);  // 0 hides the column
     } else {
@@ -315,13 +428,21 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
   }
   const base::Logger& log = in.logger;
   if (log.Enabled()) log.Log("widths: " + std::to_string(n) + " columns, natural " + Joined(natural));
-  const std::vector<int> widths =
-      config.Widths.Global > 0 ? FitBudget(in, natural, floor, grown.header) : natural;
 
   Layout layout;
   auto [empty_columns, visible] = getEmptyColumnInfo(in.rowLines, in.numCols, config.Behavior);
   layout.emptyColumns = std::move(empty_columns);
   layout.visibleColCount = visible;
+  // Merged texts widen the columns they span by what they lack.
+  const std::vector<SpanNeed> needs = AllNeeds(in);
+  const std::vector<bool> zero =
+      needs.empty() ? std::vector<bool>() : ZeroWidthColumns(config, layout.emptyColumns, in.numCols);
+  if (!needs.empty()) {
+    Widen(natural, needs, in, zero);
+    if (log.Enabled()) log.Log("widths: widened for merged cells to " + Joined(natural));
+  }
+  const std::vector<int> widths =
+      config.Widths.Global > 0 ? FitBudget(in, natural, floor, grown.header, zero) : natural;
   const bool hide = config.Behavior.AutoHide.Enabled();
   for (std::size_t j = 0; j < n; ++j) {
     const int col = static_cast<int>(j);
@@ -331,11 +452,13 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
     const int needed = std::max({header.At(j), rows.At(j), footer.At(j)});
     layout.refit |= widths[j] > 0 && widths[j] < needed;
   }
+  layout.refit |= SpanShort(needs, widths, SeparatorWidth(in.rendition));
   layout.header = layout.row;
   layout.footer = layout.row;
   if (log.Enabled() && hide && visible < in.numCols) {
     log.Log("widths: " + std::to_string(in.numCols - visible) + " empty columns hidden");
   }
+  SetSpanWidths(layout, in);
   return layout;
 }
 
@@ -353,9 +476,9 @@ void widenToFit(Layout& layout, const LayoutInput& in) {
   ColumnMaxima header(config.Header.Padding, TextWidth{});
   ColumnMaxima rows(config.Row.Padding, TextWidth{});
   ColumnMaxima footer(config.Footer.Padding, TextWidth{});
-  header.Add(in.headerLines);
-  rows.Add(in.rowLines);
-  footer.Add(in.footerLines);
+  header.Add(in.headerLines, in.headerMerges);
+  rows.Add(in.rowLines, in.rowMerges);
+  footer.Add(in.footerLines, in.footerMerges);
   for (int j = 0; j < in.numCols; ++j) {
     const auto at = static_cast<std::size_t>(j);
     const int needed = std::max({header.At(at), rows.At(at), footer.At(at)});
@@ -364,6 +487,7 @@ void widenToFit(Layout& layout, const LayoutInput& in) {
       if (w > 0 && w < needed) w = needed;
     }
   }
+  SetSpanWidths(layout, in);
 }
 
 int calculateContentMaxWidth(int col, const CellConfig& section, const Config& table,

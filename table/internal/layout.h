@@ -8,8 +8,10 @@
 // render_context.h); it keeps nothing between renders but what the caller
 // hands it in `grown`.
 //
-// Extension points: merge spans widen the columns they cover after the
-// natural widths are known (step "natural widths" in layout.cc); a streamed
+// Merges: a horizontally merged text counts once over the columns it spans,
+// which widen by what it lacks after the natural widths are known (see
+// WidenForSpans in merge.h); under a width budget a merged header title
+// stays a hard minimum like any other title. A streamed
 // table computes its Layout once, from the widths fixed when the stream
 // starts, and passes those widths to preparation as `stream_widths`.
 #ifndef MORAVEL_TABLE_INTERNAL_LAYOUT_H_
@@ -48,6 +50,10 @@ struct LayoutInput {
   const renderer::Rendition* rendition = nullptr;
   // Receives each width step when enabled (the debug trace).
   base::Logger logger{};
+  // The merges found in each section; none when null.
+  const SectionMerges* headerMerges = nullptr;
+  const SectionMerges* rowMerges = nullptr;
+  const SectionMerges* footerMerges = nullptr;
 };
 
 // Returns the layout: every section gets the same widths. A column takes its
@@ -67,6 +73,15 @@ struct LayoutInput {
 // narrower than the text prepared for it, Layout::refit is set and the text
 // is fitted again (prepare.h) to the room the column got.
 // Note: a Widths.PerColumn entry of 0 hides its column, text and all.
+//
+// Merged cells: a horizontally merged text counts once, over its columns,
+// not in each of them. Where it needs more room than its columns and the
+// separators between them, they widen by the shortfall: with
+// Behavior.Compact.Merge on evenly, lowest columns first; otherwise
+// narrowest column first, so the columns under a merged title come out as
+// even as their content allows. Hidden columns and fixed ones
+// (Widths.PerColumn) are not widened. Under a budget a merge that ends
+// narrower than its text also sets Layout::refit.
 Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown);
 
 // Returns per column 0..num_cols-1 the room for text in `widths`: the
@@ -92,6 +107,21 @@ void updateWidths(std::span<const std::string_view> line, Widths& widths,
 int calculateContentMaxWidth(int col, const CellConfig& section, const Config& table,
                              int pad_left_width, int pad_right_width,
                              const Widths* stream_widths = nullptr);
+
+// Returns `widths` with the first column of each horizontal merge in
+// `merges` holding the merge's whole width: its shown columns' widths and
+// `separator` between each two of them.
+Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator);
+
+// Returns the display width of the renderer's column separator; 0 when
+// there is no renderer or it draws no separators between columns.
+int SeparatorWidth(const renderer::Rendition* rendition);
+
+// Returns, per column 0..num_cols-1, whether the column is drawn with no width
+// before its content is measured: hidden under Behavior.AutoHide (`empty`
+// from getEmptyColumnInfo) or fixed at 0 by Widths.PerColumn.
+std::vector<bool> ZeroWidthColumns(const Config& config, const std::vector<bool>& empty,
+                                   int num_cols);
 
 // Returns, per column 0..num_cols-1, whether no row line has text there once
 // trimmed, and the number of columns that have some. With AutoHide off every

@@ -40,23 +40,35 @@ const SectionMerges::Span* SectionMerges::FindSpan(int row, int col) const {
   return nullptr;
 }
 
-MergeState SectionMerges::At(int row, int col) const {
-  MergeState m;
-  if (const Span* s = FindSpan(row, col)) {
-    m.Horizontal = Option(s->count, col == s->first, col == s->first + s->count - 1);
-  }
-  if (col >= 0 && Index(col) < runs_.size()) {
-    const std::vector<Run>& runs = runs_[Index(col)];
-    // The last run that begins at or before `row`.
+const SectionMerges::Run* SectionMerges::FindRun(int row, int col) const {
+  if (col < 0 || Index(col) >= runs_.size()) return nullptr;
+  const std::vector<Run>& runs = runs_[Index(col)];
+  if (runs.empty()) return nullptr;
+  std::size_t& hint = hint_[Index(col)];
+  if (hint >= runs.size() || runs[hint].first > row) {
+    // The last run that begins at or before `row`, if any.
     auto it = std::upper_bound(runs.begin(), runs.end(), row,
                                [](int r, const Run& run) { return r < run.first; });
-    if (it != runs.begin()) {
-      const Run& run = *(it - 1);
-      if (row < run.first + run.count) {
-        const MergeStateOption o = Option(run.count, row == run.first, row == run.first + run.count - 1);
-        (hierarchical_ ? m.Hierarchical : m.Vertical) = o;
-      }
+    if (it == runs.begin()) return nullptr;
+    hint = static_cast<std::size_t>(it - runs.begin()) - 1;
+  } else {
+    while (hint + 1 < runs.size() && runs[hint + 1].first <= row) ++hint;
+  }
+  const Run& run = runs[hint];
+  return row < run.first + run.count ? &run : nullptr;
+}
+
+MergeState SectionMerges::At(int row, int col) const {
+  MergeState m;
+  if (!horizontal_.empty()) {
+    if (const Span* s = FindSpan(row, col)) {
+      m.Horizontal = Option(s->count, col == s->first, col == s->first + s->count - 1);
     }
+  }
+  if (const Run* run = FindRun(row, col)) {
+    const MergeStateOption o =
+        Option(run->count, row == run->first, row == run->first + run->count - 1);
+    (hierarchical_ ? m.Hierarchical : m.Vertical) = o;
   }
   return m;
 }
@@ -75,6 +87,15 @@ void SectionMerges::Fill(int row, base::Mapper<int, MergeState>& out) const {
   for (; it != horizontal_.end() && it->row == row; ++it) {
     for (int c = std::max(cols, it->first); c < it->first + it->count; ++c) out.Set(c, At(row, c));
   }
+}
+
+const base::Mapper<int, MergeState>& SectionMerges::Row(int row) const {
+  Cached& slot = cache_[Index(row < 0 ? 0 : row % kCachedRows)];
+  if (slot.row != row) {
+    Fill(row, slot.merges);
+    slot.row = row;
+  }
+  return slot.merges;
 }
 
 bool SectionMerges::HasHorizontal(int row) const {
@@ -96,7 +117,10 @@ MergeScanner::MergeScanner(MergeRules rules) : rules_(std::move(rules)) {
   in_span_.assign(n, 0);
   prev_in_span_.assign(n, 0);
   joined_.assign(n, 0);
-  if (down_on_) out_.runs_.resize(n);
+  if (down_on_) {
+    out_.runs_.resize(n);
+    out_.hint_.assign(n, 0);
+  }
 }
 
 std::string_view MergeScanner::Text(std::span<const Line> lines, std::size_t m, int c) const {
@@ -113,6 +137,7 @@ bool MergeScanner::Blank(std::span<const Line> lines, int c) const {
 }
 
 bool MergeScanner::Same(std::span<const Line> x, int a, std::span<const Line> y, int b) const {
+  if (x.size() == 1 && y.size() == 1) return Text(x, 0, a) == Text(y, 0, b);
   // Lines past the shorter list must be empty: trailing empty lines do not
   // make two texts differ.
   const std::size_t n = std::max(x.size(), y.size());

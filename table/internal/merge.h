@@ -38,6 +38,7 @@
 #ifndef MORAVEL_TABLE_INTERNAL_MERGE_H_
 #define MORAVEL_TABLE_INTERNAL_MERGE_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -93,6 +94,11 @@ class SectionMerges {
   // Replaces `out` by the flags of every merged cell of `row`; columns left out
   // read as all clear.
   void Fill(int row, base::Mapper<int, renderer::MergeState>& out) const;
+  // The flags of `row` as Fill gives them. The maps of the last rows asked
+  // for are kept, so a drawing stage that asks for a row and its neighbours
+  // line after line fills each row once.
+  // Note: the map stays valid until kCachedRows other rows have been asked for.
+  const base::Mapper<int, renderer::MergeState>& Row(int row) const;
   // True when no cell of the section is merged.
   bool Empty() const { return vertical_count_ == 0 && horizontal_.empty(); }
   // True when some cell of `row` starts or continues a horizontal merge.
@@ -116,12 +122,23 @@ class SectionMerges {
   };
 
   const Span* FindSpan(int row, int col) const;
+  const Run* FindRun(int row, int col) const;
+
+  static constexpr int kCachedRows = 4;
+  struct Cached {
+    int row = -1;
+    base::Mapper<int, renderer::MergeState> merges{};
+  };
 
   bool hierarchical_ = false;  // the column runs are hierarchical, not vertical
   std::size_t vertical_count_ = 0;
   std::vector<std::vector<Run>> runs_{};  // per column, in row order
+  // Per column, the run last found: rows are mostly asked for in order, so
+  // the next answer is that run or one of the next few.
+  mutable std::vector<std::size_t> hint_{};
   std::vector<Span> horizontal_{};        // in row, then column order
   std::vector<SpanNeed> needs_{};
+  mutable std::array<Cached, kCachedRows> cache_{};  // slot row % kCachedRows
 };
 
 // Finds the merges of a section, one row after the other.

@@ -294,8 +294,8 @@ VisualLines refitLines(const VisualLines& lines, const CellConfig& section, cons
 
 MergeResult prepareWithMerges(VisualLines lines, const CellConfig& /*config*/,
                               Position /*position*/, int table_cols) {
-  // Merging is not built: every merge mode passes the lines through, made
-  // rectangular so that every line has the section's column count.
+  // The lines pass through, made rectangular so that every line has the
+  // section's column count; merges are found elsewhere (merge.h).
   MergeResult result;
   if (lines.empty()) {
     result.lines = std::move(lines);

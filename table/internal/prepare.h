@@ -56,12 +56,10 @@ VisualLines prepareContent(std::span<const std::string_view> cells, const CellCo
 VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
                        std::span<const int> room, text::TextArena& arena);
 
-// Merging happens after the layout is known. Without a merge mode it only
-// makes `lines` rectangular: every line gets at least the first line's cell
-// count (or the widest line's, or `num_cols`), extended with "".
-// Horizontal, vertical and hierarchical merges plug in here: they fill
-// `merges` with the flags of each cell and `horizontal` with the columns a
-// horizontal merge covers.
+// Makes `lines` rectangular: every line gets at least the first line's cell
+// count (or the widest line's, or `num_cols`), extended with "". The merges
+// themselves are found before the layout, by a MergeScanner (merge.h), so
+// `merges` and `horizontal` stay empty here.
 struct MergeResult {
   VisualLines lines;
   MergeMap merges;

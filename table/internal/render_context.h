@@ -22,6 +22,7 @@
 #include "moravel/base/logger.h"
 #include "moravel/base/mapper.h"
 #include "moravel/config.h"
+#include "moravel/internal/merge.h"
 #include "moravel/renderer/renderer.h"
 #include "moravel/renderer/types.h"
 #include "moravel/text/text_arena.h"
@@ -149,8 +150,9 @@ using PaddingMap = Mapper<int, Padding>;
 // padding included), the columns hidden for want of content, and room for
 // what the extensions add.
 //
-// Merge spans plug in here: a horizontal span widens the columns it covers
-// in these maps, and the flags of each cell travel in mergeContext. A
+// Merge spans plug in here: a horizontal merge widens the columns it covers
+// when its text needs more room, and the flags of each cell travel in
+// mergeContext. A
 // streamed table fixes these maps once, up front, and draws row after row
 // against them.
 struct Layout {
@@ -162,9 +164,20 @@ struct Layout {
   // Some column ended narrower than the text prepared for it: the text must
   // be fitted again to the room its column got (a width budget).
   bool refit = false;
+  // The widths the header's and the footer's content lines are drawn with
+  // when a horizontal merge starts there: the merge's first column holds the
+  // whole merge's width. Empty when the section has no horizontal merge.
+  Widths headerSpans{};
+  Widths footerSpans{};
 
   const Widths& For(Position position) const {
     return position == Position::kHeader ? header : position == Position::kRow ? row : footer;
+  }
+  // The widths a content line of `position` is drawn with.
+  const Widths& ContentFor(Position position) const {
+    if (position == Position::kHeader && !headerSpans.Empty()) return headerSpans;
+    if (position == Position::kFooter && !footerSpans.Empty()) return footerSpans;
+    return For(position);
   }
 };
 
@@ -180,11 +193,14 @@ struct renderContext {
   text::TextArena arena{};  // owns texts that preparation changed
 };
 
+// The merges of each section (see merge.h), and the header's and the
+// footer's flags as maps. A row's map is made when a drawn line asks for it.
 struct mergeContext {
+  SectionMerges header{};
+  SectionMerges rows{};
+  SectionMerges footer{};
   MergeMap headerMerges{};
-  std::vector<MergeMap> rowMerges{};  // one per row, or none at all when no row merges
   MergeMap footerMerges{};
-  Mapper<Position, Mapper<int, bool>> horzMerges{};
 };
 
 // Returns one alignment per column 0..num_cols-1: the section's per-column
