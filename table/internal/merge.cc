@@ -76,16 +76,24 @@ MergeState SectionMerges::At(int row, int col) const {
 void SectionMerges::Fill(int row, base::Mapper<int, MergeState>& out) const {
   out.Clear();
   if (Empty()) return;
-  const int cols = static_cast<int>(runs_.size());
-  for (int c = 0; c < cols; ++c) {
-    const MergeState m = At(row, c);
-    if (m != MergeState{}) out.Set(c, m);
+  // The row's horizontal merges, in column order.
+  auto span = std::lower_bound(horizontal_.begin(), horizontal_.end(), row,
+                               [](const Span& s, int r) { return s.row < r; });
+  int cols = static_cast<int>(runs_.size());
+  for (auto it = span; it != horizontal_.end() && it->row == row; ++it) {
+    cols = std::max(cols, it->first + it->count);
   }
-  // Spans may reach past the columns that have runs.
-  auto it = std::lower_bound(horizontal_.begin(), horizontal_.end(), row,
-                             [](const Span& s, int r) { return s.row < r; });
-  for (; it != horizontal_.end() && it->row == row; ++it) {
-    for (int c = std::max(cols, it->first); c < it->first + it->count; ++c) out.Set(c, At(row, c));
+  for (int c = 0; c < cols; ++c) {
+    while (span != horizontal_.end() && span->row == row && span->first + span->count <= c) ++span;
+    MergeState m;
+    if (span != horizontal_.end() && span->row == row && c >= span->first) {
+      m.Horizontal = Option(span->count, c == span->first, c == span->first + span->count - 1);
+    }
+    if (const Run* run = FindRun(row, c)) {
+      (hierarchical_ ? m.Hierarchical : m.Vertical) =
+          Option(run->count, row == run->first, row == run->first + run->count - 1);
+    }
+    if (m != MergeState{}) out.Set(c, m);
   }
 }
 
@@ -114,9 +122,19 @@ MergeScanner::MergeScanner(MergeRules rules) : rules_(std::move(rules)) {
   down_on_ = (mode & (kMergeVertical | kMergeHierarchical)) != 0;
   out_.hierarchical_ = (mode & kMergeHierarchical) != 0;
   const std::size_t n = Index(std::max(0, rules_.num_cols));
+  shown_.assign(n, 1);
+  down_.assign(n, 1);
+  const base::Mapper<int, bool>* by_column = rules_.by_column;
+  for (std::size_t c = 0; c < n; ++c) {
+    if (c < rules_.hidden.size() && rules_.hidden[c]) shown_[c] = 0;
+    if (by_column != nullptr && !by_column->Empty() && !by_column->Get(static_cast<int>(c))) {
+      down_[c] = 0;
+    }
+  }
+  cells_.assign(n, {});
+  prev_cells_.assign(n, {});
   in_span_.assign(n, 0);
   prev_in_span_.assign(n, 0);
-  joined_.assign(n, 0);
   if (down_on_) {
     out_.runs_.resize(n);
     out_.hint_.assign(n, 0);
@@ -129,15 +147,15 @@ std::string_view MergeScanner::Text(std::span<const Line> lines, std::size_t m, 
   return rules_.trim ? rules_.trim(text) : text;
 }
 
-bool MergeScanner::Blank(std::span<const Line> lines, int c) const {
-  for (std::size_t m = 0; m < lines.size(); ++m) {
-    if (!Text(lines, m, c).empty()) return false;
+bool MergeScanner::Blank(int c) const {
+  if (single_) return cells_[Index(c)].empty();
+  for (std::size_t m = 0; m < lines_.size(); ++m) {
+    if (!Text(lines_, m, c).empty()) return false;
   }
   return true;
 }
 
 bool MergeScanner::Same(std::span<const Line> x, int a, std::span<const Line> y, int b) const {
-  if (x.size() == 1 && y.size() == 1) return Text(x, 0, a) == Text(y, 0, b);
   // Lines past the shorter list must be empty: trailing empty lines do not
   // make two texts differ.
   const std::size_t n = std::max(x.size(), y.size());
@@ -149,39 +167,54 @@ bool MergeScanner::Same(std::span<const Line> x, int a, std::span<const Line> y,
   return true;
 }
 
-bool MergeScanner::Shown(int c) const { return !At(rules_.hidden, c, false); }
+bool MergeScanner::SameInRow(int a, int b) const {
+  if (single_) return cells_[Index(a)] == cells_[Index(b)];
+  return Same(lines_, a, lines_, b);
+}
 
-bool MergeScanner::MayMergeDown(int c) const {
-  const base::Mapper<int, bool>* by_column = rules_.by_column;
-  return by_column == nullptr || by_column->Empty() || by_column->Get(c);
+bool MergeScanner::SameAbove(int c) const {
+  if (single_ && prev_single_) return cells_[Index(c)] == prev_cells_[Index(c)];
+  return Same(lines_, c, prev_lines_, c);
 }
 
 void MergeScanner::AddLines() {
-  std::fill(in_span_.begin(), in_span_.end(), 0);
-  std::fill(joined_.begin(), joined_.end(), 0);
-  if (horizontal_on_) FindHorizontal();
+  // Rows of one line, the common case, are compared through one trimmed
+  // text per column.
+  single_ = lines_.size() <= 1;
+  if (single_) {
+    const Line line = lines_.empty() ? Line() : lines_.front();
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+      const std::string_view text = c < line.size() ? line[c] : std::string_view();
+      cells_[c] = rules_.trim ? rules_.trim(text) : text;
+    }
+  }
+  if (horizontal_on_) {
+    std::fill(in_span_.begin(), in_span_.end(), 0);
+    FindHorizontal();
+  }
   if (down_on_ && row_ > 0) FindVertical();
   prev_lines_.swap(lines_);
+  prev_cells_.swap(cells_);
   prev_in_span_.swap(in_span_);
+  prev_single_ = single_;
   ++row_;
 }
 
 void MergeScanner::FindHorizontal() {
   const base::Mapper<int, bool>* by_row = rules_.by_row;
   if (by_row != nullptr && !by_row->Empty() && !by_row->Get(row_)) return;
-  const std::span<const Line> lines(lines_);
   const int n = rules_.num_cols;
   int c = 0;
   while (c < n) {
-    if (!Shown(c) || Blank(lines, c)) {
+    if (!shown_[Index(c)] || Blank(c)) {
       ++c;
       continue;
     }
     // Extend over shown columns with the same text; hidden ones are passed.
     int last = c;
     for (int k = c + 1; k < n; ++k) {
-      if (!Shown(k)) continue;
-      if (!Same(lines, c, lines, k)) break;
+      if (!shown_[Index(k)]) continue;
+      if (!SameInRow(c, k)) break;
       last = k;
     }
     if (last > c) {
@@ -200,19 +233,16 @@ void MergeScanner::FindHorizontal() {
 }
 
 void MergeScanner::FindVertical() {
-  const std::span<const Line> lines(lines_);
-  const std::span<const Line> above(prev_lines_);
   const int n = rules_.num_cols;
   bool left_joined = true;  // the leftmost shown column has no left neighbour
   for (int c = 0; c < n; ++c) {
-    if (!Shown(c)) continue;
-    const bool joins = MayMergeDown(c) && !in_span_[Index(c)] && !prev_in_span_[Index(c)] &&
-                       (!out_.hierarchical_ || left_joined) && !Blank(lines, c) &&
-                       Same(lines, c, above, c);
+    const auto i = Index(c);
+    if (!shown_[i]) continue;
+    const bool joins = down_[i] && !in_span_[i] && !prev_in_span_[i] &&
+                       (!out_.hierarchical_ || left_joined) && !Blank(c) && SameAbove(c);
     left_joined = joins;
     if (!joins) continue;
-    joined_[Index(c)] = 1;
-    std::vector<SectionMerges::Run>& runs = out_.runs_[Index(c)];
+    std::vector<SectionMerges::Run>& runs = out_.runs_[i];
     if (!runs.empty() && runs.back().first + runs.back().count == row_) {
       ++runs.back().count;
       ++out_.vertical_count_;

@@ -167,14 +167,14 @@ class MergeScanner {
   using Line = std::span<const std::string_view>;
 
   void AddLines();
-  // The trimmed text of line m of column c of the current row.
+  // The trimmed text of line m of column c of `lines`.
   std::string_view Text(std::span<const Line> lines, std::size_t m, int c) const;
   // True when column c of the current row is empty after trimming.
-  bool Blank(std::span<const Line> lines, int c) const;
+  bool Blank(int c) const;
   // True when column a of row `x` and column b of row `y` hold the same text.
   bool Same(std::span<const Line> x, int a, std::span<const Line> y, int b) const;
-  bool Shown(int c) const;
-  bool MayMergeDown(int c) const;
+  bool SameInRow(int a, int b) const;
+  bool SameAbove(int c) const;
   void FindHorizontal();
   void FindVertical();
 
@@ -182,11 +182,17 @@ class MergeScanner {
   bool horizontal_on_ = false;
   bool down_on_ = false;  // vertical or hierarchical
   int row_ = 0;
+  std::vector<char> shown_{};  // per column: not hidden
+  std::vector<char> down_{};   // per column: may merge vertically or hierarchically
   std::vector<Line> lines_{};       // the current row
   std::vector<Line> prev_lines_{};  // the row before it
-  std::vector<char> in_span_{};     // per column: the current row's cell is in a horizontal merge
+  // A row of at most one line is read through one trimmed text per column.
+  bool single_ = false;
+  bool prev_single_ = false;
+  std::vector<std::string_view> cells_{};
+  std::vector<std::string_view> prev_cells_{};
+  std::vector<char> in_span_{};  // per column: the current row's cell is in a horizontal merge
   std::vector<char> prev_in_span_{};
-  std::vector<char> joined_{};      // per column: the current row's cell joined the run above
   base::Mapper<std::pair<int, int>, int> needs_{};
   SectionMerges out_{};
 };

@@ -19,7 +19,11 @@ void AppendSpaces(std::string& out, int n) {
 
 // Appends `fill` k times; returns the width appended.
 int AppendFill(std::string& out, std::string_view fill, int fill_width, int k) {
-  for (int i = 0; i < k; ++i) out.append(fill);
+  if (fill.size() == 1 && k > 0) {
+    out.append(static_cast<std::size_t>(k), fill.front());  // a space, mostly: one append
+  } else {
+    for (int i = 0; i < k; ++i) out.append(fill);
+  }
   return k > 0 ? k * fill_width : 0;
 }
 
