@@ -23,10 +23,10 @@ namespace moravel::table {
 enum class CaptionSpot { kBottom, kTop };
 
 struct Caption {
-  std::string Text{};                      // may hold line feeds; "" = no caption
+  std::string Text{};                       // may hold line feeds; "" = no caption
   CaptionSpot Spot = CaptionSpot::kBottom;  // below the table unless asked otherwise
-  renderer::Align Align{};                 // "left" (also "" and "none"), "center" or "right"
-  int Width = 0;                           // wrapping width in display columns; 0 or less: the table's
+  renderer::Align Align{};                  // "left" (also "" and "none"), "center" or "right"
+  int Width = 0;                            // wrap width in columns; 0 or less: the table's
 };
 
 class Table;

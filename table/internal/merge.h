@@ -136,7 +136,7 @@ class SectionMerges {
   // Per column, the run last found: rows are mostly asked for in order, so
   // the next answer is that run or one of the next few.
   mutable std::vector<std::size_t> hint_{};
-  std::vector<Span> horizontal_{};        // in row, then column order
+  std::vector<Span> horizontal_{};  // in row, then column order
   std::vector<SpanNeed> needs_{};
   mutable std::array<Cached, kCachedRows> cache_{};  // slot row % kCachedRows
 };
@@ -182,8 +182,8 @@ class MergeScanner {
   bool horizontal_on_ = false;
   bool down_on_ = false;  // vertical or hierarchical
   int row_ = 0;
-  std::vector<char> shown_{};  // per column: not hidden
-  std::vector<char> down_{};   // per column: may merge vertically or hierarchically
+  std::vector<char> shown_{};       // per column: not hidden
+  std::vector<char> down_{};        // per column: may merge vertically or hierarchically
   std::vector<Line> lines_{};       // the current row
   std::vector<Line> prev_lines_{};  // the row before it
   // A row of at most one line is read through one trimmed text per column.
