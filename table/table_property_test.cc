@@ -7,7 +7,10 @@
 // Cells mix ASCII words, other narrow letters, CJK, emoji (ZWJ sequences,
 // flags, skin tones, keycaps), several lines and empty cells; the tables take
 // random width budgets, fixed column widths, content limits, wrap modes,
-// paddings, alignments and border settings, in all the glyph styles.
+// paddings, alignments, border settings and row merge modes, in all the
+// glyph styles; rows now and then repeat the cell above so that merges form.
+// A cell that continues a vertical or hierarchical merge is drawn blank, so
+// (b) expects its graphemes only once, in the run's first row.
 //
 // How (b) is checked without knowing where the columns lie: every (section,
 // column) draws its graphemes from an alphabet of its own, disjoint from the
@@ -286,6 +289,7 @@ struct Case {
   std::vector<std::string> header;              // empty: no header
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> footer;  // empty: no footer
+  int row_merge = 0;                // Row.Merging.Mode
 };
 
 std::string Describe(const Case& c) {
@@ -307,7 +311,7 @@ std::string Describe(const Case& c) {
   for (const auto& [col, w] : c.fixed) os << " " << col << ":" << w;
   os << " }, Row.ColMaxWidths.PerColumn {";
   for (const auto& [col, w] : c.row_col_max) os << " " << col << ":" << w;
-  os << " }, MaxWidth " << c.max_width << "\n";
+  os << " }, MaxWidth " << c.max_width << ", row merge mode " << c.row_merge << "\n";
   auto cells = [&](const std::vector<std::string>& v) {
     std::string out = "{";
     for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + Quote(v[i]);
@@ -360,7 +364,19 @@ class Generator {
 
     if (Chance(80)) c.header = Cells(0, cols);
     const int rows = Below(7);
-    for (int r = 0; r < rows; ++r) c.rows.push_back(Cells(1, Chance(90) ? cols : Below(cols)));
+    for (int r = 0; r < rows; ++r) {
+      c.rows.push_back(Cells(1, Chance(90) ? cols : Below(cols)));
+      if (r == 0) continue;
+      // Now and then a cell repeats the one above it, so merges form.
+      const auto& above = c.rows[static_cast<std::size_t>(r) - 1];
+      auto& row = c.rows.back();
+      for (std::size_t col = 0; col < row.size() && col < above.size(); ++col) {
+        if (Chance(35)) row[col] = above[col];
+      }
+    }
+    static constexpr int kMerges[] = {kMergeVertical, kMergeVertical | kMergeHorizontal,
+                                      kMergeHierarchical, kMergeVertical | kMergeHierarchical};
+    if (Chance(40)) c.row_merge = kMerges[Below(4)];
     if (Chance(30)) c.footer = Cells(2, cols);
     return c;
   }
@@ -437,6 +453,7 @@ std::string Draw(const Case& c) {
     section.ColMaxWidths.Global = c.col_max[static_cast<std::size_t>(s)];
   }
   for (const auto& [col, w] : c.row_col_max) config.Row.ColMaxWidths.PerColumn.Set(col, w);
+  config.Row.Merging.Mode = c.row_merge;
   // A merge keeps the default wrap mode where the caller's is 0 (WrapNone),
   // so the modes are set again on the merged configuration.
   const Option wrap_modes = [c](Table& t) {
@@ -516,7 +533,21 @@ std::string CheckNothingLost(const Case& c, const std::string& out) {
     }
   };
   collect_cells(c.header);
-  for (const auto& row : c.rows) collect_cells(row);
+  // A row cell that continues a merge from the row above is drawn blank.
+  const bool down = (c.row_merge & (kMergeVertical | kMergeHierarchical)) != 0;
+  const bool hierarchical = (c.row_merge & kMergeHierarchical) != 0;
+  const std::vector<std::string> no_cells;
+  for (std::size_t r = 0; r < c.rows.size(); ++r) {
+    const auto& row = c.rows[r];
+    const auto& above = r > 0 ? c.rows[r - 1] : no_cells;
+    bool left_joined = true;
+    for (std::size_t col = 0; col < row.size(); ++col) {
+      const bool joins = down && r > 0 && (!hierarchical || left_joined) && !row[col].empty() &&
+                         col < above.size() && row[col] == above[col];
+      left_joined = joins;
+      if (!joins) collect(row[col], want, static_cast<int>(col));
+    }
+  }
   collect_cells(c.footer);
   // Cells of one section and column hold one alphabet, and a column holds
   // one line of a cell per drawn line, so line order is cell order.
@@ -578,6 +609,7 @@ std::vector<Case> Smaller(const Case& c) {
   if (c.style != 1) with([](Case& d) { d.style = 1; });
   if (c.budget) with([](Case& d) { d.budget = 0; });
   if (c.max_width) with([](Case& d) { d.max_width = 0; });
+  if (c.row_merge) with([](Case& d) { d.row_merge = 0; });
   for (const auto& [col, w] : c.fixed) with([col = col](Case& d) { d.fixed.erase(col); });
   for (const auto& [col, w] : c.row_col_max) {
     with([col = col](Case& d) { d.row_col_max.erase(col); });

@@ -150,11 +150,9 @@ using PaddingMap = Mapper<int, Padding>;
 // padding included), the columns hidden for want of content, and room for
 // what the extensions add.
 //
-// Merge spans plug in here: a horizontal merge widens the columns it covers
-// when its text needs more room, and the flags of each cell travel in
-// mergeContext. A
-// streamed table fixes these maps once, up front, and draws row after row
-// against them.
+// A horizontal merge widens the columns it covers when its text needs more
+// room, and the flags of each cell travel in mergeContext. A streamed table
+// fixes these maps once, up front, and draws row after row against them.
 struct Layout {
   Widths header{};
   Widths row{};
