@@ -18,7 +18,7 @@ help:
 	@echo "make targets (run, test, demo and the builds install missing Debian packages"
 	@echo "first, through sudo when not root):"
 	@echo "  run           build build/bin/moravel and run it (fetches the quotes; needs internet)"
-	@echo "  test          the whole suite: test-release, test-asan and test-tsan"
+	@echo "  test          the whole suite: format-check, test-release, test-asan, test-tsan and fuzz-smoke"
 	@echo "  test-release  release build in build/ with g++, all tests, the examples and the"
 	@echo "                install test (installs into a temporary folder)"
 	@echo "  test-asan     the suite under AddressSanitizer + UBSan with clang 14 (build-asan/)"
@@ -55,10 +55,10 @@ run: configure
 examples: configure
 	@cmake --build build -j $(JOBS) --target table_styles width_budget east_asian
 
-# The suite runs three times: a release build with g++, one under
+# The suite: the format check, then three runs (a release build with g++, one under
 # AddressSanitizer + UndefinedBehaviorSanitizer and one under ThreadSanitizer
-# (the latter two with clang, so both compilers build the whole tree).
-test: deps test-release test-asan test-tsan
+# (the latter two with clang, so both compilers build the whole tree)), then the fuzz smoke run.
+test: deps format-check test-release test-asan test-tsan fuzz-smoke
 
 test-release: configure
 	@cmake --build build -j $(JOBS)
@@ -96,7 +96,7 @@ format-check:
 	@scripts/check-format.sh $(FILES)
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
 
 # Fuzzing with libFuzzer under ASan + UBSan (clang; see fuzz/run.sh): `make fuzz`
 # runs each target FUZZ_SECONDS seconds; `make fuzz-smoke` runs each 20 seconds

@@ -126,11 +126,12 @@ int main(int argc, char** argv) {
     moravel::table::base::FdWriter out(fd);
     auto table = NewWriter(out);
     table->Header(kTitles);
-    table->Options(WithRenderer(renderer::NewBlueprint(
-                       renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
-                   WithConfig(Config{.Row = {.Alignment = {.Global = "left"},
-                                             .Merging = {.Mode = static_cast<int>(
-                                                             merge_mode > 0 ? merge_mode : 0)}}}));
+    table->Options(
+        WithRenderer(
+            renderer::NewBlueprint(renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
+        WithConfig(Config{
+            .Row = {.Alignment = {.Global = "left"},
+                    .Merging = {.Mode = static_cast<int>(merge_mode > 0 ? merge_mode : 0)}}}));
     if (stream) {
       table->Options(
           WithStreaming(StreamConfig{.Enable = true, .Widths = {.PerColumn = DeclaredWidths(n)}}));

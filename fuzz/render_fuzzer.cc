@@ -45,16 +45,11 @@ table::Align AnyAlign(FuzzedDataProvider& in) {
 
 table::Padding AnyPadding(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 4)) {
-    case 1:
-      return {.Left = " ", .Right = " "};
-    case 2:
-      return {.Left = "..", .Right = ""};
-    case 3:
-      return {.Left = "中", .Right = "<"};
-    case 4:
-      return {.Overwrite = true};
-    default:
-      return {};
+    case 1: return {.Left = " ", .Right = " "};
+    case 2: return {.Left = "..", .Right = ""};
+    case 3: return {.Left = "中", .Right = "<"};
+    case 4: return {.Overwrite = true};
+    default: return {};
   }
 }
 

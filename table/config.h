@@ -22,13 +22,13 @@
 
 namespace moravel::table {
 
+using base::Error;
+using base::Mapper;
 using renderer::Align;
 using renderer::CellWidth;
-using base::Error;
 using renderer::kOff;
 using renderer::kOn;
 using renderer::kUnset;
-using base::Mapper;
 using renderer::Padding;
 using renderer::State;
 
@@ -45,14 +45,14 @@ inline constexpr int kMergeHorizontal = 2;
 inline constexpr int kMergeHierarchical = 4;
 
 struct CellFormatting {
-  int AutoWrap = 0;   // wrap mode, applied where a width limit exists
+  int AutoWrap = 0;    // wrap mode, applied where a width limit exists
   State AutoFormat{};  // on: header-style title formatting
-  int MergeMode = 0;  // older place for CellMerging::Mode, kept equal by the merge
-  Align Alignment{};  // older place for the general alignment; wins when set
+  int MergeMode = 0;   // older place for CellMerging::Mode, kept equal by the merge
+  Align Alignment{};   // older place for the general alignment; wins when set
 };
 
 struct CellPadding {
-  Padding Global{};                // every column
+  Padding Global{};                  // every column
   std::vector<Padding> PerColumn{};  // a paddable entry replaces Global for its column
 };
 
@@ -69,7 +69,7 @@ struct CellFilter {
 };
 
 struct CellAlignment {
-  Align Global{};                 // every column
+  Align Global{};                  // every column
   std::vector<Align> PerColumn{};  // a non-empty entry replaces Global for its column
 };
 
@@ -116,8 +116,8 @@ struct Behavior {
   State AutoHide{};   // on: columns with no row content get width 0
   State TrimSpace{};  // trimming of cell text
   State TrimTab{};
-  State TrimLine{};   // on: blank continuation lines of a row are skipped
-  Control Header{};   // Hide on: header titles are ignored
+  State TrimLine{};  // on: blank continuation lines of a row are skipped
+  Control Header{};  // Hide on: header titles are ignored
   Control Footer{};
   table::Compact Compact{};
   Struct Structs{};

@@ -85,7 +85,9 @@ concept ValueList = !TextLike<T> && std::ranges::input_range<std::remove_cvref_t
 
 // A struct whose fields are listed with MORAVEL_TABLE_FIELDS (record.h).
 template <typename T>
-concept ListedRecord = requires(const T* record) { MoravelTableFields(record); };
+concept ListedRecord = requires(const T* record) {
+  MoravelTableFields(record);
+};
 
 namespace internal {
 

@@ -58,6 +58,7 @@ TEST(ConvertToStringTest, Kinds) {
   const char* null_text = nullptr;
   const std::vector<std::uint8_t> bytes = {'h', 'i'};
   const std::array<std::byte, 2> raw = {std::byte{'o'}, std::byte{'k'}};
+  // clang-format off
   const Case cases[] = {
       {"std::string", convertToString(std::string("美元")), "美元"},
       {"string_view", convertToString(std::string_view("USD")), "USD"},
@@ -102,6 +103,7 @@ TEST(ConvertToStringTest, Kinds) {
       {"list", convertToString(std::vector<int>{1, -2}), "[1 -2]"},
       {"enum", convertToString(Level::kHigh), "-3"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.got, c.want);
@@ -215,8 +217,16 @@ TEST_F(InputTest, AppendShapes) {
   EXPECT_FALSE(table_->Append(std::vector<std::string_view>{"v"}));
   EXPECT_FALSE(table_->Append({"b", "c"}));
   EXPECT_FALSE(table_->Append(Ticker{}, "t"));
-  const std::vector<Cells> want = {seven, seven, {}, {""}, {"alone"}, {"1", "2"}, {"ok", "1", "-5"},
-                                   {"v"}, {"b", "c"}, {"formatted", "t"}};
+  const std::vector<Cells> want = {seven,
+                                   seven,
+                                   {},
+                                   {""},
+                                   {"alone"},
+                                   {"1", "2"},
+                                   {"ok", "1", "-5"},
+                                   {"v"},
+                                   {"b", "c"},
+                                   {"formatted", "t"}};
   EXPECT_EQ(Rows(), want);
 }
 

@@ -1,9 +1,9 @@
 #include "moravel/pad.h"
 
 #include "moravel/renderer/types.h"
-#include "moravel/text/width.h"
 #include "moravel/text/utf8.h"
 #include "moravel/text/white_space.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table {
 namespace {

@@ -79,10 +79,10 @@ std::string RenderTrace(const renderContext& ctx, const mergeContext& mctx) {
   count(mctx.footerMerges);
   return "render: " + std::to_string(ctx.numCols) + " columns, " +
          std::to_string(ctx.headerLines.size()) + " header lines, " +
-         std::to_string(ctx.rowLines.size()) + " rows, " +
-         std::to_string(ctx.footerLines.size()) + " footer lines; merges: " +
-         std::to_string(vertical) + " vertical, " + std::to_string(horizontal) +
-         " horizontal, " + std::to_string(hierarchical) + " hierarchical";
+         std::to_string(ctx.rowLines.size()) + " rows, " + std::to_string(ctx.footerLines.size()) +
+         " footer lines; merges: " + std::to_string(vertical) + " vertical, " +
+         std::to_string(horizontal) + " horizontal, " + std::to_string(hierarchical) +
+         " hierarchical";
 }
 
 }  // namespace
@@ -201,8 +201,8 @@ void Table::findMerges(const internal::renderContext& ctx, internal::mergeContex
   }
   const auto scanner = [&](const CellConfig& section, int mode, bool rows) {
     std::vector<int> padding(static_cast<std::size_t>(n));
-    const internal::PaddingMap paddings = internal::buildPadding(section.Padding.Global,
-                                                       section.Padding.PerColumn, n);
+    const internal::PaddingMap paddings =
+        internal::buildPadding(section.Padding.Global, section.Padding.PerColumn, n);
     for (const auto& [col, p] : paddings) {
       padding[static_cast<std::size_t>(col)] = text::Width(p.Left) + text::Width(p.Right);
     }

@@ -14,8 +14,8 @@
 namespace moravel::table {
 namespace {
 
-using renderer::Rendition;
 using base::StringWriter;
+using renderer::Rendition;
 
 std::shared_ptr<renderer::Blueprint> AsciiBlueprint() {
   return renderer::NewBlueprint(Rendition{.Symbols = renderer::NewSymbols(1)});
@@ -56,6 +56,7 @@ TEST(RenderTest, Shapes) {
     std::function<void(Table&)> fill;
     std::vector<std::string_view> want;
   };
+  // clang-format off
   const Case cases[] = {
       {"nothing", [](Table&) {}, {}},
       {"header only",
@@ -110,6 +111,7 @@ TEST(RenderTest, Shapes) {
        {"+---+---+---+", "| A | B | C |", "+---+---+---+", "| 1 |   |   |", "| 1 | 2 | 3 |",
         "+---+---+---+"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;
@@ -128,6 +130,7 @@ TEST(RenderTest, FooterPaddingShapes) {
     bool rows;
     std::vector<std::string_view> want;
   };
+  // clang-format off
   const Case cases[] = {
       {"top padding: no separator above it",
        {.Left = " ", .Right = " ", .Top = "."},
@@ -145,6 +148,7 @@ TEST(RenderTest, FooterPaddingShapes) {
        {"+-----+---+", "|  K  | V |", "+-----+---+", "| --- | - |", "| sum | 1 |", "|*****|***|",
         "+-----+---+"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;
@@ -207,6 +211,7 @@ TEST(RenderTest, FooterBottomPaddingSkipsHiddenColumns) {
     std::vector<std::string> row;
     std::vector<std::string_view> want;
   };
+  // clang-format off
   const Case cases[] = {
       {"first hidden",
        {"", "y", "z"},
@@ -221,6 +226,7 @@ TEST(RenderTest, FooterBottomPaddingSkipsHiddenColumns) {
        {"+---+---+", "| A | B |", "+---+---+", "| x | y |", "+---+---+", "| f | g |",
         "|===|===|", "+---+---+"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;
@@ -243,6 +249,7 @@ TEST(RenderTest, AutoHideHidesColumnsWithoutRowContent) {
     State auto_hide;
     std::vector<std::string_view> want;
   };
+  // clang-format off
   const Case cases[] = {
       {"on: the blank column goes, title included",
        kOn,
@@ -256,6 +263,7 @@ TEST(RenderTest, AutoHideHidesColumnsWithoutRowContent) {
        {"+---+---+---+", "| A | B | C |", "+---+---+---+", "| x |   | z |", "| y |   | w |",
         "+---+---+---+"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;

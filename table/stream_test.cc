@@ -23,9 +23,9 @@ namespace {
 using Cells = std::vector<std::string>;
 
 std::shared_ptr<renderer::Renderer> Style(int style, bool between_rows = false) {
-  return renderer::NewBlueprint(renderer::Rendition{
-      .Symbols = renderer::NewSymbols(style),
-      .Settings = {.Separators = {.BetweenRows = between_rows ? kOn : kOff}}});
+  return renderer::NewBlueprint(
+      renderer::Rendition{.Symbols = renderer::NewSymbols(style),
+                          .Settings = {.Separators = {.BetweenRows = between_rows ? kOn : kOff}}});
 }
 
 // The widths a batch render gives texts without surrounding blanks: the
@@ -101,8 +101,8 @@ TEST(StreamTest, QuoteTableDrawsTheBatchBytes) {
 
 TEST(StreamTest, RandomTablesDrawTheBatchBytes) {
   std::mt19937 rng(20251215);
-  const std::vector<std::string> words = {"a",    "USD", "美元",     "哈萨克斯坦坚戈", "1022.22",
-                                          "x\ny", "🙂",  "日本\n语", "é",               "a b\n\nc"};
+  const std::vector<std::string> words = {
+      "a", "USD", "美元", "哈萨克斯坦坚戈", "1022.22", "x\ny", "🙂", "日本\n语", "é", "a b\n\nc"};
   const auto pick = [&] { return words[rng() % words.size()]; };
   const auto line = [&](std::size_t cols) {
     Cells cells;
@@ -197,6 +197,7 @@ TEST_F(StreamFixture, ColumnCountErrorsWriteNothingAndTheStreamGoesOn) {
     Cells row;
     const char* error;  // empty: accepted
   };
+  // clang-format off
   const Case cases[] = {
       {"fewer cells are filled", false, {"1"}, ""},
       {"exact", false, {"1", "2"}, ""},
@@ -206,6 +207,7 @@ TEST_F(StreamFixture, ColumnCountErrorsWriteNothingAndTheStreamGoesOn) {
        "failed to stream append row: row has 1 cells, the stream has 2 columns (StrictColumns)"},
       {"strict, exact", true, {"1", "2"}, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     out_.clear();
@@ -262,11 +264,13 @@ TEST_F(StreamFixture, HeaderAndFooterOnlyAndEmptyStreams) {
     Cells footer;
     const char* want;
   };
+  // clang-format off
   const Case cases[] = {
       {"nothing", {}, {}, ""},
       {"header only", {"ab"}, {}, "+----+\n| AB |\n+----+\n"},
       {"header and footer", {"ab"}, {"f"}, "+----+\n| AB |\n+----+\n|  f |\n+----+\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     out_.clear();
@@ -325,9 +329,9 @@ TEST_F(StreamFixture, AMillionRowsKeepTheirWidthAndCount) {
   auto lines = std::make_shared<LineCounter>();
   auto widest = std::make_shared<WidthCounter>();
   auto check = std::make_shared<LineCheck>(38);
-  auto t = NewTable(null_out, WithRenderer(Style(1)), WithCounters({lines, widest, check}),
-                    WithStreaming({.Enable = true,
-                                   .Widths = {.PerColumn = {{0, 12}, {1, 10}, {2, 12}}}}));
+  auto t = NewTable(
+      null_out, WithRenderer(Style(1)), WithCounters({lines, widest, check}),
+      WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 12}, {1, 10}, {2, 12}}}}));
   t->Header("币种", "code", "price");
   ASSERT_FALSE(t->Start());
   const char* names[] = {"美元", "哈萨克斯坦", "a"};
@@ -356,8 +360,8 @@ TEST_F(StreamFixture, CountersSeeTheStream) {
 TEST(StreamReadmeTest, Example) {
   std::string out;
   base::StringWriter sink(out);
-  auto t = NewTable(sink, WithStreaming({.Enable = true,
-                                         .Widths = {.PerColumn = {{0, 10}, {1, 7}, {2, 13}}}}));
+  auto t = NewTable(
+      sink, WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 10}, {1, 7}, {2, 13}}}}));
   t->Header("time", "level", "message");
   ASSERT_FALSE(t->Start());
   ASSERT_FALSE(t->Append("09:30:00", "info", "started"));

@@ -66,16 +66,16 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/base/error.h"
+#include "moravel/base/logger.h"
+#include "moravel/base/writer.h"
 #include "moravel/caption.h"
 #include "moravel/cell_row.h"
 #include "moravel/config.h"
 #include "moravel/convert.h"
 #include "moravel/record.h"
-#include "moravel/stringer.h"
-#include "moravel/base/error.h"
-#include "moravel/base/logger.h"
-#include "moravel/base/writer.h"
 #include "moravel/renderer/renderer.h"
+#include "moravel/stringer.h"
 #include "moravel/text/text_arena.h"
 
 namespace moravel::table {
@@ -325,7 +325,7 @@ class Table {
   base::Logger logger_;
   std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
   bool loggerCreated_ = false;
-  Stringers stringers_;  // with their cache, the table's stringerCache
+  Stringers stringers_;                       // with their cache, the table's stringerCache
   std::unique_ptr<internal::Stream> stream_;  // the open stream
   std::unique_ptr<base::Writer> streamTee_;   // the counters' tee while it runs
   std::vector<std::string_view> streamViews_;
@@ -366,7 +366,7 @@ Option WithStringer(F fn) {
 
 // The same with `T` taken from `fn`'s one parameter.
 template <typename F>
-  requires requires(F f) { std::function{f}; }
+requires requires(F f) { std::function{f}; }
 Option WithStringer(F fn) {
   using Arg = typename internal::StringerArg<decltype(std::function{fn})>::type;
   return WithStringer<Arg>(std::move(fn));

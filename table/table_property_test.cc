@@ -159,8 +159,7 @@ std::vector<std::string> Pool(Category c) {
   switch (c) {
     case kAscii:
       return Graphemes("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!?,;()&%$@");
-    case kNarrow:
-      return Graphemes("éßñøΩλжЖçüåæðþłŝĥǿ");
+    case kNarrow: return Graphemes("éßñøΩλжЖçüåæðþłŝĥǿ");
     case kCjk:
       return Graphemes(
           "中文字表格宽度测试汉语日本語漢東京北上海龍鳳山川花鳥風月雪"
@@ -208,8 +207,7 @@ std::vector<std::string> Pool(Category c) {
               "5️⃣",
               "✈️",
               "☎️"};
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -343,14 +341,9 @@ class Generator {
       if (Chance(30)) c.col_max[static_cast<std::size_t>(s)] = 1 + Below(20);
     }
     switch (Below(4)) {
-      case 0:
-        c.pad_left = c.pad_right = "";
-        break;
-      case 1:
-        c.pad_left = "  ";
-        break;
-      default:
-        break;
+      case 0: c.pad_left = c.pad_right = ""; break;
+      case 1: c.pad_left = "  "; break;
+      default: break;
     }
     const int cols = 1 + Below(kMaxCols);
     if (Chance(40)) c.budget = 1 + Below(80);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "moravel/renderer/blueprint.h"
 #include "moravel/base/writer.h"
+#include "moravel/renderer/blueprint.h"
 
 namespace moravel::table {
 namespace {
@@ -29,7 +29,7 @@ class FakeRenderer final : public renderer::Renderer {
     return {};
   }
 
-  std::vector<bool> loggers;  // Enabled() of each logger handed over
+  std::vector<bool> loggers;   // Enabled() of each logger handed over
   std::vector<int> row_cells;  // cells of each row line drawn
   std::function<void()> on_start;
 };

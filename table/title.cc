@@ -22,14 +22,10 @@ CharClass Classify(char32_t c) {
     return CharClass::kOther;
   }
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LL:
-      return CharClass::kLower;
-    case UTF8PROC_CATEGORY_LU:
-      return CharClass::kUpper;
-    case UTF8PROC_CATEGORY_ND:
-      return CharClass::kDigit;
-    default:
-      return CharClass::kOther;
+    case UTF8PROC_CATEGORY_LL: return CharClass::kLower;
+    case UTF8PROC_CATEGORY_LU: return CharClass::kUpper;
+    case UTF8PROC_CATEGORY_ND: return CharClass::kDigit;
+    default: return CharClass::kOther;
   }
 }
 

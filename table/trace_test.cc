@@ -15,11 +15,10 @@ namespace {
 std::unique_ptr<Table> QuoteTable(base::Writer& out, bool debug, int budget = 0) {
   auto t = NewWriter(out);
   t->Header("币种", "缩写", "现汇买入价");
-  t->Options(WithRenderer(renderer::NewBlueprint(
-                 renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
-             WithConfig(Config{.Row = {.Alignment = {.Global = "left"}},
-                               .Debug = debug,
-                               .Widths = {.Global = budget}}));
+  t->Options(
+      WithRenderer(renderer::NewBlueprint(renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
+      WithConfig(Config{
+          .Row = {.Alignment = {.Global = "left"}}, .Debug = debug, .Widths = {.Global = budget}}));
   t->Append("美元", "USD", "711.23");
   t->Append("日元", "JPY", "4.6181");
   return t;

@@ -513,8 +513,8 @@ std::vector<std::string> SectionDrawer::bottomPaddingTexts(Position position, in
 
 std::vector<std::string> SectionDrawer::topPaddingTexts(Position position, int row) const {
   const Widths padded = paddingWidths(position, row);
-  return buildPaddingLineContents(sectionConfig(position).Padding.Global.Top, &padded,
-                                  ctx_.numCols, MergesOf(mctx_, position, row));
+  return buildPaddingLineContents(sectionConfig(position).Padding.Global.Top, &padded, ctx_.numCols,
+                                  MergesOf(mctx_, position, row));
 }
 
 // ---- Drawing one line.
@@ -537,13 +537,11 @@ Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& al
                                      const PaddingMap& paddings, bool styles_set) {
   Formatting& f = f_;
   if (styles_set) {
-    FillCells<Styles::kKeep>(line.line, LineMerges(mctx_, line),
-                             SectionWidths(ctx_, line.position), nullptr, nullptr, ctx_.numCols,
-                             f.Row.Current);
+    FillCells<Styles::kKeep>(line.line, LineMerges(mctx_, line), SectionWidths(ctx_, line.position),
+                             nullptr, nullptr, ctx_.numCols, f.Row.Current);
   } else {
-    buildCoreCellContexts(line.line, LineMerges(mctx_, line),
-                          SectionWidths(ctx_, line.position), aligns, paddings, ctx_.numCols,
-                          f.Row.Current);
+    buildCoreCellContexts(line.line, LineMerges(mctx_, line), SectionWidths(ctx_, line.position),
+                          aligns, paddings, ctx_.numCols, f.Row.Current);
   }
   buildAdjacentCells(ctx_, mctx_, line, -1, f.Row.Previous);
   buildAdjacentCells(ctx_, mctx_, line, +1, f.Row.Next);

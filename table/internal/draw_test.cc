@@ -1,3 +1,5 @@
+#include "moravel/internal/draw.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,16 +9,15 @@
 #include "moravel/render_test_support.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
-#include "moravel/internal/draw.h"
 #include "moravel/table.h"
 
 namespace moravel::table::internal {
 namespace {
 
+using base::StringWriter;
 using renderer::CellMap;
 using renderer::Level;
 using renderer::Rendition;
-using base::StringWriter;
 
 Rendition Ascii() {
   return renderer::NewBlueprint(Rendition{.Symbols = renderer::NewSymbols(1)})->Config();
@@ -123,6 +124,7 @@ TEST_F(SectionsTest, ShapesAsDrawn) {
     bool footer;
     std::vector<std::string_view> want;
   };
+  // clang-format off
   const Case cases[] = {
       {"nothing", false, 0, false, {}},
       {"header only", true, 0, false,
@@ -171,6 +173,7 @@ TEST_F(SectionsTest, ShapesAsDrawn) {
         "+----+----+",
        }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;
@@ -368,6 +371,7 @@ TEST_F(CellMapTest, AdjacentLines) {
     int row, line, direction;
     std::string want;
   };
+  // clang-format off
   const Case cases[] = {
       {"row: line above in the same row", Position::kRow, 0, 1, -1, "a0/4 a1/5 a2/6 "},
       {"row: first row looks into the header", Position::kRow, 0, 0, -1, "h0/1 /2 /3 "},
@@ -390,6 +394,7 @@ TEST_F(CellMapTest, AdjacentLines) {
       {"footer: top padding line sees the footer below", Position::kFooter, 0, -1, +1,
        "F0/7 F1/8 F2/9 "},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Adjacent(c.position, c.row, c.line, c.direction), c.want);
@@ -450,6 +455,7 @@ TEST(PaddingLineContentsTest, RepeatsThePaddingToTheWidth) {
     std::vector<std::string> want;
   };
   const MergeMap continued{{1, MergeState{.Horizontal = {.Present = true, .Start = false}}}};
+  // clang-format off
   const Case cases[] = {
       {"one column glyph", "-", {{0, 3}, {1, 1}, {2, 0}}, {}, {"---", "-", ""}},
       {"wide glyph repeats width/2 times",
@@ -465,6 +471,7 @@ TEST(PaddingLineContentsTest, RepeatsThePaddingToTheWidth) {
        continued,
        {"==", "", "=="}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(buildPaddingLineContents(c.padding, &c.widths, 3, c.merges), c.want);

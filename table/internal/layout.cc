@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
-#include <string>
 #include <span>
 #include <string>
 #include <string_view>
@@ -128,7 +127,8 @@ int NarrowestRoom(std::string_view line, int mode) {
   const int width = text::Width(line);
   if (mode == WrapNormal) {
     int widest = 0;
-    for (std::string_view word : text::SplitWords(line)) widest = std::max(widest, text::Width(word));
+    for (std::string_view word : text::SplitWords(line))
+      widest = std::max(widest, text::Width(word));
     return widest;
   }
   if (mode == WrapBreak) {
@@ -258,8 +258,7 @@ void Widen(std::vector<int>& widths, const std::vector<SpanNeed>& needs, const L
 
 // True when some horizontal merge of `needs` has less room in `widths` than
 // its text needs.
-bool SpanShort(const std::vector<SpanNeed>& needs, const std::vector<int>& widths,
-               int separator) {
+bool SpanShort(const std::vector<SpanNeed>& needs, const std::vector<int>& widths, int separator) {
   for (const SpanNeed& need : needs) {
     int room = 0;
     int shown = 0;
@@ -427,7 +426,8 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
     }
   }
   const base::Logger& log = in.logger;
-  if (log.Enabled()) log.Log("widths: " + std::to_string(n) + " columns, natural " + Joined(natural));
+  if (log.Enabled())
+    log.Log("widths: " + std::to_string(n) + " columns, natural " + Joined(natural));
 
   Layout layout;
   auto [empty_columns, visible] = getEmptyColumnInfo(in.rowLines, in.numCols, config.Behavior);
@@ -435,8 +435,9 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
   layout.visibleColCount = visible;
   // Merged texts widen the columns they span by what they lack.
   const std::vector<SpanNeed> needs = AllNeeds(in);
-  const std::vector<bool> zero =
-      needs.empty() ? std::vector<bool>() : ZeroWidthColumns(config, layout.emptyColumns, in.numCols);
+  const std::vector<bool> zero = needs.empty()
+                                     ? std::vector<bool>()
+                                     : ZeroWidthColumns(config, layout.emptyColumns, in.numCols);
   if (!needs.empty()) {
     Widen(natural, needs, in, zero);
     if (log.Enabled()) log.Log("widths: widened for merged cells to " + Joined(natural));
@@ -491,8 +492,7 @@ void widenToFit(Layout& layout, const LayoutInput& in) {
 }
 
 int calculateContentMaxWidth(int col, const CellConfig& section, const Config& table,
-                             int pad_left_width, int pad_right_width,
-                             const Widths* stream_widths) {
+                             int pad_left_width, int pad_right_width, const Widths* stream_widths) {
   if (stream_widths) {
     return std::max(0, stream_widths->Get(col) - pad_left_width - pad_right_width);
   }

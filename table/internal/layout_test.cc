@@ -1,3 +1,5 @@
+#include "moravel/internal/layout.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "moravel/renderer/blueprint.h"
-#include "moravel/internal/layout.h"
 
 namespace moravel::table::base {
 
@@ -114,6 +115,7 @@ TEST_F(WidthsTest, GlobalBudget) {
     c.Widths.Global = global;
     return c;
   };
+  // clang-format off
   const Case cases[] = {
       {"proportional shares, one column given back",
        with_global(kBareRows, 40),
@@ -159,6 +161,7 @@ TEST_F(WidthsTest, GlobalBudget) {
        true,
        {{0, 10}, {1, 9}, {2, 9}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     header_grown_.Clear();
@@ -177,18 +180,21 @@ TEST_F(WidthsTest, BudgetNeverCutsText) {
     int mode;
     Widths want;
   };
+  // clang-format off
   const Case cases[] = {
       {"a word wider than its share keeps its column", WrapNormal, {{0, 10}, {1, 3}}},
       {"a broken column keeps a character and the marker", WrapBreak, {{0, 4}, {1, 5}}},
       {"a column that is never fitted keeps its text's width", WrapNone, {{0, 10}, {1, 21}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Compute(Config{.Widths = {.Global = 10}}, header, rows, true, c.mode), c.want);
   }
   // A fixed width is a budget too.
-  EXPECT_EQ(Compute(Config{.Widths = {.PerColumn = {{0, 4}, {1, 4}}}}, header, rows, true, WrapNone),
-            (Widths{{0, 10}, {1, 21}}));
+  EXPECT_EQ(
+      Compute(Config{.Widths = {.PerColumn = {{0, 4}, {1, 4}}}}, header, rows, true, WrapNone),
+      (Widths{{0, 10}, {1, 21}}));
 }
 
 TEST_F(WidthsTest, ContentWidthsOnlyGrowBetweenRenders) {
@@ -210,10 +216,12 @@ TEST_F(WidthsTest, AutoHideZeroesTheEmptyColumnsInEverySection) {
   const VisualLines header = {{"a", "title", "c"}};
   const RowLines rows = {{{"x", "  ", "z"}}};
   const VisualLines no_footer;
-  const Layout layout = calculateAndNormalizeWidths(
-      {.numCols = 3, .headerLines = header, .rowLines = rows, .footerLines = no_footer,
-       .config = merged},
-      grown_);
+  const Layout layout = calculateAndNormalizeWidths({.numCols = 3,
+                                                     .headerLines = header,
+                                                     .rowLines = rows,
+                                                     .footerLines = no_footer,
+                                                     .config = merged},
+                                                    grown_);
   EXPECT_EQ(layout.emptyColumns, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(layout.visibleColCount, 2);
   for (Position p : {Position::kHeader, Position::kRow, Position::kFooter}) {
@@ -229,11 +237,13 @@ TEST(EmptyColumnInfoTest, FollowsAutoHideAndTrimming) {
     std::vector<bool> want;
     int visible;
   };
+  // clang-format off
   const Case cases[] = {
       {"off: nothing is empty", kOff, kOn, {false, false, false, false}, 4},
       {"undefined: computed, blanks trimmed", kUnset, kOn, {false, true, true, true}, 1},
       {"on, no trimming: a blank is content", kOn, kUnset, {false, false, true, true}, 2},
   };
+  // clang-format on
   // Row two has a cell beyond the column count, which is ignored.
   const RowLines rows = {{{"a", " ", ""}}, {{"", "", "", "", "beyond"}}};
   for (const Case& c : cases) {

@@ -10,11 +10,11 @@
 #include "moravel/internal/layout.h"
 #include "moravel/pad.h"
 #include "moravel/text/tab_width.h"
+#include "moravel/text/utf8.h"
+#include "moravel/text/white_space.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap.h"
 #include "moravel/title.h"
-#include "moravel/text/utf8.h"
-#include "moravel/text/white_space.h"
 
 namespace moravel::table::internal {
 namespace {
@@ -182,8 +182,8 @@ std::string_view Trimmer(std::string_view text, const Behavior& behavior) {
 }
 
 VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
-                           const Config& table, text::TextArena& arena,
-                           const Widths* stream_widths, std::span<const int> room) {
+                           const Config& table, text::TextArena& arena, const Widths* stream_widths,
+                           std::span<const int> room) {
   RowLines rows;
   prepareContent(cells, section, table, arena, rows, stream_widths, room);
   const RowLines::Row row = rows.front();
@@ -192,7 +192,6 @@ VisualLines prepareContent(std::span<const std::string_view> cells, const CellCo
   for (std::size_t k = 0; k < row.size(); ++k) lines.emplace_back(row[k].begin(), row[k].end());
   return lines;
 }
-
 
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,

@@ -1,3 +1,5 @@
+#include "moravel/internal/prepare.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "moravel/internal/prepare.h"
 #include "moravel/internal/layout.h"
 #include "moravel/text/tab_width.h"
 
@@ -46,6 +47,7 @@ TEST_F(PrepareTest, TrimmerModes) {
     State space, tab;
     std::string in, want;
   };
+  // clang-format off
   const Case cases[] = {
       {"both", kOn, kOn, "\t \u3000x y\u00a0\n", "x y"},
       {"space only: a tab stops the trimming", kOn, kOff, "\tx ", "\tx"},
@@ -54,6 +56,7 @@ TEST_F(PrepareTest, TrimmerModes) {
       {"neither", kUnset, kUnset, " \tx\t ", " \tx\t "},
       {"invalid bytes stay", kOn, kOn, " \xff ", "\xff"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Configure(Config{.Behavior = {.TrimSpace = c.space, .TrimTab = c.tab}});
@@ -99,6 +102,7 @@ TEST_F(PrepareTest, WrapModesAtSeveralLimits) {
     std::string in;
     std::vector<std::string> want;
   };
+  // clang-format off
   const Case cases[] = {
       {"no limit", WrapNormal, 0, "a abcd a abc", {"a abcd a abc"}},
       {"normal, minimum raggedness",
@@ -121,6 +125,7 @@ TEST_F(PrepareTest, WrapModesAtSeveralLimits) {
       {"unknown mode", 7, 2, "abcdef", {"abcdef"}},
       {"none", WrapNone, 2, "abcdef", {"abcdef"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Lines want;
@@ -161,6 +166,7 @@ TEST(ContentMaxWidthTest, Precedence) {
     Config config;
     int want;  // for column 1, padding 1 + 1
   };
+  // clang-format off
   const Case cases[] = {
       {"nothing set", Config{}, 0},
       {"fixed per-column width", Config{.Widths = {.Global = 30, .PerColumn = {{1, 9}}}}, 7},
@@ -172,6 +178,7 @@ TEST(ContentMaxWidthTest, Precedence) {
        38},
       {"no room for text", Config{.Row = {.ColMaxWidths = {.Global = 1}}}, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Config config = mergeConfig(defaultConfig(), c.config);

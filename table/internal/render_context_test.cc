@@ -1,3 +1,5 @@
+#include "moravel/internal/render_context.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "moravel/base/writer.h"
 #include "moravel/internal/prepare.h"
-#include "moravel/internal/render_context.h"
 #include "moravel/table.h"
 
 namespace moravel::table::internal {

@@ -33,7 +33,8 @@ std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
 CellWidth StreamLayoutWidths(const Config& config) {
   CellWidth widths = config.Widths;
   if (config.Stream.Widths.Global > 0) widths.Global = config.Stream.Widths.Global;
-  for (const auto& [col, width] : config.Stream.Widths.PerColumn) widths.PerColumn.Slot(col) = width;
+  for (const auto& [col, width] : config.Stream.Widths.PerColumn)
+    widths.PerColumn.Slot(col) = width;
   return widths;
 }
 

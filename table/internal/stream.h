@@ -102,7 +102,7 @@ class Stream {
   bool laid_out_ = false;
   int declared_cols_ = 0;  // the column count known at Start
   Widths widths_;
-  std::vector<int> limits_;  // per column, the widest text a row cell may hold; 0: no limit
+  std::vector<int> limits_;          // per column, the widest text a row cell may hold; 0: no limit
   bool unchanged_possible_ = false;  // rows are not formatted, so a cell may pass as it is
   long long rows_ = 0;
   RowLines spare_;  // the next window, built beside the current one

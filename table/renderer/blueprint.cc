@@ -31,8 +31,7 @@ int AppendFill(std::string& out, std::string_view fill, int fill_width, int k) {
 // column would then leave the text less than `budget` columns, pushing it out
 // of the cell when the result is cut back. Then the k repetitions count as k
 // columns: whole repetitions while they fit, spaces for the rest.
-int AppendLeadingFill(std::string& out, std::string_view fill, int fill_width, int k,
-                      int budget) {
+int AppendLeadingFill(std::string& out, std::string_view fill, int fill_width, int k, int budget) {
   if (k < 1) return 0;
   if (fill_width <= 1 || k * fill_width <= budget) return AppendFill(out, fill, fill_width, k);
   const int whole = k / fill_width;
@@ -165,8 +164,7 @@ Settings mergeSettings(const Settings& defaults, const Settings& given) {
   s.Separators.ShowHeader = Over(s.Separators.ShowHeader, given.Separators.ShowHeader);
   s.Separators.ShowFooter = Over(s.Separators.ShowFooter, given.Separators.ShowFooter);
   s.Separators.BetweenRows = Over(s.Separators.BetweenRows, given.Separators.BetweenRows);
-  s.Separators.BetweenColumns =
-      Over(s.Separators.BetweenColumns, given.Separators.BetweenColumns);
+  s.Separators.BetweenColumns = Over(s.Separators.BetweenColumns, given.Separators.BetweenColumns);
   s.Lines.ShowTop = Over(s.Lines.ShowTop, given.Lines.ShowTop);
   s.Lines.ShowBottom = Over(s.Lines.ShowBottom, given.Lines.ShowBottom);
   s.Lines.ShowHeaderLine = Over(s.Lines.ShowHeaderLine, given.Lines.ShowHeaderLine);

@@ -123,6 +123,7 @@ TEST(Blueprint, MergeSettingsTakesOnlySetFields) {
     const char* name;
     Settings given;
     Settings want;
+    // clang-format off
   } cases[] = {
       {"nothing set keeps the base", Settings{}, base},
       {"each switch overrides",
@@ -151,6 +152,7 @@ TEST(Blueprint, MergeSettingsTakesOnlySetFields) {
          return s;
        }()},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Settings got = mergeSettings(base, c.given);
@@ -216,6 +218,7 @@ TEST(FormatCell, Cases) {
     Padding padding;
     std::string_view align;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {"left", "ab", 6, kSpaces, "left", " ab   "},
       {"right", "ab", 6, kSpaces, "right", "   ab "},
@@ -265,6 +268,7 @@ TEST(FormatCell, Cases) {
       // character would join it into one wide character.
       {"a cut character at the end", "a\xE7\xBC", 5, kSpaces, "left", " a\uFFFD\uFFFD "},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string got = formatCell(c.text, c.width, c.padding, c.align);
@@ -297,6 +301,7 @@ TEST_F(ContentLine, BordersAndSeparators) {
     const char* name;
     Rendition r;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {"all on", ascii_, "| 美元 | USD  |\n"},
       {"left off", Rendition{.Borders = {.Left = kOff}, .Symbols = NewSymbols(1)},
@@ -311,6 +316,7 @@ TEST_F(ContentLine, BordersAndSeparators) {
        Rendition{.Symbols = std::make_shared<GlyphSymbols>(Glyphs{.column = "||"})},
        "|| 美元 || USD  ||\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Draw(c.r, Content(Position::kRow, Location::kMiddle, Level::kBody,
@@ -325,25 +331,25 @@ TEST_F(ContentLine, SectionDefaultAlignment) {
     Position position;
     Align align;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {Position::kHeader, "", "|  ab   |\n"}, {Position::kHeader, "none", "|  ab   |\n"},
       {Position::kRow, "", "| ab    |\n"},     {Position::kRow, "none", "| ab    |\n"},
       {Position::kFooter, "", "|    ab |\n"},  {Position::kFooter, "none", "|    ab |\n"},
       {Position::kFooter, "left", "| ab    |\n"}, {Position::kHeader, "right", "|    ab |\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(String(c.position)) + " '" + c.align + "'");
     CellMap cells = Cells({"ab"}, w);
     cells.Find(0)->Align = c.align;
-    EXPECT_EQ(Draw(ascii_, Content(c.position, Location::kMiddle, Level::kBody, cells, w)),
-              c.want);
+    EXPECT_EQ(Draw(ascii_, Content(c.position, Location::kMiddle, Level::kBody, cells, w)), c.want);
   }
 }
 
 TEST_F(ContentLine, NoColumnsMissingCellsAndZeroWidths) {
   const Rendition bare{.Borders = {.Left = kOff, .Right = kOff}, .Symbols = NewSymbols(1)};
-  EXPECT_EQ(Draw(ascii_, Content(Position::kRow, Location::kMiddle, Level::kBody, {}, {})),
-            "||\n");
+  EXPECT_EQ(Draw(ascii_, Content(Position::kRow, Location::kMiddle, Level::kBody, {}, {})), "||\n");
   EXPECT_EQ(Draw(bare, Content(Position::kRow, Location::kMiddle, Level::kBody, {}, {})), "\n");
 
   // A column without a cell is blank at its width.
@@ -391,6 +397,7 @@ TEST_F(ContentLine, MergeFlags) {
     CellMap cells;
     Widths widths;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {"row: a merge start spans the normalized widths and one separator",
        Position::kRow,
@@ -490,6 +497,7 @@ TEST_F(ContentLine, MergeFlags) {
        }(),
        w, "| a   | b       |\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Formatting f = Content(c.position, Location::kMiddle, Level::kBody, c.cells, c.widths);
@@ -513,11 +521,11 @@ TEST(Blueprint, EachLineIsOneWriteAndNothingBeforeStart) {
   EXPECT_FALSE(bp->Start(first));
   bp->Line(Border(Position::kHeader, Location::kFirst, Level::kHeader, w));
   const std::vector<CellLine> header{{"h"}};
-  bp->Header(header, Content(Position::kHeader, Location::kFirst, Level::kHeader,
-                             Cells({"h"}, w), w));
+  bp->Header(header,
+             Content(Position::kHeader, Location::kFirst, Level::kHeader, Cells({"h"}, w), w));
   bp->Row({}, Content(Position::kRow, Location::kEnd, Level::kBody, Cells({"a"}, w), w));
-  bp->Footer(header, Content(Position::kFooter, Location::kEnd, Level::kFooter,
-                             Cells({"f"}, w), w));
+  bp->Footer(header,
+             Content(Position::kFooter, Location::kEnd, Level::kFooter, Cells({"f"}, w), w));
   bp->Line(Border(Position::kFooter, Location::kEnd, Level::kFooter, w));
   EXPECT_FALSE(bp->Close());
   EXPECT_EQ(first.writes,
@@ -545,8 +553,8 @@ TEST(Blueprint, AFailingStreamThatThrowsIsIgnoredLikeAnyWriteError) {
   bp->Start(w);
   const Widths widths{{0, 3}};
   EXPECT_NO_THROW(bp->Line(Border(Position::kHeader, Location::kFirst, Level::kHeader, widths)));
-  EXPECT_NO_THROW(bp->Row({}, Content(Position::kRow, Location::kEnd, Level::kBody,
-                                      Cells({"a"}, widths), widths)));
+  EXPECT_NO_THROW(bp->Row(
+      {}, Content(Position::kRow, Location::kEnd, Level::kBody, Cells({"a"}, widths), widths)));
   EXPECT_FALSE(w.Write("x\n"));
   EXPECT_FALSE(w.Flush());
 }
@@ -562,8 +570,7 @@ TEST(Blueprint, LoggerIsNamedAndStaysOutOfTheOutput) {
   bp->Logger(table_logger);
   const Widths widths{{0, 3}};
   bp->Line(Border(Position::kHeader, Location::kFirst, Level::kHeader, widths));
-  bp->Row({}, Content(Position::kRow, Location::kEnd, Level::kBody, Cells({"a"}, widths),
-                      widths));
+  bp->Row({}, Content(Position::kRow, Location::kEnd, Level::kBody, Cells({"a"}, widths), widths));
   EXPECT_EQ(out, "+---+\n| a |\n");
   EXPECT_NE(trace->find("[blueprint] "), std::string::npos) << *trace;
 }
@@ -583,10 +590,11 @@ struct Fixture {
     auto bp = NewBlueprint(r);
     RecordingWriter w;
     bp->Start(w);
-    bp->Line(Formatting{
-        .Row = {.Position = Position::kHeader, .Location = Location::kFirst, .Next = header,
-                .Widths = widths},
-        .Level = Level::kHeader});
+    bp->Line(Formatting{.Row = {.Position = Position::kHeader,
+                                .Location = Location::kFirst,
+                                .Next = header,
+                                .Widths = widths},
+                        .Level = Level::kHeader});
     const std::vector<CellLine> lines{{"No", "币种", "Q"}};
     bp->Header(lines, Formatting{.Row = {.Position = Position::kHeader,
                                          .Location = Location::kFirst,
@@ -646,6 +654,7 @@ TEST(Golden, StylesAndLayouts) {
     Layout layout;
     int width;  // every line's display width, counted by hand
     std::vector<std::string> lines;
+    // clang-format off
   } cases[] = {
       {1, kFull, 19,
        {"+-----+------+----+",
@@ -767,6 +776,7 @@ TEST(Golden, StylesAndLayouts) {
         "\u26D3\uFE0F 22  \u26D3\uFE0F EUR  \u26D3\uFE0F 中 \u26D3\uFE0F",
         "🜄⚙══⚙═\u2694\uFE0F═⚙══⚙═\u2694\uFE0F═⚙═⚙🜄"}},
   };
+  // clang-format on
   static const char* kLayoutNames[] = {"full", "no sides", "no separators", "bare"};
   const Fixture fixture;
   for (const Case& c : cases) {

@@ -8,6 +8,8 @@ namespace {
 
 constexpr Glyphs kNothing{.name = {"nothing"}};
 
+// The corner grids are laid out 3 by 3, as they appear on screen.
+// clang-format off
 constexpr Glyphs kLight = Glyphs{.name = {"light"},
            .row = "─",
            .column = "│",
@@ -446,6 +448,7 @@ constexpr Glyphs kStyles[] = {
            .headerMid = "\u20F0◝",
            .headerRight = "◜꩜"},
 };
+// clang-format on
 
 static_assert(std::size(kStyles) == kStyleCount, "one record per style number");
 static_assert(kStyles[13] == kStyles[1], "style 14 repeats style 2");

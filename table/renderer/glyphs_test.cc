@@ -16,9 +16,9 @@ struct Read {
 };
 
 Read ReadAll(const Symbols& s) {
-  return {s.Name(),   s.BottomLeft(), s.BottomMid(), s.BottomRight(), s.Center(),
-          s.Column(), s.HeaderLeft(), s.HeaderMid(), s.HeaderRight(), s.MidLeft(),
-          s.MidRight(), s.Row(),      s.TopLeft(),   s.TopMid(),      s.TopRight()};
+  return {s.Name(),     s.BottomLeft(), s.BottomMid(), s.BottomRight(), s.Center(),
+          s.Column(),   s.HeaderLeft(), s.HeaderMid(), s.HeaderRight(), s.MidLeft(),
+          s.MidRight(), s.Row(),        s.TopLeft(),   s.TopMid(),      s.TopRight()};
 }
 
 TEST(NewSymbols, AsciiIsPlusMinusBar) {
@@ -57,8 +57,8 @@ TEST(NewSymbols, OutsideTheCatalogueIsNothing) {
     SCOPED_TRACE(style);
     Read r = ReadAll(*NewSymbols(style));
     EXPECT_EQ(r.name, "nothing");
-    for (std::string_view g : {r.bl, r.bm, r.br, r.center, r.column, r.hl, r.hm, r.hr, r.ml,
-                               r.mr, r.row, r.tl, r.tm, r.tr}) {
+    for (std::string_view g : {r.bl, r.bm, r.br, r.center, r.column, r.hl, r.hm, r.hr, r.ml, r.mr,
+                               r.row, r.tl, r.tm, r.tr}) {
       EXPECT_EQ(g, "");
     }
   }
@@ -110,6 +110,7 @@ TEST(NewSymbols, CatalogueSpotChecks) {
     std::string_view name;
     std::string_view (Glyphs::*op)() const;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {5, "doublelong", &Glyphs::MidRight, " \u2562"},
       {5, "doublelong", &Glyphs::Row, "\u2550\u2561\u2550"},
@@ -133,6 +134,7 @@ TEST(NewSymbols, CatalogueSpotChecks) {
       {44, "hypno", &Glyphs::HeaderMid, "\u20F0\u25DD"},
       {44, "hypno", &Glyphs::Column, "\uAA5C"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.style) + " " + std::string(c.want));
     const auto symbols = NewSymbols(c.style);

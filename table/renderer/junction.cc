@@ -123,8 +123,8 @@ bool Junction::PassedThrough(int i) const {
   const MergeState& below = MergeOf(ctx_.Row.Next, i);
   return (above.Vertical.Present && below.Vertical.Present && !above.Vertical.End &&
           !below.Vertical.Start) ||
-         (above.Hierarchical.Present && below.Hierarchical.Present &&
-          !above.Hierarchical.End && !below.Hierarchical.Start);
+         (above.Hierarchical.Present && below.Hierarchical.Present && !above.Hierarchical.End &&
+          !below.Hierarchical.Start);
 }
 
 GlyphSlot Junction::LeftSlot() const {
@@ -167,8 +167,7 @@ GlyphSlot Junction::JunctionSlot(int left, int right) const {
   if (pass_r) return GlyphSlot::kMidRight;
 
   switch (kind_) {
-    case LineKind::kBottom:
-      return span_above ? GlyphSlot::kRow : GlyphSlot::kBottomMid;
+    case LineKind::kBottom: return span_above ? GlyphSlot::kRow : GlyphSlot::kBottomMid;
     case LineKind::kMiddle:
       if (span_above && span_below) return GlyphSlot::kRow;
       if (span_above) return GlyphSlot::kTopMid;
@@ -186,8 +185,7 @@ GlyphSlot Junction::JunctionSlot(int left, int right) const {
       if (span_above) return GlyphSlot::kTopMid;
       return GlyphSlot::kCenter;
     }
-    case LineKind::kTop:
-      break;
+    case LineKind::kTop: break;
   }
   return GlyphSlot::kTopMid;
 }
@@ -209,8 +207,7 @@ void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rend
                 const Formatting& ctx, const base::Logger& logger, std::string& out) {
   // The Blueprint's junctions carry no tint, so the measured texts are drawn
   // as they are and no glyph is measured here.
-  Junction junction(symbols, ctx, 0, Tint{}, Tint{},
-                    logger.Enabled() ? logger : base::Logger{});
+  Junction junction(symbols, ctx, 0, Tint{}, Tint{}, logger.Enabled() ? logger : base::Logger{});
   const bool left_on = config.Borders.Left.Enabled();
   const bool right_on = config.Borders.Right.Enabled();
   const bool between = config.Settings.Separators.BetweenColumns.Enabled();
@@ -269,8 +266,8 @@ void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rend
   for (const auto& [col, width] : widths) {
     if (width <= 0) continue;
     if (previous >= 0 && between) {
-      out.append(glyphs.Text(merged ? fitting(junction.JunctionSlot(previous, col))
-                                    : plain_junction));
+      out.append(
+          glyphs.Text(merged ? fitting(junction.JunctionSlot(previous, col)) : plain_junction));
     }
     previous = col;
 

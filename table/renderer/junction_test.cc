@@ -85,6 +85,7 @@ TEST(Junction, LineKinds) {
     const char* name;
     Where where;
     LineKind want;
+    // clang-format off
   } cases[] = {
       {"top border", kTop, LineKind::kTop},
       {"top border of a table without header", {Level::kHeader, Location::kFirst}, LineKind::kTop},
@@ -105,6 +106,7 @@ TEST(Junction, LineKinds) {
       {"body, end, a footer follows", {Level::kBody, Location::kEnd, Position::kRow, true},
        LineKind::kMiddle},
   };
+  // clang-format on
   GlyphSymbols probe(kProbe);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,6 +121,7 @@ TEST(Junction, GlyphsWithoutMerges) {
     const char* name;
     Where where;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {"top border", kTop, "a--b--c\n"},
       {"under the header", kUnderHeader, "d--x--f\n"},
@@ -127,6 +130,7 @@ TEST(Junction, GlyphsWithoutMerges) {
       {"bottom border", kBottom, "g--h--i\n"},
       {"bottom of the body without footer", {Level::kBody, Location::kEnd}, "g--h--i\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DrawLine(probe, At(c.where)), c.want);
@@ -140,6 +144,7 @@ TEST(Junction, MergeFlagRules) {
     Where where;
     std::vector<MergeState> above, below;
     std::string_view left, right, segment0, junction;
+    // clang-format off
   } cases[] = {
       // Top lines look only at merges below.
       {"top: a horizontal merge below continues", kTop, {}, {kSpan, kSpanEnd}, "a", "c", "-", "-"},
@@ -188,6 +193,7 @@ TEST(Junction, MergeFlagRules) {
       {"footer: passes in the right column", kAboveFooter, {kSpan, kVertical},
        {kClear, kVertical}, "d", "|", "-", "f"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Formatting f = At(c.where, Flags(c.above), Flags(c.below));
@@ -205,11 +211,13 @@ TEST(Junction, RightEndWithoutColumns) {
     Level level;
     Location location;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {Level::kHeader, Location::kMiddle, "c"}, {Level::kFooter, Location::kFirst, "i"},
       {Level::kBody, Location::kFirst, "c"},    {Level::kBody, Location::kEnd, "i"},
       {Level::kBody, Location::kMiddle, "f"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.level) * 10 + static_cast<int>(c.location));
     const Formatting f = At({c.level, c.location});
@@ -235,8 +243,7 @@ TEST(Tint, Apply) {
   // The vertical line of a passing merge takes the second tint, all else the
   // first; an untinted Junction draws the glyphs as they are.
   GlyphSymbols probe(kProbe);
-  const Formatting f =
-      At(kBetweenRows, Flags({kVertical, kClear}), Flags({kVertical, kClear}));
+  const Formatting f = At(kBetweenRows, Flags({kVertical, kClear}), Flags({kVertical, kClear}));
   Junction j = NewJunction(probe, f, 1, Tint{.FG = "31"}, Tint{.FG = "32"}, {});
   EXPECT_EQ(j.RenderLeft(), "\x1b[32m|\x1b[0m");
   EXPECT_EQ(j.GetSegment(), "\x1b[31m-\x1b[0m");
@@ -264,6 +271,7 @@ TEST(Line, Layouts) {
     Settings settings;
     Formatting f;
     std::string_view want;
+    // clang-format off
   } cases[] = {
       {"ascii separator", Style(1), {}, {}, LineOf(kBetweenRows, six_six), "+------+------+\n"},
       {"light top", Style(2), {}, {}, LineOf(kTop, six_six), "┌──────┬──────┐\n"},
@@ -327,6 +335,7 @@ TEST(Line, Layouts) {
               Flags({kClear, kVertical})),
        "├───┤   │\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Rendition r{.Borders = c.borders,

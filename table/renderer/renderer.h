@@ -12,18 +12,18 @@
 
 #include "moravel/base/error.h"
 #include "moravel/base/logger.h"
+#include "moravel/base/writer.h"
 #include "moravel/renderer/symbols.h"
 #include "moravel/renderer/types.h"
-#include "moravel/base/writer.h"
 
 namespace moravel::table::renderer {
 
 // The four outer borders.
 struct Border {
-  State Left{};    // vertical border at the left end of every line
-  State Right{};   // vertical border at the right end of every line
-  State Top{};     // the line above the table
-  State Bottom{};  // the line below the table
+  State Left{};            // vertical border at the left end of every line
+  State Right{};           // vertical border at the right end of every line
+  State Top{};             // the line above the table
+  State Bottom{};          // the line below the table
   bool Overwrite = false;  // carried; not read by the Blueprint
 };
 
@@ -72,8 +72,8 @@ struct RowContext {
 struct Formatting {
   RowContext Row{};
   renderer::Level Level = renderer::Level::kHeader;
-  bool HasFooter = false;  // footer content follows below this line
-  bool IsSubRow = false;   // a continuation or padding line
+  bool HasFooter = false;               // footer content follows below this line
+  bool IsSubRow = false;                // a continuation or padding line
   renderer::Widths NormalizedWidths{};  // the row section's widths
 };
 

@@ -162,14 +162,10 @@ int calculateRunewidth(char32_t cp, const Settings& settings) {
   if (settings.narrowBoxDrawing && isBoxDrawingChar(cp)) return 1;
   if (IsTab(cp)) return TabWidth();
   switch (ClassOf(cp)) {
-    case kZeroWidth:
-      return 0;
-    case kNarrow:
-      return 1;
-    case kWide:
-      return 2;
-    case kAmbiguous:
-      return settings.eastAsian ? 2 : 1;
+    case kZeroWidth: return 0;
+    case kNarrow: return 1;
+    case kWide: return 2;
+    case kAmbiguous: return settings.eastAsian ? 2 : 1;
   }
   return 1;
 }
