@@ -350,6 +350,23 @@ void SetSpanWidths(Layout& layout, const LayoutInput& in) {
   }
 }
 
+// The widest cell of each column in each section, padding included.
+struct SectionMaxima {
+  ColumnMaxima<TextWidth> header;
+  ColumnMaxima<TextWidth> rows;
+  ColumnMaxima<TextWidth> footer;
+};
+
+SectionMaxima MeasureSections(const LayoutInput& in) {
+  SectionMaxima m{ColumnMaxima(in.config.Header.Padding, TextWidth{}),
+                  ColumnMaxima(in.config.Row.Padding, TextWidth{}),
+                  ColumnMaxima(in.config.Footer.Padding, TextWidth{})};
+  m.header.Add(in.headerLines, in.headerMerges);
+  m.rows.Add(in.rowLines, in.rowMerges);
+  m.footer.Add(in.footerLines, in.footerMerges);
+  return m;
+}
+
 }  // namespace
 
 Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator) {
@@ -400,12 +417,7 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
   const Config& config = in.config;
   const auto n = static_cast<std::size_t>(std::max(0, in.numCols));
   // This render's content widths, then the table's, which only grow.
-  ColumnMaxima header(config.Header.Padding, TextWidth{});
-  ColumnMaxima rows(config.Row.Padding, TextWidth{});
-  ColumnMaxima footer(config.Footer.Padding, TextWidth{});
-  header.Add(in.headerLines, in.headerMerges);
-  rows.Add(in.rowLines, in.rowMerges);
-  footer.Add(in.footerLines, in.footerMerges);
+  auto [header, rows, footer] = MeasureSections(in);
   header.RaiseTo(grown.header);
   rows.RaiseTo(grown.row);
   footer.RaiseTo(grown.footer);
@@ -473,13 +485,7 @@ std::vector<int> contentRoom(const Widths& widths, const CellPadding& padding, i
 }
 
 void widenToFit(Layout& layout, const LayoutInput& in) {
-  const Config& config = in.config;
-  ColumnMaxima header(config.Header.Padding, TextWidth{});
-  ColumnMaxima rows(config.Row.Padding, TextWidth{});
-  ColumnMaxima footer(config.Footer.Padding, TextWidth{});
-  header.Add(in.headerLines, in.headerMerges);
-  rows.Add(in.rowLines, in.rowMerges);
-  footer.Add(in.footerLines, in.footerMerges);
+  auto [header, rows, footer] = MeasureSections(in);
   for (int j = 0; j < in.numCols; ++j) {
     const auto at = static_cast<std::size_t>(j);
     const int needed = std::max({header.At(at), rows.At(at), footer.At(at)});

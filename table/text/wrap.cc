@@ -24,6 +24,14 @@ inline std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
   return sum;
 }
 
+// Follows the chosen breaks from the first word: the index one past each
+// line's last word, in order.
+std::vector<std::size_t> LineEnds(const std::vector<std::size_t>& next) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < next.size(); i = next[i]) ends.push_back(next[i]);
+  return ends;
+}
+
 }  // namespace
 
 bool IsSpaceAt(std::string_view text, std::size_t pos, std::size_t* size, EscapeMatcher& matcher) {
@@ -81,9 +89,7 @@ std::vector<std::size_t> WrapWidths(std::span<const int> widths, int space_width
     cost[i] = best;
     next[i] = best_j;
   }
-  std::vector<std::size_t> ends;
-  for (std::size_t i = 0; i < n; i = next[i]) ends.push_back(next[i]);
-  return ends;
+  return LineEnds(next);
 }
 
 std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space_width, int limit) {
@@ -128,9 +134,7 @@ std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space
     cost[i] = best;
     next[i] = best_j;
   }
-  std::vector<std::size_t> ends;
-  for (std::size_t i = 0; i < n; i = next[i]) ends.push_back(next[i]);
-  return ends;
+  return LineEnds(next);
 }
 
 }  // namespace internal
