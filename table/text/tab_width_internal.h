@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "moravel/text/env.h"
+#include "moravel/text/env_internal.h"
 
 namespace moravel::table::text::internal {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "moravel/text/env.h"
+#include "moravel/text/env_internal.h"
 #include "moravel/text/lru.h"
 
 namespace moravel::table::text::internal {

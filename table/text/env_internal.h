@@ -3,8 +3,8 @@
 // Internal to table/text; do not include from other folders. The decisions
 // take the environment as a function so that tests can supply any set of
 // variables without changing the process environment.
-#ifndef MORAVEL_TABLE_TEXT_ENV_H_
-#define MORAVEL_TABLE_TEXT_ENV_H_
+#ifndef MORAVEL_TABLE_TEXT_ENV_INTERNAL_H_
+#define MORAVEL_TABLE_TEXT_ENV_INTERNAL_H_
 
 #include <cstdlib>
 #include <functional>
@@ -26,4 +26,4 @@ inline EnvLookup ProcessEnv() {
 
 }  // namespace moravel::table::text::internal
 
-#endif  // MORAVEL_TABLE_TEXT_ENV_H_
+#endif  // MORAVEL_TABLE_TEXT_ENV_INTERNAL_H_
