@@ -85,6 +85,32 @@ std::string RenderTrace(const renderContext& ctx, const mergeContext& mctx) {
          " hierarchical";
 }
 
+// Draws the header, the rows and the footer between the renderer's Start
+// and Close; the first failure ends the drawing and is returned wrapped.
+Error DrawSections(renderContext& ctx, mergeContext& mctx, const Config& config,
+                   base::Writer& writer) {
+  if (Error err = ctx.renderer->Start(writer)) return Error::Wrap("renderer start failed", err);
+
+  internal::SectionDrawer drawer(ctx, mctx, config);
+  using Section = Error (internal::SectionDrawer::*)();
+  static constexpr std::pair<std::string_view, Section> kSections[] = {
+      {"Header", &internal::SectionDrawer::renderHeader},
+      {"Row", &internal::SectionDrawer::renderRow},
+      {"Footer", &internal::SectionDrawer::renderFooter},
+  };
+  Error result;
+  for (const auto& [name, section] : kSections) {
+    if (Error err = (drawer.*section)()) {
+      result = Error::Wrap("failed to render " + std::string(name) + " section", err);
+      break;
+    }
+  }
+  if (Error err = ctx.renderer->Close(); err && !result) {
+    result = Error::Wrap("renderer close failed", err);
+  }
+  return result;
+}
+
 }  // namespace
 
 int Table::maxColumns() const {
@@ -132,26 +158,7 @@ Error Table::Render() {
   }
   if (caption_.Spot == CaptionSpot::kTop) WriteLines(*writer_, caption, newLine_);
 
-  if (Error err = ctx.renderer->Start(*writer_)) return Error::Wrap("renderer start failed", err);
-
-  internal::SectionDrawer drawer(ctx, mctx, config_);
-  using Section = Error (internal::SectionDrawer::*)();
-  static constexpr std::pair<std::string_view, Section> kSections[] = {
-      {"Header", &internal::SectionDrawer::renderHeader},
-      {"Row", &internal::SectionDrawer::renderRow},
-      {"Footer", &internal::SectionDrawer::renderFooter},
-  };
-  Error result;
-  for (const auto& [name, section] : kSections) {
-    if (Error err = (drawer.*section)()) {
-      result = Error::Wrap("failed to render " + std::string(name) + " section", err);
-      break;
-    }
-  }
-  if (Error err = ctx.renderer->Close(); err && !result) {
-    result = Error::Wrap("renderer close failed", err);
-  }
-  if (result) return result;
+  if (Error err = DrawSections(ctx, mctx, config_, *writer_)) return err;
   if (caption_.Spot == CaptionSpot::kBottom) WriteLines(*writer_, caption, newLine_);
 
   hasPrinted_ = true;
