@@ -140,6 +140,33 @@ void AppendCell(std::string& out, std::string_view text, int width, const Paddin
   AppendSpaces(out, width - produced);
 }
 
+// The width a horizontal merge of `span` columns from `first` covers: the
+// columns' widths and the separators between the drawn ones.
+int SpanWidth(const Widths& widths, int first, int span, int separator_width) {
+  int visual = 0;
+  for (int c = first; c < first + span; ++c) {
+    const int w = std::max(0, ColumnWidth(widths, c));
+    visual += w;
+    if (c > first && w > 0) visual += separator_width;
+  }
+  return visual;
+}
+
+// A cell's alignment: its own, else its section's; a merged cell without one
+// in the footer, or after a "total" label, is right-aligned.
+std::string_view CellAlign(const RowContext& row, const CellContext& cell, int col,
+                           bool merge_start) {
+  std::string_view align = cell.Align;
+  if (align.empty() || align == kAlignNone) align = SectionAlign(row.Position);
+  if (cell.Align == kAlignNone && merge_start) {
+    const CellContext* left = col > 0 ? row.Current.Find(col - 1) : nullptr;
+    if (row.Position == Position::kFooter || (left && ContainsTotal(left->Data))) {
+      align = kAlignRight;
+    }
+  }
+  return align;
+}
+
 }  // namespace
 
 Rendition defaultBlueprint() {
@@ -260,25 +287,13 @@ void Blueprint::renderLine(const Formatting& ctx) {
       // past the last column ends there, which also keeps i + span in range.
       span = std::clamp(horizontal->Span, 1, n - i);
       if (row.Position == Position::kRow) {
-        visual = 0;
-        for (int c = i; c < i + span && c < n; ++c) {
-          const int w = std::max(0, ColumnWidth(ctx.NormalizedWidths, c));
-          visual += w;
-          if (c > i && w > 0) visual += separator_width;
-        }
+        visual = SpanWidth(ctx.NormalizedWidths, i, span, separator_width);
       }
     }
     visual = std::max(0, visual);
 
     if (cell != nullptr) {
-      std::string_view align = cell->Align;
-      if (align.empty() || align == kAlignNone) align = SectionAlign(row.Position);
-      if (cell->Align == kAlignNone && merge_start) {
-        const CellContext* left = i > 0 ? row.Current.Find(i - 1) : nullptr;
-        if (row.Position == Position::kFooter || (left && ContainsTotal(left->Data))) {
-          align = kAlignRight;
-        }
-      }
+      const std::string_view align = CellAlign(row, *cell, i, merge_start);
       const MergeState& m = cell->Merge;
       const bool blank = (m.Vertical.Present && !m.Vertical.Start) ||
                          (m.Hierarchical.Present && !m.Hierarchical.Start);
