@@ -11,8 +11,9 @@ namespace {
 
 using internal::DecodeRune;
 
-// Printable as Go defines it: letters, marks, numbers, punctuation, symbols
-// and the ASCII space.
+// Printable: a letter, mark, number, punctuation or symbol, or the ASCII
+// space; every other separator, control, format, private-use, surrogate and
+// unassigned code point is not.
 bool IsPrint(std::int32_t cp) {
   if (cp < 0x80) return cp >= 0x20 && cp < 0x7f;
   switch (utf8proc_category(cp)) {

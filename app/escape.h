@@ -26,8 +26,9 @@
 
 namespace moravel::app {
 
-// Quotes `s` in double quotes, escaping as Go's %q verb does: backslash and
-// quote, control characters as \a \b \f \n \r \t \v or \xNN, other
+// Quotes `s` in double quotes so that every byte can be read back and none
+// acts on a terminal: backslash and quote are preceded by a backslash, control
+// characters as \a \b \f \n \r \t \v or \xNN, other
 // non-printable characters (C1 included) as \uNNNN or \UNNNNNNNN, and every
 // byte that is not valid UTF-8 as \xNN.
 std::string QuoteText(std::string_view s);

@@ -5,7 +5,7 @@
 namespace moravel::app {
 namespace {
 
-TEST(QuoteTextTest, EscapesLikeGo) {
+TEST(QuoteTextTest, EscapesQuotesControlsAndUnprintables) {
   const struct {
     std::string_view in;
     std::string_view want;

@@ -64,7 +64,7 @@ FlagsResult Expected(std::string_view program, const std::vector<std::string_vie
   return out;
 }
 
-// %q's form: quoted, valid UTF-8, and no control character (C0, DEL, C1)
+// QuoteText's form: quoted, valid UTF-8, and no control character (C0, DEL, C1)
 // left raw inside.
 void CheckQuoted(std::string_view q) {
   if (q.size() < 2 || q.front() != '"' || q.back() != '"') __builtin_trap();

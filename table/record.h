@@ -13,7 +13,7 @@
 //   MORAVEL_TABLE_FIELDS(Quote, name, code, (price, R"(json:"price_cny")"),
 //                        (note, R"(json:"-")"))
 //
-// A field is listed by its name, or as (name, "tags") with Go-style tags:
+// A field is listed by its name, or as (name, "tags") with tags:
 // space-separated key:"value" pairs whose value runs up to an optional comma
 // (`json:"price_cny,omitempty"` names the field "price_cny").
 //
@@ -65,7 +65,7 @@ struct FieldInfo {
   M R::*member;
 };
 
-// Returns the value of tag `key` in Go-style `tags` (`json:"a,omitempty"
+// Returns the value of tag `key` in `tags` (`json:"a,omitempty"
 // db:"b"`), up to its first comma, or nullopt when the key is absent.
 // Note: a present but empty value (`json:",omitempty"`) returns "".
 std::optional<std::string_view> TagValue(std::string_view tags, std::string_view key);
