@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/utf8_internal.h"
+#include "moravel/text/utf8.h"
 
 namespace moravel::app {
 namespace {
@@ -70,15 +71,24 @@ void AppendByteEscape(std::string& out, unsigned char byte) {
   AppendHex(out, byte, 2);
 }
 
-// Appends the UTF-8 form of `cp` (below U+10000).
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x800) {
-    out += static_cast<char>(0xc0 | (cp >> 6));
-  } else {
-    out += static_cast<char>(0xe0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+// Copies `s`, handing each control character (C0, DEL, C1 code point) and
+// each lone C1 byte to `replace(out, cp, byte)` instead; cp is -1 for a lone
+// byte. Every other byte is copied as it is.
+template <typename Replace>
+std::string ReplaceControls(std::string_view s, Replace replace) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    auto [cp, len] = DecodeRune(s.substr(i));
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if ((cp >= 0 && IsControl(cp)) || (cp < 0 && IsLoneC1Byte(byte))) {
+      replace(out, cp, byte);
+    } else {
+      out.append(s.substr(i, len));
+    }
+    i += len;
   }
-  out += static_cast<char>(0x80 | (cp & 0x3f));
+  return out;
 }
 
 }  // namespace
@@ -105,41 +115,21 @@ std::string QuoteText(std::string_view s) {
 }
 
 std::string EscapeControls(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    auto [cp, len] = DecodeRune(s.substr(i));
-    const auto byte = static_cast<unsigned char>(s[i]);
-    if (cp >= 0 && IsControl(cp)) {
-      AppendEscape(out, cp);
-    } else if (cp < 0 && IsLoneC1Byte(byte)) {
-      AppendByteEscape(out, byte);
-    } else {
-      out.append(s.substr(i, len));
-    }
-    i += len;
-  }
-  return out;
+  return ReplaceControls(s, [](std::string& out, std::int32_t cp, unsigned char byte) {
+    cp >= 0 ? AppendEscape(out, cp) : AppendByteEscape(out, byte);
+  });
 }
 
 std::string ShowControls(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    auto [cp, len] = DecodeRune(s.substr(i));
-    const auto byte = static_cast<unsigned char>(s[i]);
+  return ReplaceControls(s, [](std::string& out, std::int32_t cp, unsigned char) {
     if (cp >= 0 && cp < 0x20) {
-      AppendUtf8(out, 0x2400 + static_cast<std::uint32_t>(cp));
+      table::text::AppendUtf8(U'\u2400' + static_cast<char32_t>(cp), out);
     } else if (cp == 0x7f) {
-      AppendUtf8(out, 0x2421);
-    } else if ((cp >= 0 && IsControl(cp)) || (cp < 0 && IsLoneC1Byte(byte))) {
-      AppendUtf8(out, 0xfffd);
+      table::text::AppendUtf8(U'\u2421', out);
     } else {
-      out.append(s.substr(i, len));
+      table::text::AppendUtf8(U'\ufffd', out);
     }
-    i += len;
-  }
-  return out;
+  });
 }
 
 }  // namespace moravel::app
