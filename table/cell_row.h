@@ -1,11 +1,21 @@
-// CellRow: the texts of one stored row.
+// CellRow: the texts of one stored row, measured once.
 //
-// A table may hold millions of rows. Each row's texts and their boundaries
-// are copied into one block of the table's TextArena, so storing a row costs
-// no allocation of its own and memory stays near the size of the text.
+// A table may hold millions of rows. Each row's texts, their boundaries and
+// their display widths are copied into one block of the table's TextArena,
+// so storing a row costs no allocation of its own and memory stays near the
+// size of the text: a row of seven short cells carries 16 bytes besides its
+// text. The width is taken when the row is stored, so a render that draws a
+// cell as it is never measures it again.
+//
+// A cell is plain when its text is plain (text::Scan: valid UTF-8 without
+// control characters) and neither begins nor ends with white space. Only a
+// plain cell keeps its width; the others are prepared and measured at render
+// time like any text.
 #ifndef MORAVEL_TABLE_CELL_ROW_H_
 #define MORAVEL_TABLE_CELL_ROW_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -25,39 +35,64 @@ class CellRow {
   template <typename Range>
   static CellRow Store(const Range& cells, text::TextArena& arena) {
     std::size_t total = 0;
-    std::uint32_t count = 0;
+    std::size_t count = 0;
     for (const auto& c : cells) {
       total += std::string_view(c).size();
       ++count;
     }
     CellRow row;
-    row.count_ = count;
     if (count == 0) return row;
-    // Layout: the end offset of every cell, then the texts back to back.
-    char* block = arena.Allocate(count * sizeof(std::uint32_t) + total);
-    char* text = block + count * sizeof(std::uint32_t);
-    std::uint32_t end = 0;
-    std::uint32_t i = 0;
+    // Layout: a head byte (the size of a number, and whether every cell is
+    // plain), the count, the end offset and the width of every cell, then
+    // the texts back to back. Numbers take the fewest bytes that hold the
+    // count and the text size; a plain text is never wider than it is long.
+    const std::size_t unit = UnitFor(std::max(total, count));
+    char* block = arena.Allocate(1 + unit * (1 + 2 * count) + total);
+    Put(block + 1, unit, count);
+    char* ends = block + 1 + unit;
+    char* widths = ends + unit * count;
+    char* text = widths + unit * count;
+    std::size_t end = 0;
+    std::size_t i = 0;
+    bool plain = true;
     for (const auto& c : cells) {
       const std::string_view view(c);
       std::memcpy(text + end, view.data(), view.size());
-      end += static_cast<std::uint32_t>(view.size());
-      std::memcpy(block + i * sizeof(std::uint32_t), &end, sizeof end);
+      end += view.size();
+      Put(ends + i * unit, unit, end);
+      const int width = PlainWidth(view);
+      plain &= width >= 0;
+      Put(widths + i * unit, unit, width >= 0 ? static_cast<std::size_t>(width) : Max(unit));
       ++i;
     }
+    block[0] = static_cast<char>(unit | (plain ? kAllPlain : 0));
     row.data_ = block;
     return row;
   }
 
-  int size() const { return static_cast<int>(count_); }
-  bool empty() const { return count_ == 0; }
+  int size() const { return data_ == nullptr ? 0 : static_cast<int>(Get(data_ + 1)); }
+  bool empty() const { return data_ == nullptr; }
 
   // Returns the text of cell `i`, 0 <= i < size().
   std::string_view operator[](int i) const {
-    const auto index = static_cast<std::uint32_t>(i);
-    const std::uint32_t begin = index == 0 ? 0 : End(index - 1);
-    return {data_ + count_ * sizeof(std::uint32_t) + begin, End(index) - begin};
+    const std::size_t unit = Unit();
+    const std::size_t count = Get(data_ + 1);
+    const auto index = static_cast<std::size_t>(i);
+    const char* ends = data_ + 1 + unit;
+    const std::size_t begin = index == 0 ? 0 : Get(ends + (index - 1) * unit);
+    return {ends + 2 * unit * count + begin, Get(ends + index * unit) - begin};
   }
+
+  // Returns the display width of cell `i` when the cell is plain, else -1.
+  int KnownWidth(int i) const {
+    const std::size_t unit = Unit();
+    const std::size_t count = Get(data_ + 1);
+    const std::size_t width = Get(data_ + 1 + unit * (1 + count + static_cast<std::size_t>(i)));
+    return width == Max(unit) ? -1 : static_cast<int>(width);
+  }
+
+  // True when every cell is plain (a row of no cells too).
+  bool Plain() const { return data_ == nullptr || (data_[0] & kAllPlain) != 0; }
 
   // Replaces the contents of `out` by views of every cell.
   void Views(std::vector<std::string_view>& out) const {
@@ -72,14 +107,46 @@ class CellRow {
   }
 
  private:
-  std::uint32_t End(std::uint32_t index) const {
-    std::uint32_t end;
-    std::memcpy(&end, data_ + index * sizeof(std::uint32_t), sizeof end);
-    return end;
+  static constexpr char kAllPlain = 0x40;
+
+  // The display width of `text` when it is a plain cell, else -1.
+  static int PlainWidth(std::string_view text);
+
+  static std::size_t UnitFor(std::size_t largest) {
+    if (largest < 0xFF) return 1;
+    if (largest < 0xFFFF) return 2;
+    return 4;
+  }
+  static std::size_t Max(std::size_t unit) {
+    return unit == 1 ? 0xFF : unit == 2 ? 0xFFFF : 0xFFFFFFFF;
+  }
+  std::size_t Unit() const { return static_cast<std::size_t>(data_[0] & 0x7); }
+  std::size_t Get(const char* at) const { return Read(at, Unit()); }
+
+  static std::size_t Read(const char* at, std::size_t unit) {
+    if (unit == 1) return static_cast<unsigned char>(*at);
+    if (unit == 2) {
+      std::uint16_t v;
+      std::memcpy(&v, at, sizeof v);
+      return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+  }
+  static void Put(char* at, std::size_t unit, std::size_t value) {
+    if (unit == 1) {
+      *at = static_cast<char>(value);
+    } else if (unit == 2) {
+      const auto v = static_cast<std::uint16_t>(value);
+      std::memcpy(at, &v, sizeof v);
+    } else {
+      const auto v = static_cast<std::uint32_t>(value);
+      std::memcpy(at, &v, sizeof v);
+    }
   }
 
   const char* data_ = nullptr;
-  std::uint32_t count_ = 0;
 };
 
 }  // namespace moravel::table

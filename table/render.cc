@@ -247,12 +247,15 @@ void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext
   ctx.cfg = renderer_ ? renderer_->Config() : renderer::Rendition{};
   ctx.logger = logger_;
 
-  // Room for one line per row, the common case.
-  ctx.rowLines.reserve(rows_.size(),
-                       rows_.size() * static_cast<std::size_t>(std::max(0, ctx.numCols)));
+  // A stored row that preparation would give back as it is stays where it
+  // is; only the others are prepared, and only they take memory here.
+  ctx.rowLines = internal::RowLines(rows_);
+  const bool keeps = internal::PreparationKeeps(config_.Row, config_);
   std::vector<std::string_view> cells;
-  for (const CellRow& row : rows_) {
-    row.Views(cells);
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    if (keeps && rows_[r].Plain()) continue;
+    rows_[r].Views(cells);
+    ctx.rowLines.Replace(r);
     internal::prepareContent(cells, config_.Row, config_, ctx.arena, ctx.rowLines);
   }
   ctx.headerLines = ViewLines(headers_);

@@ -45,7 +45,7 @@ std::vector<std::string> buildPaddingLineContents(std::string_view padding, cons
 // its end), the widths of `widths` (0 when absent), the flags of `merges`
 // and the section's alignment and padding per column. `out` is refilled in
 // place, keeping its storage.
-void buildCoreCellContexts(std::span<const std::string_view> line, const MergeMap& merges,
+void buildCoreCellContexts(LineView line, const MergeMap& merges,
                            const Widths* widths, const AlignMap& aligns, const PaddingMap& paddings,
                            int num_cols, renderer::CellMap& out);
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "moravel/internal/prepare.h"
@@ -145,14 +146,17 @@ int NarrowestRoom(std::string_view line, int mode) {
 }
 
 // `line` with the cells a horizontal merge covers left empty.
-CellLine WithoutSpans(std::span<const std::string_view> line, const SectionMerges& merges,
-                      int row) {
+CellLine WithoutSpans(const LineView& line, const SectionMerges& merges, int row) {
   CellLine out(line.begin(), line.end());
   for (std::size_t c = 0; c < out.size(); ++c) {
     if (merges.InHorizontal(row, static_cast<int>(c))) out[c] = {};
   }
   return out;
 }
+
+struct TextWidth {
+  int operator()(std::string_view text) const { return text::Width(text); }
+};
 
 // The widest value per column of a measure of a section's cells, padding
 // included and at least 1. The padding is measured once, not once per line.
@@ -170,17 +174,19 @@ class ColumnMaxima {
     }
   }
 
-  void Add(std::span<const std::string_view> line) {
+  void Add(const LineView& line) {
     if (widest_.size() < line.size()) widest_.resize(line.size(), 0);
     for (std::size_t i = 0; i < line.size(); ++i) {
-      widest_[i] = std::max(widest_[i], std::max(1, Pad(i) + Widest(line[i])));
+      widest_[i] = std::max(widest_[i], std::max(1, Pad(i) + Measure(line, i)));
     }
   }
   // The cells inside a horizontal merge of `merges` do not count: a merged
   // text counts once, over its span (see SpanNeeds).
   void Add(const VisualLines& lines, const SectionMerges* merges = nullptr) {
     const bool spans = merges != nullptr && merges->HasHorizontal(0);
-    for (const CellLine& line : lines) spans ? Add(WithoutSpans(line, *merges, 0)) : Add(line);
+    for (const CellLine& line : lines) {
+      spans ? Add(LineView(WithoutSpans(line, *merges, 0))) : Add(LineView(line));
+    }
   }
   void Add(const RowLines& rows, const SectionMerges* merges = nullptr) {
     if (merges != nullptr && merges->Empty()) merges = nullptr;
@@ -188,7 +194,8 @@ class ColumnMaxima {
       const RowLines::Row lines = rows[r];
       const bool spans = merges != nullptr && merges->HasHorizontal(static_cast<int>(r));
       for (std::size_t k = 0; k < lines.size(); ++k) {
-        spans ? Add(WithoutSpans(lines[k], *merges, static_cast<int>(r))) : Add(lines[k]);
+        spans ? Add(LineView(WithoutSpans(lines[k], *merges, static_cast<int>(r))))
+              : Add(lines[k]);
       }
     }
   }
@@ -207,6 +214,16 @@ class ColumnMaxima {
   }
 
  private:
+  // Text i of `line` measured: a plain text's width is known or taken in
+  // one walk, and holds no line feed.
+  int Measure(const LineView& line, std::size_t i) const {
+    if constexpr (std::is_same_v<MeasureLine, TextWidth>) {
+      const text::Scanned scanned = line.Scan(i);
+      if (scanned.plain) return scanned.width;
+    }
+    return Widest(line[i]);
+  }
+
   // The widest line-feed-separated part of `text`.
   int Widest(std::string_view text) const {
     int widest = 0;
@@ -222,10 +239,6 @@ class ColumnMaxima {
   MeasureLine measure_;
   std::vector<int> column_pad_{};  // per column of the padding's PerColumn
   std::vector<int> widest_{};      // per column seen so far
-};
-
-struct TextWidth {
-  int operator()(std::string_view text) const { return text::Width(text); }
 };
 
 // Every horizontal merge's need for room, from all three sections.
@@ -409,7 +422,7 @@ std::vector<bool> ZeroWidthColumns(const Config& config, const std::vector<bool>
 void updateWidths(std::span<const std::string_view> line, Widths& widths,
                   const CellPadding& padding) {
   ColumnMaxima maxima(padding, TextWidth{});
-  maxima.Add(line);
+  maxima.Add(LineView(line));
   maxima.RaiseTo(widths);
 }
 

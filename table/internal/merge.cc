@@ -194,6 +194,7 @@ void MergeScanner::AddLines() {
   }
   if (down_on_ && row_ > 0) FindVertical();
   prev_lines_.swap(lines_);
+  prev_texts_.swap(texts_);
   prev_cells_.swap(cells_);
   prev_in_span_.swap(in_span_);
   prev_single_ = single_;

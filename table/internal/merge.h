@@ -148,14 +148,20 @@ class MergeScanner {
 
   // Reads the next row: `row.size()` visual lines, line m's texts in `row[m]`
   // (a line may hold fewer texts than there are columns; the rest are empty).
-  // Note: the texts are viewed, not copied; they must stay valid until the
-  // next row has been added.
+  // Note: the texts themselves are viewed, not copied; they must stay valid
+  // until the next row has been added.
   template <typename Row>
   void AddRow(const Row& row) {
-    lines_.clear();
+    texts_.clear();
+    ends_.clear();
     for (std::size_t m = 0; m < row.size(); ++m) {
       const auto& line = row[m];
-      lines_.emplace_back(line.data(), line.size());
+      for (std::size_t i = 0; i < line.size(); ++i) texts_.push_back(line[i]);
+      ends_.push_back(texts_.size());
+    }
+    lines_.clear();
+    for (std::size_t m = 0, begin = 0; m < ends_.size(); begin = ends_[m++]) {
+      lines_.emplace_back(texts_.data() + begin, ends_[m] - begin);
     }
     AddLines();
   }
@@ -186,6 +192,11 @@ class MergeScanner {
   std::vector<char> down_{};        // per column: may merge vertically or hierarchically
   std::vector<Line> lines_{};       // the current row
   std::vector<Line> prev_lines_{};  // the row before it
+  // The texts lines_ and prev_lines_ view, and where each line of the
+  // current row ends in texts_.
+  std::vector<std::string_view> texts_{};
+  std::vector<std::string_view> prev_texts_{};
+  std::vector<std::size_t> ends_{};
   // A row of at most one line is read through one trimmed text per column.
   bool single_ = false;
   bool prev_single_ = false;

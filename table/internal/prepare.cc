@@ -147,13 +147,18 @@ void FitLine(std::string_view line, int limit, int mode, bool trim_all, bool fix
 // Writes `lines` as the texts of column `col` of the last row of `out`,
 // adding lines of `n` empty texts as needed.
 void PlaceColumn(std::span<const std::string_view> lines, int col, int n, RowLines& out) {
-  const std::size_t row = out.size() - 1;
-  for (std::size_t m = out[row].size(); m < lines.size(); ++m) {
+  for (std::size_t m = out.LastRowLines(); m < lines.size(); ++m) {
     out.AddLine(static_cast<std::size_t>(n));
   }
   for (std::size_t m = 0; m < lines.size(); ++m) {
-    out.MutableLine(row, m)[static_cast<std::size_t>(col)] = lines[m];
+    out.MutableLine(m)[static_cast<std::size_t>(col)] = lines[m];
   }
+}
+
+// True when no limit of any kind applies to the cells of `section`.
+bool Unlimited(const CellConfig& section, const Config& table) {
+  return !table.Widths.Constrained() && section.ColMaxWidths.PerColumn.Empty() &&
+         section.ColMaxWidths.Global <= 0 && table.MaxWidth <= 0;
 }
 
 }  // namespace
@@ -209,12 +214,9 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
   const int mode = section.Formatting.AutoWrap;
   const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
   // Most tables set no limit at all; then no cell needs its padding measured.
-  const bool may_limit = stream_widths != nullptr || table.Widths.Constrained() ||
-                         !section.ColMaxWidths.PerColumn.Empty() ||
-                         config->ColMaxWidths.Global > 0 || table.MaxWidth > 0;
+  const bool may_limit = stream_widths != nullptr || !Unlimited(section, table);
 
   out.AddRow();
-  const std::size_t row = out.size() - 1;
   std::vector<std::string_view> produced;
   for (int i = 0; i < n; ++i) {
     const auto at = static_cast<std::size_t>(i);
@@ -241,8 +243,8 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
 
     // The common case, one line and no limit, keeps the text as it is.
     if (limit <= 0 && !has_newline) {
-      if (out[row].empty()) out.AddLine(static_cast<std::size_t>(n));
-      out.MutableLine(row, 0)[at] = content;
+      if (out.LastRowLines() == 0) out.AddLine(static_cast<std::size_t>(n));
+      out.MutableLine(0)[at] = content;
       continue;
     }
     produced.clear();
@@ -255,6 +257,11 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     }
     PlaceColumn(produced, i, n, out);
   }
+  out.MeasureLastRow();
+}
+
+bool PreparationKeeps(const CellConfig& section, const Config& table) {
+  return !section.Formatting.AutoFormat.Enabled() && Unlimited(section, table);
 }
 
 VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,

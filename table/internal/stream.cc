@@ -17,11 +17,10 @@ int Size(const auto& container) { return static_cast<int>(container.size()); }
 // Appends a row holding the same views as `row`.
 void CopyRow(RowLines::Row row, RowLines& out) {
   out.AddRow();
-  const std::size_t r = out.size() - 1;
   for (std::size_t k = 0; k < row.size(); ++k) {
     const RowLines::Line line = row[k];
     out.AddLine(line.size());
-    std::copy(line.begin(), line.end(), out.MutableLine(r, k).begin());
+    std::copy(line.begin(), line.end(), out.MutableLine(k).begin());
   }
 }
 
@@ -185,7 +184,7 @@ bool Stream::AddUnchanged(std::span<const std::string_view> cells, RowLines& out
   }
   out.AddRow();
   out.AddLine(cells.size());
-  std::copy(cells.begin(), cells.end(), out.MutableLine(out.size() - 1, 0).begin());
+  std::copy(cells.begin(), cells.end(), out.MutableLine(0).begin());
   return true;
 }
 

@@ -402,6 +402,31 @@ int Width(std::string_view text) {
   return width;
 }
 
+Scanned Scan(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  const internal::Settings& settings = internal::ProcessSettings();
+  const int ambiguous = settings.eastAsian ? 2 : 1;
+  const std::array<int, 4> class_width = {0, 1, 2, ambiguous};
+  std::int64_t total = 0;
+  while (p < end) {
+    if (*p < 0x80) {
+      const std::size_t run = internal::PrintablePrefix(p, static_cast<std::size_t>(end - p));
+      if (run == 0) return {Width(text), false};  // a control byte
+      total += static_cast<std::int64_t>(run);
+      p += run;
+      continue;
+    }
+    const Decoded d = DecodeUtf8(p, end);
+    if (!d.valid) return {Width(text), false};
+    p += d.size;
+    total += settings.narrowBoxDrawing && internal::isBoxDrawingChar(d.cp)
+                 ? 1
+                 : class_width[internal::ClassOf(d.cp)];
+  }
+  return {internal::ClampWidth(total), true};
+}
+
 std::string Truncate(std::string_view text, int max_width, std::string_view suffix) {
   return internal::Truncate(text, max_width, suffix, internal::ProcessSettings());
 }

@@ -43,6 +43,20 @@ namespace moravel::table::text {
 // it measures 0.
 int Width(std::string_view text);
 
+// What one walk over a text finds: its display width, and whether it is
+// plain: valid UTF-8 without control characters (tab, line feed, ESC and the
+// other C0 controls, and DEL). A plain text is drawn as it is: it holds no
+// escape sequence to seal, nothing to expand or split, and it measures the
+// same alone as inside a longer text.
+struct Scanned {
+  int width = 0;  // Width(text)
+  bool plain = false;
+};
+
+// Returns the width and the plainness of `text` in one walk; "" is plain.
+// Safe to call from any thread.
+Scanned Scan(std::string_view text);
+
 // Returns `text` shortened so that it fits in `max_width` columns, followed by
 // `suffix`. Escape sequences in the kept part survive and are closed by one
 // reset ("\x1b[0m") placed before the suffix. A wide character that would

@@ -1,0 +1,20 @@
+#include "moravel/cell_row.h"
+
+#include "moravel/text/utf8.h"
+#include "moravel/text/white_space.h"
+#include "moravel/text/width.h"
+
+namespace moravel::table {
+
+int CellRow::PlainWidth(std::string_view text) {
+  const text::Scanned scanned = text::Scan(text);
+  if (!scanned.plain) return -1;
+  // Trimming would change a text with white space at either end.
+  if (!text.empty() && (text::IsWhiteSpace(text::DecodeUtf8(text, 0).cp) ||
+                        text::IsWhiteSpace(text::DecodeLastUtf8(text).cp))) {
+    return -1;
+  }
+  return scanned.width;
+}
+
+}  // namespace moravel::table
