@@ -91,6 +91,17 @@ class CellRow {
     return width == Max(unit) ? -1 : static_cast<int>(width);
   }
 
+  // Writes every cell's text to `texts` and its KnownWidth to `widths`, each
+  // of size() entries: one walk over the row instead of one per cell.
+  void Decode(std::string_view* texts, int* widths) const {
+    if (data_ == nullptr) return;
+    switch (Unit()) {
+      case 1: DecodeAs<std::uint8_t>(texts, widths); break;
+      case 2: DecodeAs<std::uint16_t>(texts, widths); break;
+      default: DecodeAs<std::uint32_t>(texts, widths); break;
+    }
+  }
+
   // True when every cell is plain (a row of no cells too).
   bool Plain() const { return data_ == nullptr || (data_[0] & kAllPlain) != 0; }
 
@@ -121,6 +132,24 @@ class CellRow {
     return unit == 1 ? 0xFF : unit == 2 ? 0xFFFF : 0xFFFFFFFF;
   }
   std::size_t Unit() const { return static_cast<std::size_t>(data_[0] & 0x7); }
+
+  template <typename U>
+  void DecodeAs(std::string_view* texts, int* widths) const {
+    const std::size_t count = Read(data_ + 1, sizeof(U));
+    const char* ends = data_ + 1 + sizeof(U);
+    const char* width_at = ends + sizeof(U) * count;
+    const char* text = width_at + sizeof(U) * count;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      U end;
+      U width;
+      std::memcpy(&end, ends + i * sizeof(U), sizeof end);
+      std::memcpy(&width, width_at + i * sizeof(U), sizeof width);
+      texts[i] = std::string_view(text + begin, end - begin);
+      widths[i] = width == static_cast<U>(~U{0}) ? -1 : static_cast<int>(width);
+      begin = end;
+    }
+  }
   std::size_t Get(const char* at) const { return Read(at, Unit()); }
 
   static std::size_t Read(const char* at, std::size_t unit) {

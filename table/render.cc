@@ -115,7 +115,7 @@ Error DrawSections(renderContext& ctx, mergeContext& mctx, const Config& config,
 
 int Table::maxColumns() const {
   int n = headers_.empty() ? 0 : static_cast<int>(headers_.front().size());
-  for (const CellRow& row : rows_) n = std::max(n, row.size());
+  n = std::max(n, rowColumns_);
   if (!footers_.empty()) n = std::max(n, static_cast<int>(footers_.front().size()));
   return n;
 }
@@ -250,13 +250,16 @@ void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext
   // A stored row that preparation would give back as it is stays where it
   // is; only the others are prepared, and only they take memory here.
   ctx.rowLines = internal::RowLines(rows_);
-  const bool keeps = internal::PreparationKeeps(config_.Row, config_);
   std::vector<std::string_view> cells;
-  for (std::size_t r = 0; r < rows_.size(); ++r) {
-    if (keeps && rows_[r].Plain()) continue;
+  const auto prepare = [&](std::size_t r) {
     rows_[r].Views(cells);
     ctx.rowLines.Replace(r);
     internal::prepareContent(cells, config_.Row, config_, ctx.arena, ctx.rowLines);
+  };
+  if (internal::PreparationKeeps(config_.Row, config_)) {
+    for (std::size_t r : unplainRows_) prepare(r);
+  } else {
+    for (std::size_t r = 0; r < rows_.size(); ++r) prepare(r);
   }
   ctx.headerLines = ViewLines(headers_);
   ctx.footerLines = ViewLines(footers_);

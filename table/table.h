@@ -56,6 +56,7 @@
 #ifndef MORAVEL_TABLE_TABLE_H_
 #define MORAVEL_TABLE_TABLE_H_
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -264,7 +265,7 @@ class Table {
     }
     auto [cells, err] = ConvertRow(input, config_.Behavior.Structs.Tags, stringers_, config_.Row);
     if (err) return err;
-    rows_.push_back(CellRow::Store(cells, rowText_));
+    storeRow(CellRow::Store(cells, rowText_));
     return {};
   }
 
@@ -279,21 +280,29 @@ class Table {
           std::apply(
               [&](const auto&... texts) {
                 const std::string_view views[] = {std::string_view(), internal::TextView(texts)...};
-                rows_.push_back(CellRow::Store(
+                storeRow(CellRow::Store(
                     std::span<const std::string_view>(views + 1, sizeof...(texts)), rowText_));
               },
               input);
           return {};
         }
       } else if constexpr (internal::StringList<V>) {
-        rows_.push_back(CellRow::Store(input, rowText_));
+        storeRow(CellRow::Store(input, rowText_));
         return {};
       }
     }
     auto [cells, err] = convertCellsToStrings(std::forward<Input>(input), config_.Row);
     if (err) return err;
-    rows_.push_back(CellRow::Store(cells, rowText_));
+    storeRow(CellRow::Store(cells, rowText_));
     return {};
+  }
+
+  // Keeps `row`, noting what a render asks of all rows: the widest row and
+  // the rows that are not plain.
+  void storeRow(CellRow row) {
+    rowColumns_ = std::max(rowColumns_, row.size());
+    if (!row.Plain()) unplainRows_.push_back(rows_.size());
+    rows_.push_back(row);
   }
 
   // The stages before drawing: visual lines, merges, layout.
@@ -310,6 +319,8 @@ class Table {
   std::vector<std::shared_ptr<Counter>> counters_;
   text::TextArena rowText_;  // the texts of rows_
   std::vector<CellRow> rows_;
+  int rowColumns_ = 0;                    // the most cells of a row in rows_
+  std::vector<std::size_t> unplainRows_;  // the rows of rows_ with a cell that is not plain
   std::vector<std::vector<std::string>> headers_;
   std::vector<std::vector<std::string>> footers_;
   // The widest padded cell per column of every render so far; the layout

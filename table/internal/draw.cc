@@ -641,16 +641,51 @@ Error SectionDrawer::drawSection(const Section& s) {
     } else if (k == count - 1 && !bottom && s.closes) {
       location = Location::kEnd;
     }
+    if (paints(s.row) && s.position == Position::kRow) {
+      paint(source);
+      continue;
+    }
     SetCursor(lc, s.position, s.row, k, location);
     AssignLine(lc.line, source, ctx_.numCols);
     if (s.position == Position::kHeader) runHeaderCallbacks();
     if (Error err = drawSectionLine(lc)) return err;
+    if (s.position == Position::kRow) askForPainter(s.row);
   }
   if (!bottom) return {};
   pad_texts = bottomPaddingTexts(s.position, s.row);
   SetCursor(lc, s.position, s.row, count, s.closes ? Location::kEnd : Location::kMiddle);
   AssignLine(lc.line, pad_texts);
   return drawBottomPadding(lc);
+}
+
+bool SectionDrawer::paints(int row) const {
+  return painter_ != nullptr && RowMerges(mctx_, row).Empty();
+}
+
+void SectionDrawer::askForPainter(int row) {
+  // f_ now holds the Formatting of a row content line: the model of the rest.
+  if (painterAsked_ || !ctx_.renderer || ctx_.logger.Enabled() || !RowMerges(mctx_, row).Empty()) {
+    return;
+  }
+  painterAsked_ = true;
+  painter_ = ctx_.renderer->Painter(f_);
+}
+
+void SectionDrawer::paint(const LineView& line) {
+  const auto n = static_cast<std::size_t>(std::max(0, ctx_.numCols));
+  const std::size_t given = std::min(n, line.size());
+  paintTexts_.resize(std::max(n, line.size()));
+  paintWidths_.resize(paintTexts_.size());
+  line.Decode(paintTexts_.data(), paintWidths_.data());
+  for (std::size_t i = 0; i < given; ++i) {
+    if (paintWidths_[i] < 0) paintWidths_[i] = -1;  // not plain: the painter measures it
+  }
+  std::fill(paintTexts_.begin() + static_cast<std::ptrdiff_t>(given), paintTexts_.end(),
+            std::string_view());
+  std::fill(paintWidths_.begin() + static_cast<std::ptrdiff_t>(given), paintWidths_.end(), 0);
+  paintTexts_.resize(n);
+  paintWidths_.resize(n);
+  painter_->Paint(paintTexts_, paintWidths_);
 }
 
 void SectionDrawer::lastLine(Position position, int row, lineContext& lc,

@@ -13,6 +13,7 @@
 #ifndef MORAVEL_TABLE_INTERNAL_DRAW_H_
 #define MORAVEL_TABLE_INTERNAL_DRAW_H_
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -128,9 +129,19 @@ class SectionDrawer {
   void logPadding(std::string_view padding, Position position) const;
   void runHeaderCallbacks() const;
 
+  // Row content lines without merges go to the renderer's painter, when it
+  // offers one, asked for after the first such line is drawn in full.
+  bool paints(int row) const;
+  void askForPainter(int row);
+  void paint(const LineView& line);
+
   const renderContext& ctx_;
   const mergeContext& mctx_;
   const Config& config_;
+  std::unique_ptr<renderer::LinePainter> painter_{};
+  bool painterAsked_ = false;
+  std::vector<std::string_view> paintTexts_{};
+  std::vector<int> paintWidths_{};
   renderer::Formatting f_{};
   // The current cells of f_ hold the row section's alignments and paddings.
   bool rowStylesSet_ = false;

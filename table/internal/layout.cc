@@ -175,9 +175,13 @@ class ColumnMaxima {
   }
 
   void Add(const LineView& line) {
-    if (widest_.size() < line.size()) widest_.resize(line.size(), 0);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      widest_[i] = std::max(widest_[i], std::max(1, Pad(i) + Measure(line, i)));
+    const std::size_t n = line.size();
+    if (widest_.size() < n) widest_.resize(n, 0);
+    texts_.resize(n);
+    codes_.resize(n);
+    line.Decode(texts_.data(), codes_.data());
+    for (std::size_t i = 0; i < n; ++i) {
+      widest_[i] = std::max(widest_[i], std::max(1, Pad(i) + Measure(i)));
     }
   }
   // The cells inside a horizontal merge of `merges` do not count: a merged
@@ -214,14 +218,13 @@ class ColumnMaxima {
   }
 
  private:
-  // Text i of `line` measured: a plain text's width is known or taken in
-  // one walk, and holds no line feed.
-  int Measure(const LineView& line, std::size_t i) const {
+  // Text i of the line just decoded, measured: a plain text's width is
+  // known, and it holds no line feed.
+  int Measure(std::size_t i) const {
     if constexpr (std::is_same_v<MeasureLine, TextWidth>) {
-      const text::Scanned scanned = line.Scan(i);
-      if (scanned.plain) return scanned.width;
+      if (codes_[i] >= 0) return codes_[i];
     }
-    return Widest(line[i]);
+    return Widest(texts_[i]);
   }
 
   // The widest line-feed-separated part of `text`.
@@ -239,6 +242,9 @@ class ColumnMaxima {
   MeasureLine measure_;
   std::vector<int> column_pad_{};  // per column of the padding's PerColumn
   std::vector<int> widest_{};      // per column seen so far
+  // The texts and width codes (LineView::Decode) of the line being added.
+  std::vector<std::string_view> texts_{};
+  std::vector<int> codes_{};
 };
 
 // Every horizontal merge's need for room, from all three sections.

@@ -115,6 +115,24 @@ class LineView {
   }
   int Width(std::size_t i) const { return Scan(i).width; }
 
+  // Writes every text to `texts` and its width to `widths`, coded as
+  // kUnmeasured says but never kUnmeasured; each holds size() entries.
+  void Decode(std::string_view* texts, int* widths) const {
+    if (stored_) {
+      row_.Decode(texts, widths);
+    } else {
+      std::copy(texts_, texts_ + size_, texts);
+      if (widths_ != nullptr) std::copy(widths_, widths_ + size_, widths);
+    }
+    for (std::size_t i = 0; i < size_; ++i) {
+      if ((stored_ && widths[i] >= 0) || (!stored_ && widths_ != nullptr && widths[i] != kUnmeasured)) {
+        continue;
+      }
+      const text::Scanned s = text::Scan(texts[i]);
+      widths[i] = s.plain ? s.width : -s.width - 1;
+    }
+  }
+
  private:
   const std::string_view* texts_ = nullptr;
   const int* widths_ = nullptr;

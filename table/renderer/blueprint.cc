@@ -1,9 +1,11 @@
 #include "moravel/renderer/blueprint.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "moravel/text/escape.h"
 #include "moravel/text/width.h"
@@ -77,23 +79,43 @@ std::string_view SectionAlign(Position position) {
   return kAlignLeft;
 }
 
-// Appends `text` placed in a cell of `width` columns (see formatCell).
-void AppendCell(std::string& out, std::string_view text, int width, const Padding& padding,
-                std::string_view align) {
-  if (width < 1) return;
-  // A stray ESC would take the fill and border after the cell into an escape
-  // sequence on the terminal, and a cut character at the cell's end could
-  // join with the next cell's first bytes.
-  std::string sealed;
-  if (!text::IsSealed(text)) {
-    sealed = text::SealText(text);
-    text = sealed;
-  }
-  int cw = text::Width(text);
-  const int lw = text::Width(padding.Left);
-  const int rw = text::Width(padding.Right);
-  const int room = std::max(0, width - lw - rw);
+enum class Placement { kLeft, kRight, kCenter };
 
+Placement PlacementOf(std::string_view align) {
+  if (align == kAlignRight) return Placement::kRight;
+  if (align == kAlignCenter) return Placement::kCenter;
+  return Placement::kLeft;
+}
+
+// A cell's padding with what placing a text between it needs, measured once.
+struct MeasuredPadding {
+  std::string_view left, right;
+  int lw = 0, rw = 0;
+  // An empty padding string fills with spaces.
+  std::string_view fill_l, fill_r;
+  int fill_lw = 1, fill_rw = 1;
+  bool lone_control = false;
+};
+
+MeasuredPadding Measure(const Padding& padding) {
+  MeasuredPadding m;
+  m.left = padding.Left;
+  m.right = padding.Right;
+  m.lw = text::Width(padding.Left);
+  m.rw = text::Width(padding.Right);
+  m.fill_l = padding.Left.empty() ? std::string_view(" ") : m.left;
+  m.fill_lw = padding.Left.empty() ? 1 : m.lw;
+  m.fill_r = padding.Right.empty() ? std::string_view(" ") : m.right;
+  m.fill_rw = padding.Right.empty() ? 1 : m.rw;
+  m.lone_control = LoneControl(padding.Left) || LoneControl(padding.Right);
+  return m;
+}
+
+// Appends `text`, sealed and `cw` columns wide, placed in a cell of `width`
+// columns (see formatCell).
+void AppendMeasured(std::string& out, std::string_view text, int cw, int width,
+                    const MeasuredPadding& pad, Placement placement) {
+  const int room = std::max(0, width - pad.lw - pad.rw);
   std::string cut;
   if (cw > room) {
     cut = text::Truncate(text, room);
@@ -102,32 +124,26 @@ void AppendCell(std::string& out, std::string_view text, int width, const Paddin
   }
   const int total = std::max(0, width - cw);
 
-  // An empty padding string fills with spaces.
-  const std::string_view fill_l = padding.Left.empty() ? std::string_view(" ") : padding.Left;
-  const int fill_lw = padding.Left.empty() ? 1 : lw;
-  const std::string_view fill_r = padding.Right.empty() ? std::string_view(" ") : padding.Right;
-  const int fill_rw = padding.Right.empty() ? 1 : rw;
-
   const std::size_t start = out.size();
   int produced = 0;
-  if (align == kAlignRight) {
-    produced += AppendLeadingFill(out, fill_l, fill_lw, total - rw, width - cw - rw);
-    out.append(text).append(padding.Right);
-    produced += cw + rw;
-  } else if (align == kAlignCenter) {
-    const int spare = total - lw - rw;
+  if (placement == Placement::kRight) {
+    produced += AppendLeadingFill(out, pad.fill_l, pad.fill_lw, total - pad.rw, width - cw - pad.rw);
+    out.append(text).append(pad.right);
+    produced += cw + pad.rw;
+  } else if (placement == Placement::kCenter) {
+    const int spare = total - pad.lw - pad.rw;
     const int half = spare / 2;
-    produced += AppendLeadingFill(out, fill_l, fill_lw, half, spare);
-    out.append(padding.Left).append(text).append(padding.Right);
-    produced += lw + cw + rw;
-    produced += AppendFill(out, fill_r, fill_rw, spare - half);
+    produced += AppendLeadingFill(out, pad.fill_l, pad.fill_lw, half, spare);
+    out.append(pad.left).append(text).append(pad.right);
+    produced += pad.lw + cw + pad.rw;
+    produced += AppendFill(out, pad.fill_r, pad.fill_rw, spare - half);
   } else {
-    out.append(padding.Left).append(text);
-    produced += lw + cw;
-    produced += AppendFill(out, fill_r, fill_rw, total - lw);
+    out.append(pad.left).append(text);
+    produced += pad.lw + cw;
+    produced += AppendFill(out, pad.fill_r, pad.fill_rw, total - pad.lw);
   }
 
-  if (LoneControl(text) || LoneControl(padding.Left) || LoneControl(padding.Right)) {
+  if (LoneControl(text) || pad.lone_control) {
     produced = text::Width(std::string_view(out).substr(start));
   }
   if (produced > width) {
@@ -138,6 +154,27 @@ void AppendCell(std::string& out, std::string_view text, int width, const Paddin
     produced = text::Width(fitted);
   }
   AppendSpaces(out, width - produced);
+}
+
+// Appends `text` placed in a cell of `width` columns (see formatCell).
+void AppendCell(std::string& out, std::string_view text, int width, const MeasuredPadding& pad,
+                Placement placement) {
+  if (width < 1) return;
+  // A stray ESC would take the fill and border after the cell into an escape
+  // sequence on the terminal, and a cut character at the cell's end could
+  // join with the next cell's first bytes.
+  std::string sealed;
+  if (!text::IsSealed(text)) {
+    sealed = text::SealText(text);
+    text = sealed;
+  }
+  AppendMeasured(out, text, text::Width(text), width, pad, placement);
+}
+
+void AppendCell(std::string& out, std::string_view text, int width, const Padding& padding,
+                std::string_view align) {
+  if (width < 1) return;
+  AppendCell(out, text, width, Measure(padding), PlacementOf(align));
 }
 
 // The width a horizontal merge of `span` columns from `first` covers: the
@@ -307,6 +344,132 @@ void Blueprint::renderLine(const Formatting& ctx) {
   if (config_.Borders.Right.Enabled()) line_.append(column);
   line_.push_back('\n');
   Emit();
+}
+
+// The cells of a content line laid out once: which columns are drawn, how
+// wide, with which padding and placement; a line then only places its texts.
+class Blueprint::ContentPainter final : public LinePainter {
+ public:
+  ContentPainter(Blueprint& owner, const Formatting& like) : owner_(owner) {
+    const RowContext& row = like.Row;
+    const Widths& widths = row.Widths;
+    const int n = widths.Empty() ? 0 : std::max(0, std::prev(widths.end())->first + 1);
+    for (int i = 0; i < n; ++i) {
+      const int width = ColumnWidth(widths, i);
+      if (width <= 0) continue;
+      Column column{.index = static_cast<std::size_t>(i), .width = width};
+      if (const CellContext* cell = row.Current.Find(i)) {
+        column.padding = cell->Padding;
+        column.placement = PlacementOf(CellAlign(row, *cell, i, false));
+        column.has_cell = true;
+      }
+      columns_.push_back(std::move(column));
+    }
+    // The measured paddings view the columns' own copies, now in place.
+    for (Column& column : columns_) {
+      const MeasuredPadding& m = column.measured = Measure(column.padding);
+      column.room = std::max(0, column.width - m.lw - m.rw);
+      const auto single = [](std::string_view bytes, int width) {
+        return bytes.empty() || (bytes.size() == 1 && width == 1);
+      };
+      column.single_byte_fills = !m.lone_control && single(m.left, m.lw) &&
+                                 single(m.right, m.rw) && m.fill_l.size() == 1 &&
+                                 m.fill_r.size() == 1;
+    }
+  }
+
+  void Paint(std::span<const std::string_view> texts, std::span<const int> widths) override {
+    const Rendition& config = owner_.config_;
+    const std::string_view separator = owner_.glyphs_.Text(GlyphSlot::kColumn);
+    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
+    std::string& line = owner_.line_;
+    line.clear();
+    if (config.Borders.Left.Enabled()) line.append(separator);
+    bool drawn = false;
+    for (const Column& column : columns_) {
+      if (drawn && between) line.append(separator);
+      drawn = true;
+      if (!column.has_cell) {
+        AppendSpaces(line, column.width);
+        continue;
+      }
+      const std::size_t i = column.index;
+      const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
+      const int width = i < texts.size() && i < widths.size() ? widths[i] : 0;
+      if (width >= 0 && column.single_byte_fills && width <= column.room) {
+        PlaceFitting(line, text, width, column);
+      } else if (width >= 0) {
+        AppendMeasured(line, text, width, column.width, column.measured, column.placement);
+      } else {
+        AppendCell(line, text, column.width, column.measured, column.placement);
+      }
+    }
+    if (config.Borders.Right.Enabled()) line.append(separator);
+    line.push_back('\n');
+    owner_.Emit();
+  }
+
+ private:
+  struct Column {
+    std::size_t index = 0;
+    int width = 0;
+    bool has_cell = false;
+    Padding padding{};
+    MeasuredPadding measured{};
+    Placement placement = Placement::kLeft;
+    int room = 0;  // the text's room between the paddings
+    // Every padding and fill is one byte wide one column, so a text that
+    // fits needs no cutting and each column it leaves is one byte.
+    bool single_byte_fills = false;
+  };
+
+  // AppendMeasured for a text that fits a column whose fills are single
+  // bytes: the same bytes, written in one go.
+  static void PlaceFitting(std::string& out, std::string_view text, int cw, const Column& c) {
+    const MeasuredPadding& pad = c.measured;
+    const auto spare = static_cast<std::size_t>(c.width - cw);
+    const std::size_t at = out.size();
+    out.resize(at + spare + text.size());
+    char* p = out.data() + at;
+    const auto put = [&p](std::string_view bytes) {
+      std::memcpy(p, bytes.data(), bytes.size());
+      p += bytes.size();
+    };
+    const auto fill = [&p](char byte, std::size_t n) {
+      std::memset(p, byte, n);
+      p += n;
+    };
+    const auto lw = static_cast<std::size_t>(pad.lw);
+    const auto rw = static_cast<std::size_t>(pad.rw);
+    if (c.placement == Placement::kRight) {
+      fill(pad.fill_l.front(), spare - rw);
+      put(text);
+      put(pad.right);
+    } else if (c.placement == Placement::kCenter) {
+      const std::size_t half = (spare - lw - rw) / 2;
+      fill(pad.fill_l.front(), half);
+      put(pad.left);
+      put(text);
+      put(pad.right);
+      fill(pad.fill_r.front(), spare - lw - rw - half);
+    } else {
+      put(pad.left);
+      put(text);
+      fill(pad.fill_r.front(), spare - lw);
+    }
+  }
+
+  Blueprint& owner_;
+  std::vector<Column> columns_;
+};
+
+std::unique_ptr<LinePainter> Blueprint::Painter(const Formatting& like) {
+  if (logger_.Enabled()) return nullptr;
+  for (const auto& [col, cell] : like.Row.Current) {
+    const MergeState& m = cell.Merge;
+    if (m.Horizontal.Present || m.Vertical.Present || m.Hierarchical.Present) return nullptr;
+  }
+  return std::make_unique<ContentPainter>(*this, like);
 }
 
 std::shared_ptr<Blueprint> NewBlueprint(std::span<const Rendition> renditions) {

@@ -66,8 +66,14 @@ class Blueprint final : public Renderer {
   // Draws every later line to `w`; `w` must outlive the drawing calls.
   // Note: drawing calls made before Start write nothing.
   base::Error Start(base::Writer& w) override;
+  // A painter for content lines like `like` without merges; it draws the
+  // bytes Header, Row or Footer would. Null when a cell of `like` is merged
+  // or the logger is on (each content line is logged).
+  std::unique_ptr<LinePainter> Painter(const Formatting& like) override;
 
  private:
+  class ContentPainter;
+
   void renderLine(const Formatting& ctx);
   void Emit();
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "moravel/base/error.h"
 #include "moravel/base/logger.h"
@@ -77,6 +78,18 @@ struct Formatting {
   renderer::Widths NormalizedWidths{};  // the row section's widths
 };
 
+// Draws content lines that differ from one another only in their texts, for
+// a renderer that can do that faster than through Header, Row or Footer.
+// Made by Renderer::Painter.
+class LinePainter {
+ public:
+  virtual ~LinePainter() = default;
+  // Draws one line: column i holds `texts[i]` ("" past the end). `widths[i]`
+  // is the text's display width when the text is plain (valid UTF-8 without
+  // control characters, see text::Scan), else -1: the painter measures it.
+  virtual void Paint(std::span<const std::string_view> texts, std::span<const int> widths) = 0;
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -96,6 +109,18 @@ class Renderer {
   virtual void Row(const CellLine& row, const Formatting& ctx) = 0;
   // Begins a table on `w`, which must outlive the drawing calls.
   virtual base::Error Start(base::Writer& w) = 0;
+  // Returns a painter for content lines formatted like `like` but for their
+  // cells' texts, or null (the default) to have every line drawn through
+  // Header, Row and Footer. A renderer may offer one only when such a line's
+  // drawing depends on nothing else: not on Location, IsSubRow, Previous or
+  // Next. The engine asks once per render, with the Formatting of a row
+  // content line without merges, and paints the other such lines of the row
+  // section with it while the debug trace is off. The painter may be used
+  // until the renderer's Close and must not outlive the renderer.
+  virtual std::unique_ptr<LinePainter> Painter(const Formatting& like) {
+    (void)like;
+    return nullptr;
+  }
 };
 
 }  // namespace moravel::table::renderer
