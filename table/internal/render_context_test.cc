@@ -93,6 +93,38 @@ TEST_F(RenderContextTest, RowLinesKeepEveryRowsShape) {
   expect_rows(appended, one_by_one);
   EXPECT_EQ(appended[0].size(), 3u);
   EXPECT_EQ(appended[0][2][0], "");
+
+  // Over stored rows: the rows Replace names read as prepared, the others as
+  // stored, one line each (none for a row of no cells), with their widths.
+  std::vector<CellRow> stored;
+  for (const auto& row : cells) stored.push_back(CellRow::Store(row, arena));
+  RowLines over(stored);
+  for (std::size_t r : {std::size_t{0}, std::size_t{2}}) {
+    over.Replace(r);
+    prepareContent(cells[r], config.Row, config, arena, over);
+  }
+  stored.push_back(CellRow::Store(std::vector<std::string_view>{"later"}, arena));
+  expect_rows(over, one_by_one);
+  EXPECT_EQ(over[3][0].Width(1), 1);
+  EXPECT_EQ(over[0][1].Width(1), 1);
+}
+
+// Decode gives every text with its width, known or measured, plain or not.
+TEST_F(RenderContextTest, LineViewsDecodeTextsAndWidths) {
+  text::TextArena arena;
+  const std::vector<std::string_view> texts = {"美元", "", "\x1b[1mab\x1b[0m", " x"};
+  const CellRow row = CellRow::Store(texts, arena);
+  const int prepared_widths[] = {4, LineView::kUnmeasured, -3, LineView::kUnmeasured};
+  for (const LineView& line : {LineView(texts), LineView(row), LineView(texts, prepared_widths)}) {
+    std::vector<std::string_view> got(line.size());
+    std::vector<int> widths(line.size());
+    line.Decode(got.data(), widths.data());
+    EXPECT_EQ(got, texts);
+    EXPECT_EQ(widths, (std::vector<int>{4, 0, -3, 2}));
+    EXPECT_EQ(line.Width(2), 2);
+    EXPECT_FALSE(line.Scan(2).plain);
+    EXPECT_TRUE(line.Scan(3).plain);  // white space at the edge is a cell matter, not a text one
+  }
 }
 
 }  // namespace
