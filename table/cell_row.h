@@ -102,6 +102,9 @@ class CellRow {
     }
   }
 
+  // The display width of `text` when it is a plain cell (see above), else -1.
+  static int PlainWidth(std::string_view text);
+
   // True when every cell is plain (a row of no cells too).
   bool Plain() const { return data_ == nullptr || (data_[0] & kAllPlain) != 0; }
 
@@ -119,9 +122,6 @@ class CellRow {
 
  private:
   static constexpr char kAllPlain = 0x40;
-
-  // The display width of `text` when it is a plain cell, else -1.
-  static int PlainWidth(std::string_view text);
 
   static std::size_t UnitFor(std::size_t largest) {
     if (largest < 0xFF) return 1;

@@ -278,6 +278,12 @@ class RowLines {
     return std::span<std::string_view>(cells_.data() + line_begin_[at],
                                        line_begin_[at + 1] - line_begin_[at]);
   }
+  // The width entries of line `line` of the last row added, coded as
+  // LineView says, for a caller that knows them.
+  std::span<int> MutableWidths(std::size_t line) {
+    const std::size_t at = row_begin_[row_begin_.size() - 2] + line;
+    return std::span<int>(widths_.data() + line_begin_[at], line_begin_[at + 1] - line_begin_[at]);
+  }
   // Measures every text of the last row added, so that no later stage
   // measures it again.
   void MeasureLastRow() {

@@ -166,25 +166,21 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
   return drawer_.renderHeaderLines();
 }
 
-bool Stream::AddUnchanged(std::span<const std::string_view> cells, RowLines& out) const {
+bool Stream::AddUnchanged(std::span<const std::string_view> cells, RowLines& out) {
   if (!unchanged_possible_ || cells.empty()) return false;
+  widths_scratch_.resize(cells.size());
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const std::string_view cell = cells[i];
-    for (char c : cell) {
-      if (c == '\n' || c == '\t') return false;
-    }
-    if (Trimmer(cell, config_.Behavior).size() != cell.size()) return false;
-    // Without tabs no text is wider than its bytes are long (escape
-    // sequences and marks count less, no character more), so only a long
-    // text needs measuring.
+    // A plain cell has nothing to trim, expand or split; it stays as it is
+    // when it fits its column's limit.
+    const int width = CellRow::PlainWidth(cells[i]);
     const int limit = limits_[i];
-    if (limit > 0 && cell.size() > static_cast<std::size_t>(limit) && text::Width(cell) > limit) {
-      return false;
-    }
+    if (width < 0 || (limit > 0 && width > limit)) return false;
+    widths_scratch_[i] = width;
   }
   out.AddRow();
   out.AddLine(cells.size());
   std::copy(cells.begin(), cells.end(), out.MutableLine(0).begin());
+  std::copy(widths_scratch_.begin(), widths_scratch_.end(), out.MutableWidths(0).begin());
   return true;
 }
 

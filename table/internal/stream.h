@@ -86,7 +86,7 @@ class Stream {
   // Appends `cells` to `out` as one line when preparation would keep every
   // cell as it is (no trimming, tab or line feed, and within its column's
   // limit); returns false, appending nothing, otherwise.
-  bool AddUnchanged(std::span<const std::string_view> cells, RowLines& out) const;
+  bool AddUnchanged(std::span<const std::string_view> cells, RowLines& out);
 
   Config config_;  // as at Start, with the stream's row fitting
   Config layout_config_;
@@ -106,6 +106,7 @@ class Stream {
   bool unchanged_possible_ = false;  // rows are not formatted, so a cell may pass as it is
   long long rows_ = 0;
   RowLines spare_;  // the next window, built beside the current one
+  std::vector<int> widths_scratch_;
 
   // Two row slots used in turn: the texts of the last row stay valid while
   // the next one is drawn.
