@@ -248,6 +248,22 @@ class RowLines {
     }
   }
 
+  // Drops every row added but the last, which keeps its lines and widths: a
+  // stream's window moving on by one row.
+  void KeepLast() {
+    if (row_begin_.size() <= 2) return;
+    const std::size_t first_line = row_begin_[row_begin_.size() - 2];
+    const std::size_t line_count = row_begin_.back() - first_line;
+    const std::size_t first_cell = line_begin_[first_line];
+    cells_.erase(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(first_cell));
+    widths_.erase(widths_.begin(), widths_.begin() + static_cast<std::ptrdiff_t>(first_cell));
+    line_begin_.erase(line_begin_.begin(),
+                      line_begin_.begin() + static_cast<std::ptrdiff_t>(first_line));
+    for (std::size_t& begin : line_begin_) begin -= first_cell;
+    row_begin_.assign({0, line_count});
+    replaced_.clear();
+  }
+
   // Over stored rows: the next row added with AddRow replaces stored row
   // `row`, which must come after every row replaced so far.
   void Replace(std::size_t row) { replaced_.push_back(row); }

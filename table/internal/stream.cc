@@ -14,16 +14,6 @@ namespace {
 
 int Size(const auto& container) { return static_cast<int>(container.size()); }
 
-// Appends a row holding the same views as `row`.
-void CopyRow(RowLines::Row row, RowLines& out) {
-  out.AddRow();
-  for (std::size_t k = 0; k < row.size(); ++k) {
-    const RowLines::Line line = row[k];
-    out.AddLine(line.size());
-    std::copy(line.begin(), line.end(), out.MutableLine(k).begin());
-  }
-}
-
 std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
   return std::vector<std::string_view>(texts.begin(), texts.end());
 }
@@ -226,12 +216,12 @@ Error Stream::Append(std::span<const std::string_view> cells) {
     if (Error err = LayOut(&row)) return err;
   }
 
-  spare_.clear();
-  if (!ctx_.rowLines.empty()) CopyRow(ctx_.rowLines.back(), spare_);
-  if (!AddUnchanged(row, spare_)) {
-    prepareContent(row, config_.Row, config_, slot.arena, spare_, &widths_);
+  // The window: the row before this one (its texts are in the other slot)
+  // and this one.
+  ctx_.rowLines.KeepLast();
+  if (!AddUnchanged(row, ctx_.rowLines)) {
+    prepareContent(row, config_.Row, config_, slot.arena, ctx_.rowLines, &widths_);
   }
-  std::swap(ctx_.rowLines, spare_);
   const int j = Size(ctx_.rowLines) - 1;
 
   if (rows_ == 0) {

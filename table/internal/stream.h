@@ -105,7 +105,6 @@ class Stream {
   std::vector<int> limits_;          // per column, the widest text a row cell may hold; 0: no limit
   bool unchanged_possible_ = false;  // rows are not formatted, so a cell may pass as it is
   long long rows_ = 0;
-  RowLines spare_;  // the next window, built beside the current one
   std::vector<int> widths_scratch_;
 
   // Two row slots used in turn: the texts of the last row stay valid while

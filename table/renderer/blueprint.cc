@@ -375,37 +375,20 @@ class Blueprint::ContentPainter final : public LinePainter {
       column.single_byte_fills = !m.lone_control && single(m.left, m.lw) &&
                                  single(m.right, m.rw) && m.fill_l.size() == 1 &&
                                  m.fill_r.size() == 1;
+      if (!column.has_cell) fixed_bytes_ += static_cast<std::size_t>(column.width);
     }
+    const std::size_t separator = owner.glyphs_.Text(GlyphSlot::kColumn).size();
+    const Rendition& config = owner.config_;
+    if (config.Borders.Left.Enabled()) fixed_bytes_ += separator;
+    if (config.Borders.Right.Enabled()) fixed_bytes_ += separator;
+    if (config.Settings.Separators.BetweenColumns.Enabled() && !columns_.empty()) {
+      fixed_bytes_ += separator * (columns_.size() - 1);
+    }
+    fixed_bytes_ += 1;  // the line feed
   }
 
   void Paint(std::span<const std::string_view> texts, std::span<const int> widths) override {
-    const Rendition& config = owner_.config_;
-    const std::string_view separator = owner_.glyphs_.Text(GlyphSlot::kColumn);
-    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
-    std::string& line = owner_.line_;
-    line.clear();
-    if (config.Borders.Left.Enabled()) line.append(separator);
-    bool drawn = false;
-    for (const Column& column : columns_) {
-      if (drawn && between) line.append(separator);
-      drawn = true;
-      if (!column.has_cell) {
-        AppendSpaces(line, column.width);
-        continue;
-      }
-      const std::size_t i = column.index;
-      const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
-      const int width = i < texts.size() && i < widths.size() ? widths[i] : 0;
-      if (width >= 0 && column.single_byte_fills && width <= column.room) {
-        PlaceFitting(line, text, width, column);
-      } else if (width >= 0) {
-        AppendMeasured(line, text, width, column.width, column.measured, column.placement);
-      } else {
-        AppendCell(line, text, column.width, column.measured, column.placement);
-      }
-    }
-    if (config.Borders.Right.Enabled()) line.append(separator);
-    line.push_back('\n');
+    if (!PaintFitting(texts, widths)) PaintCells(texts, widths);
     owner_.Emit();
   }
 
@@ -423,14 +406,21 @@ class Blueprint::ContentPainter final : public LinePainter {
     bool single_byte_fills = false;
   };
 
-  // AppendMeasured for a text that fits a column whose fills are single
-  // bytes: the same bytes, written in one go.
-  static void PlaceFitting(std::string& out, std::string_view text, int cw, const Column& c) {
-    const MeasuredPadding& pad = c.measured;
-    const auto spare = static_cast<std::size_t>(c.width - cw);
-    const std::size_t at = out.size();
-    out.resize(at + spare + text.size());
-    char* p = out.data() + at;
+  // The common line: every text plain and fitting a column whose fills are
+  // single bytes. Its size is known up front, so it is written in one go;
+  // false, writing nothing, for any other line.
+  bool PaintFitting(std::span<const std::string_view> texts, std::span<const int> widths) {
+    std::size_t size = fixed_bytes_;
+    for (const Column& column : columns_) {
+      if (!column.has_cell) continue;
+      const std::size_t i = column.index;
+      const int width = i < widths.size() ? widths[i] : 0;
+      if (width < 0 || width > column.room || !column.single_byte_fills) return false;
+      size += static_cast<std::size_t>(column.width - width) + (i < texts.size() ? texts[i].size() : 0);
+    }
+    std::string& line = owner_.line_;
+    line.resize(size);
+    char* p = line.data();
     const auto put = [&p](std::string_view bytes) {
       std::memcpy(p, bytes.data(), bytes.size());
       p += bytes.size();
@@ -439,28 +429,81 @@ class Blueprint::ContentPainter final : public LinePainter {
       std::memset(p, byte, n);
       p += n;
     };
-    const auto lw = static_cast<std::size_t>(pad.lw);
-    const auto rw = static_cast<std::size_t>(pad.rw);
-    if (c.placement == Placement::kRight) {
-      fill(pad.fill_l.front(), spare - rw);
-      put(text);
-      put(pad.right);
-    } else if (c.placement == Placement::kCenter) {
-      const std::size_t half = (spare - lw - rw) / 2;
-      fill(pad.fill_l.front(), half);
-      put(pad.left);
-      put(text);
-      put(pad.right);
-      fill(pad.fill_r.front(), spare - lw - rw - half);
-    } else {
-      put(pad.left);
-      put(text);
-      fill(pad.fill_r.front(), spare - lw);
+    const Rendition& config = owner_.config_;
+    const std::string_view separator = owner_.glyphs_.Text(GlyphSlot::kColumn);
+    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
+    if (config.Borders.Left.Enabled()) put(separator);
+    bool drawn = false;
+    for (const Column& column : columns_) {
+      if (drawn && between) put(separator);
+      drawn = true;
+      if (!column.has_cell) {
+        fill(' ', static_cast<std::size_t>(column.width));
+        continue;
+      }
+      const std::size_t i = column.index;
+      const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
+      const MeasuredPadding& pad = column.measured;
+      const auto spare = static_cast<std::size_t>(column.width - (i < widths.size() ? widths[i] : 0));
+      const auto lw = static_cast<std::size_t>(pad.lw);
+      const auto rw = static_cast<std::size_t>(pad.rw);
+      // The bytes AppendMeasured writes for a text that fits.
+      if (column.placement == Placement::kRight) {
+        fill(pad.fill_l.front(), spare - rw);
+        put(text);
+        put(pad.right);
+      } else if (column.placement == Placement::kCenter) {
+        const std::size_t half = (spare - lw - rw) / 2;
+        fill(pad.fill_l.front(), half);
+        put(pad.left);
+        put(text);
+        put(pad.right);
+        fill(pad.fill_r.front(), spare - lw - rw - half);
+      } else {
+        put(pad.left);
+        put(text);
+        fill(pad.fill_r.front(), spare - lw);
+      }
     }
+    if (config.Borders.Right.Enabled()) put(separator);
+    *p = '\n';
+    return true;
+  }
+
+  // Any line: cell after cell, each placed as Row would place it.
+  void PaintCells(std::span<const std::string_view> texts, std::span<const int> widths) {
+    const Rendition& config = owner_.config_;
+    const std::string_view separator = owner_.glyphs_.Text(GlyphSlot::kColumn);
+    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
+    std::string& line = owner_.line_;
+    line.clear();
+    if (config.Borders.Left.Enabled()) line.append(separator);
+    bool drawn = false;
+    for (const Column& column : columns_) {
+      if (drawn && between) line.append(separator);
+      drawn = true;
+      if (!column.has_cell) {
+        AppendSpaces(line, column.width);
+        continue;
+      }
+      const std::size_t i = column.index;
+      const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
+      const int width = i < texts.size() && i < widths.size() ? widths[i] : 0;
+      if (width >= 0) {
+        AppendMeasured(line, text, width, column.width, column.measured, column.placement);
+      } else {
+        AppendCell(line, text, column.width, column.measured, column.placement);
+      }
+    }
+    if (config.Borders.Right.Enabled()) line.append(separator);
+    line.push_back('\n');
   }
 
   Blueprint& owner_;
   std::vector<Column> columns_;
+  // The bytes of a fitting line besides its cells: borders, separators, the
+  // line feed and the columns without a cell.
+  std::size_t fixed_bytes_ = 0;
 };
 
 std::unique_ptr<LinePainter> Blueprint::Painter(const Formatting& like) {

@@ -48,6 +48,8 @@ inline WidthClass ClassOf(char32_t cp) {
 // Returns whether `cp` has the White_Space property.
 inline bool IsWhiteSpace(char32_t cp) {
   if (cp < 0x80) return cp == ' ' || (cp >= 0x09 && cp <= 0x0D);
+  // Most text past ASCII (CJK above all) lies beyond the last range.
+  if (cp > kWhiteSpaceRanges[kWhiteSpaceRangeCount - 1].last) return false;
   for (std::size_t i = 0; i < kWhiteSpaceRangeCount; ++i) {
     if (cp < kWhiteSpaceRanges[i].first) return false;
     if (cp <= kWhiteSpaceRanges[i].last) return true;
