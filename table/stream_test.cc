@@ -115,7 +115,7 @@ TEST(StreamTest, RandomTablesDrawTheBatchBytes) {
     Shape shape;
     if (rng() % 3 != 0) shape.header = line(cols);
     if (rng() % 3 == 0) shape.footer = line(cols);
-    const std::size_t rows = rng() % 5;
+    const std::size_t rows = rng() % 9;
     for (std::size_t r = 0; r < rows; ++r) shape.rows.push_back(line(1 + rng() % cols));
     const int style = 1 + static_cast<int>(rng() % 44);
     const auto [batch, streamed] = BatchAndStream(shape, style, rng() % 2 == 0);

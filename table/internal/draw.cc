@@ -671,6 +671,17 @@ void SectionDrawer::askForPainter(int row) {
   painter_ = ctx_.renderer->Painter(f_);
 }
 
+bool SectionDrawer::paintRowLine(std::span<const std::string_view> texts,
+                                 std::span<const int> widths) {
+  if (painter_ == nullptr) return false;
+  if (Size(texts) == ctx_.numCols) {
+    painter_->Paint(texts, widths);
+  } else {
+    paint(LineView(texts, widths.data()));
+  }
+  return true;
+}
+
 void SectionDrawer::paint(const LineView& line) {
   const auto n = static_cast<std::size_t>(std::max(0, ctx_.numCols));
   const std::size_t given = std::min(n, line.size());

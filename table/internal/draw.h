@@ -80,6 +80,10 @@ class SectionDrawer {
   Error renderRowTopBorder();
   Error renderRowLines(int j);
   Error renderRowSeparator(int j);
+  // Paints one row content line without merges through the renderer's
+  // painter, once one has been offered (see Renderer::Painter); returns
+  // false, drawing nothing, before that. `widths` as LinePainter takes them.
+  bool paintRowLine(std::span<const std::string_view> texts, std::span<const int> widths);
 
  private:
   // Header, one row or footer: what the one drawing path needs to know.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -146,6 +147,11 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
                                                text::Width(pad.Right), &widths_));
   }
   unchanged_possible_ = !config_.Row.Formatting.AutoFormat.Enabled();
+  const Padding& row_padding = config_.Row.Padding.Global;
+  direct_possible_ = unchanged_possible_ && !logger_.Enabled() &&
+                     !ctx_.cfg.Settings.Separators.BetweenRows.Enabled() &&
+                     row_padding.Top.empty() && row_padding.Bottom.empty() &&
+                     SectionMergeMode(config_.Row) == kMergeNone;
 
   FitToWidths(headers_, config_.Header, ctx_.headerLines);
   FitToWidths(footers_, config_.Footer, ctx_.footerLines);
@@ -156,26 +162,30 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
   return drawer_.renderHeaderLines();
 }
 
-bool Stream::AddUnchanged(std::span<const std::string_view> cells, RowLines& out) {
+bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
+                              std::vector<int>& widths) const {
   if (!unchanged_possible_ || cells.empty()) return false;
-  widths_scratch_.resize(cells.size());
+  widths.resize(cells.size());
   for (std::size_t i = 0; i < cells.size(); ++i) {
     // A plain cell has nothing to trim, expand or split; it stays as it is
     // when it fits its column's limit.
     const int width = CellRow::PlainWidth(cells[i]);
     const int limit = limits_[i];
     if (width < 0 || (limit > 0 && width > limit)) return false;
-    widths_scratch_[i] = width;
+    widths[i] = width;
   }
-  out.AddRow();
-  out.AddLine(cells.size());
-  std::copy(cells.begin(), cells.end(), out.MutableLine(0).begin());
-  std::copy(widths_scratch_.begin(), widths_scratch_.end(), out.MutableWidths(0).begin());
   return true;
 }
 
-Error Stream::Append(std::span<const std::string_view> cells) {
-  const int count = Size(cells);
+void Stream::AddLine(std::span<const std::string_view> cells, const std::vector<int>& widths,
+                     RowLines& out) {
+  out.AddRow();
+  out.AddLine(cells.size());
+  std::copy(cells.begin(), cells.end(), out.MutableLine(0).begin());
+  std::copy(widths.begin(), widths.end(), out.MutableWidths(0).begin());
+}
+
+Error Stream::CheckColumns(int count) const {
   const bool strict = config_.Stream.StrictColumns;
   // Until the first row is drawn it may still add columns, unless the
   // columns are strict and something else has counted them.
@@ -185,56 +195,90 @@ Error Stream::Append(std::span<const std::string_view> cells) {
   } else if (strict && declared_cols_ > 0) {
     columns = declared_cols_;
   }
-  if (count > columns || (strict && count != columns)) {
-    if (logger_.Enabled()) {
-      logger_.Log("stream: row " + std::to_string(rows_) + " refused, " + std::to_string(count) +
-                  " cells");
-    }
-    return Error("row has " + std::to_string(count) + " cells, the stream has " +
-                 std::to_string(columns) + " columns" + (strict ? " (StrictColumns)" : ""));
+  if (count <= columns && !(strict && count != columns)) return {};
+  if (logger_.Enabled()) {
+    logger_.Log("stream: row " + std::to_string(rows_) + " refused, " + std::to_string(count) +
+                " cells");
   }
+  return Error("row has " + std::to_string(count) + " cells, the stream has " +
+               std::to_string(columns) + " columns" + (strict ? " (StrictColumns)" : ""));
+}
 
+std::span<const std::string_view> Stream::Keep(std::span<const std::string_view> cells) {
   // The row's texts are copied: the caller's may die before the next row
   // shows what is drawn below this one.
   slot_ ^= 1;
   Slot& slot = slots_[slot_];
   slot.arena.Clear();
-  slot.texts.clear();
   std::size_t size = 0;
   for (std::string_view cell : cells) size += cell.size();
-  slot.texts.reserve(size);
-  for (std::string_view cell : cells) slot.texts.append(cell);
-  slot.cells.clear();
+  slot.texts.resize(size);
+  slot.cells.resize(cells.size());
   std::size_t at = 0;
-  for (std::string_view cell : cells) {
-    slot.cells.emplace_back(slot.texts.data() + at, cell.size());
-    at += cell.size();
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    std::memcpy(slot.texts.data() + at, cells[i].data(), cells[i].size());
+    slot.cells[i] = std::string_view(slot.texts.data() + at, cells[i].size());
+    at += cells[i].size();
   }
-  std::span<const std::string_view> row(slot.cells);
+  return slot.cells;
+}
 
-  if (!laid_out_) {
-    if (Error err = LayOut(&row)) return err;
-  }
+bool Stream::PaintDirect(Slot& slot) {
+  // The first row is drawn in full: it opens the rows, and the renderer
+  // offers its painter after it.
+  if (!direct_possible_ || rows_ == 0) return false;
+  if (!MeasureUnchanged(slot.cells, slot.widths)) return false;
+  return drawer_.paintRowLine(slot.cells, slot.widths);
+}
 
+void Stream::PlacePainted(const Slot& slot) {
+  if (!painted_last_) return;
+  painted_last_ = false;
+  ctx_.rowLines.KeepLast();
+  AddLine(slot.cells, slot.widths, ctx_.rowLines);
+}
+
+Error Stream::Draw(Slot& slot) {
+  PlacePainted(slots_[slot_ ^ 1]);
   // The window: the row before this one (its texts are in the other slot)
   // and this one.
   ctx_.rowLines.KeepLast();
-  if (!AddUnchanged(row, ctx_.rowLines)) {
-    prepareContent(row, config_.Row, config_, slot.arena, ctx_.rowLines, &widths_);
+  if (MeasureUnchanged(slot.cells, slot.widths)) {
+    AddLine(slot.cells, slot.widths, ctx_.rowLines);
+  } else {
+    prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, &widths_);
   }
   const int j = Size(ctx_.rowLines) - 1;
-
   if (rows_ == 0) {
     if (Error err = drawer_.renderHeaderSeparator()) return err;
     if (Error err = drawer_.renderRowTopBorder()) return err;
   } else if (ctx_.cfg.Settings.Separators.BetweenRows.Enabled()) {
     if (Error err = drawer_.renderRowSeparator(j - 1)) return err;
   }
-  ++rows_;
   return drawer_.renderRowLines(j);
 }
 
+Error Stream::Append(std::span<const std::string_view> cells) {
+  if (Error err = CheckColumns(Size(cells))) return err;
+  std::span<const std::string_view> row = Keep(cells);
+  if (!laid_out_) {
+    if (Error err = LayOut(&row)) return err;
+  }
+  Slot& slot = slots_[slot_];
+  if (PaintDirect(slot)) {
+    // The window now lags behind; the next row drawn in full, or Close,
+    // puts this row in it first.
+    painted_last_ = true;
+    ++rows_;
+    return {};
+  }
+  Error err = Draw(slot);
+  ++rows_;
+  return err;
+}
+
 Error Stream::Close() {
+  PlacePainted(slots_[slot_]);
   Error result;
   if (!laid_out_) result = LayOut(nullptr);
   if (!result && rows_ == 0) result = drawer_.renderHeaderSeparator();

@@ -73,6 +73,15 @@ class Stream {
   const Widths& StreamWidths() const { return widths_; }
 
  private:
+  // A row slot; two are used in turn, so the texts of the last row stay
+  // valid while the next one is drawn.
+  struct Slot {
+    std::string texts;
+    std::vector<std::string_view> cells;
+    std::vector<int> widths;  // when unchanged, the cells' widths
+    text::TextArena arena;
+  };
+
   Stream(const StreamStart& in);
 
   // Fixes the column count and the widths from the stream settings, the
@@ -83,10 +92,27 @@ class Stream {
   bool WidthsDeclared() const;
   void FitToWidths(const std::vector<std::vector<std::string>>& stored, const CellConfig& section,
                    VisualLines& out);
-  // Appends `cells` to `out` as one line when preparation would keep every
-  // cell as it is (no trimming, tab or line feed, and within its column's
-  // limit); returns false, appending nothing, otherwise.
-  bool AddUnchanged(std::span<const std::string_view> cells, RowLines& out);
+  // Refuses a row of `count` cells the stream has no room for.
+  Error CheckColumns(int count) const;
+  // Copies `cells` into the next slot; returns the copies.
+  std::span<const std::string_view> Keep(std::span<const std::string_view> cells);
+  // Writes to `widths` each cell's width when preparation would keep every
+  // cell as it is (plain, see cell_row.h, and within its column's limit);
+  // returns false otherwise.
+  bool MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths) const;
+  // Appends `cells` to `out` as one line with `widths` (MeasureUnchanged).
+  static void AddLine(std::span<const std::string_view> cells, const std::vector<int>& widths,
+                      RowLines& out);
+  // Draws the row in `slot` straight through the painter when its line is
+  // all that is drawn for it (no separator, padding line or merge, every
+  // cell unchanged); the row is then left out of the window until another
+  // row or Close needs it there. Returns false, drawing nothing, otherwise.
+  bool PaintDirect(Slot& slot);
+  // Puts the row painted last, kept in `slot`, into the window.
+  void PlacePainted(const Slot& slot);
+  // Adds the row in `slot` to the window and draws it, with the lines owed
+  // before it.
+  Error Draw(Slot& slot);
 
   Config config_;  // as at Start, with the stream's row fitting
   Config layout_config_;
@@ -104,16 +130,10 @@ class Stream {
   Widths widths_;
   std::vector<int> limits_;          // per column, the widest text a row cell may hold; 0: no limit
   bool unchanged_possible_ = false;  // rows are not formatted, so a cell may pass as it is
+  bool direct_possible_ = false;     // a row's line may be all that is drawn for it
+  bool painted_last_ = false;        // the last row was painted and is not in the window
   long long rows_ = 0;
-  std::vector<int> widths_scratch_;
 
-  // Two row slots used in turn: the texts of the last row stay valid while
-  // the next one is drawn.
-  struct Slot {
-    std::string texts;
-    std::vector<std::string_view> cells;
-    text::TextArena arena;
-  };
   std::array<Slot, 2> slots_;
   std::size_t slot_ = 0;
   text::TextArena fixed_arena_;  // header and footer texts fitted to the widths
