@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "moravel/base/bytes_internal.h"
 #include "moravel/internal/layout.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/text/width.h"
@@ -216,7 +217,7 @@ std::span<const std::string_view> Stream::Keep(std::span<const std::string_view>
   slot.cells.resize(cells.size());
   std::size_t at = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    std::memcpy(slot.texts.data() + at, cells[i].data(), cells[i].size());
+    base::CopyBytes(slot.texts.data() + at, cells[i].data(), cells[i].size());
     slot.cells[i] = std::string_view(slot.texts.data() + at, cells[i].size());
     at += cells[i].size();
   }

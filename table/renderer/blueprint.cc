@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/base/bytes_internal.h"
 #include "moravel/text/escape.h"
 #include "moravel/text/width.h"
 
@@ -422,13 +423,9 @@ class Blueprint::ContentPainter final : public LinePainter {
     line.resize(size);
     char* p = line.data();
     const auto put = [&p](std::string_view bytes) {
-      std::memcpy(p, bytes.data(), bytes.size());
-      p += bytes.size();
+      p = base::CopyBytes(p, bytes.data(), bytes.size());
     };
-    const auto fill = [&p](char byte, std::size_t n) {
-      std::memset(p, byte, n);
-      p += n;
-    };
+    const auto fill = [&p](char byte, std::size_t n) { p = base::FillBytes(p, byte, n); };
     const Rendition& config = owner_.config_;
     const std::string_view separator = owner_.glyphs_.Text(GlyphSlot::kColumn);
     const bool between = config.Settings.Separators.BetweenColumns.Enabled();

@@ -405,10 +405,16 @@ int Width(std::string_view text) {
 Scanned Scan(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
+  // Printable ASCII, the common text, needs no settings.
+  const std::size_t printable = internal::PrintablePrefix(p, text.size());
+  if (printable == text.size()) {
+    return {internal::ClampWidth(static_cast<std::int64_t>(printable)), true};
+  }
   const internal::Settings& settings = internal::ProcessSettings();
   const int ambiguous = settings.eastAsian ? 2 : 1;
   const std::array<int, 4> class_width = {0, 1, 2, ambiguous};
-  std::int64_t total = 0;
+  std::int64_t total = static_cast<std::int64_t>(printable);
+  p += printable;
   while (p < end) {
     if (*p < 0x80) {
       const std::size_t run = internal::PrintablePrefix(p, static_cast<std::size_t>(end - p));
