@@ -386,6 +386,24 @@ SectionMaxima MeasureSections(const LayoutInput& in) {
   return m;
 }
 
+// Per column, its fixed width (never below its floor; 0 hides it) or the
+// widest of the grown widths of its sections, at least 1.
+std::vector<int> NaturalWidths(const Config& config, const GrownWidths& grown,
+                               const std::vector<int>& floor) {
+  std::vector<int> natural(floor.size());
+  for (std::size_t j = 0; j < natural.size(); ++j) {
+    const int col = static_cast<int>(j);
+    const int* fixed = config.Widths.PerColumn.Find(col);
+    const int widest = std::max({grown.header.Get(col), grown.row.Get(col), grown.footer.Get(col)});
+    if (fixed != nullptr && *fixed >= 0) {
+      natural[j] = *fixed == 0 ? 0 : std::max(*fixed, floor[j]);
+    } else {
+      natural[j] = std::max(1, widest);
+    }
+  }
+  return natural;
+}
+
 }  // namespace
 
 Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator) {
@@ -445,17 +463,7 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
   // column keeps at least the room its text needs to be shown whole.
   const bool constrained = config.Widths.Constrained();
   const std::vector<int> floor = constrained ? Floors(in, n) : std::vector<int>(n, 1);
-  std::vector<int> natural(n);
-  for (std::size_t j = 0; j < n; ++j) {
-    const int col = static_cast<int>(j);
-    const int* fixed = config.Widths.PerColumn.Find(col);
-    const int widest = std::max({grown.header.Get(col), grown.row.Get(col), grown.footer.Get(col)});
-    if (fixed != nullptr && *fixed >= 0) {
-      natural[j] = *fixed == 0 ? 0 : std::max(*fixed, floor[j]);  // 0 hides the column
-    } else {
-      natural[j] = std::max(1, widest);
-    }
-  }
+  std::vector<int> natural = NaturalWidths(config, grown, floor);
   const base::Logger& log = in.logger;
   if (log.Enabled())
     log.Log("widths: " + std::to_string(n) + " columns, natural " + Joined(natural));

@@ -282,7 +282,6 @@ void Blueprint::renderLine(const Formatting& ctx) {
   const int n = widths.Empty() ? 0 : std::max(0, std::prev(widths.end())->first + 1);
   const bool between = config_.Settings.Separators.BetweenColumns.Enabled();
   const std::string_view column = glyphs_.Text(GlyphSlot::kColumn);
-  const int separator_width = between ? glyphs_.Width(GlyphSlot::kColumn) : 0;
 
   if (logger_.Enabled()) {
     std::string msg = "content: ";
@@ -299,52 +298,54 @@ void Blueprint::renderLine(const Formatting& ctx) {
   // the same rule the horizontal lines follow for their junctions, so a
   // hidden column between two drawn ones does not shift the vertical lines.
   bool drawn = false;
-  int i = 0;
-  while (i < n) {
+  for (int i = 0; i < n;) {
     const CellContext* cell = row.Current.Find(i);
     const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
     const bool merge_start = horizontal && horizontal->Present && horizontal->Start;
     const bool merge_continues = horizontal && horizontal->Present && !horizontal->Start;
-    const int width = ColumnWidth(widths, i);
-
-    if (width <= 0 && !merge_start) {
-      ++i;
-      continue;
-    }
-    if (merge_continues) {
+    if ((ColumnWidth(widths, i) <= 0 && !merge_start) || merge_continues) {
       ++i;
       continue;
     }
     if (drawn && between) line_.append(column);
     drawn = true;
-
-    int span = 1;
-    int visual = width;
-    if (merge_start) {
-      // A span below 1 would never advance; it covers its own column. A span
-      // past the last column ends there, which also keeps i + span in range.
-      span = std::clamp(horizontal->Span, 1, n - i);
-      if (row.Position == Position::kRow) {
-        visual = SpanWidth(ctx.NormalizedWidths, i, span, separator_width);
-      }
-    }
-    visual = std::max(0, visual);
-
-    if (cell != nullptr) {
-      const std::string_view align = CellAlign(row, *cell, i, merge_start);
-      const MergeState& m = cell->Merge;
-      const bool blank = (m.Vertical.Present && !m.Vertical.Start) ||
-                         (m.Hierarchical.Present && !m.Hierarchical.Start);
-      AppendCell(line_, blank ? std::string_view() : cell->Data, visual, cell->Padding, align);
-    } else {
-      AppendSpaces(line_, visual);
-    }
-    i += span;
+    i += appendContentCell(ctx, cell, i, n);
   }
 
   if (config_.Borders.Right.Enabled()) line_.append(column);
   line_.push_back('\n');
   Emit();
+}
+
+int Blueprint::appendContentCell(const Formatting& ctx, const CellContext* cell, int i, int n) {
+  const RowContext& row = ctx.Row;
+  const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
+  const bool merge_start = horizontal && horizontal->Present && horizontal->Start;
+  int span = 1;
+  int visual = ColumnWidth(row.Widths, i);
+  if (merge_start) {
+    // A span below 1 would never advance; it covers its own column. A span
+    // past the last column ends there, which also keeps i + span in range.
+    span = std::clamp(horizontal->Span, 1, n - i);
+    if (row.Position == Position::kRow) {
+      const int separator_width = config_.Settings.Separators.BetweenColumns.Enabled()
+                                      ? glyphs_.Width(GlyphSlot::kColumn)
+                                      : 0;
+      visual = SpanWidth(ctx.NormalizedWidths, i, span, separator_width);
+    }
+  }
+  visual = std::max(0, visual);
+
+  if (cell != nullptr) {
+    const std::string_view align = CellAlign(row, *cell, i, merge_start);
+    const MergeState& m = cell->Merge;
+    const bool blank = (m.Vertical.Present && !m.Vertical.Start) ||
+                       (m.Hierarchical.Present && !m.Hierarchical.Start);
+    AppendCell(line_, blank ? std::string_view() : cell->Data, visual, cell->Padding, align);
+  } else {
+    AppendSpaces(line_, visual);
+  }
+  return span;
 }
 
 // The cells of a content line laid out once: which columns are drawn, how
@@ -439,32 +440,42 @@ class Blueprint::ContentPainter final : public LinePainter {
         continue;
       }
       const std::size_t i = column.index;
-      const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
-      const MeasuredPadding& pad = column.measured;
-      const auto spare = static_cast<std::size_t>(column.width - (i < widths.size() ? widths[i] : 0));
-      const auto lw = static_cast<std::size_t>(pad.lw);
-      const auto rw = static_cast<std::size_t>(pad.rw);
-      // The bytes AppendMeasured writes for a text that fits.
-      if (column.placement == Placement::kRight) {
-        fill(pad.fill_l.front(), spare - rw);
-        put(text);
-        put(pad.right);
-      } else if (column.placement == Placement::kCenter) {
-        const std::size_t half = (spare - lw - rw) / 2;
-        fill(pad.fill_l.front(), half);
-        put(pad.left);
-        put(text);
-        put(pad.right);
-        fill(pad.fill_r.front(), spare - lw - rw - half);
-      } else {
-        put(pad.left);
-        put(text);
-        fill(pad.fill_r.front(), spare - lw);
-      }
+      p = PlaceFitting(p, i < texts.size() ? texts[i] : std::string_view(),
+                       i < widths.size() ? widths[i] : 0, column);
     }
     if (config.Borders.Right.Enabled()) put(separator);
     *p = '\n';
     return true;
+  }
+
+  // Writes at `p` the bytes AppendMeasured writes for `text`, `cw` columns
+  // wide, that fits `column`; returns the end.
+  static char* PlaceFitting(char* p, std::string_view text, int cw, const Column& column) {
+    const MeasuredPadding& pad = column.measured;
+    const auto spare = static_cast<std::size_t>(column.width - cw);
+    const auto lw = static_cast<std::size_t>(pad.lw);
+    const auto rw = static_cast<std::size_t>(pad.rw);
+    const auto put = [&p](std::string_view bytes) {
+      p = base::CopyBytes(p, bytes.data(), bytes.size());
+    };
+    const auto fill = [&p](char byte, std::size_t n) { p = base::FillBytes(p, byte, n); };
+    if (column.placement == Placement::kRight) {
+      fill(pad.fill_l.front(), spare - rw);
+      put(text);
+      put(pad.right);
+    } else if (column.placement == Placement::kCenter) {
+      const std::size_t half = (spare - lw - rw) / 2;
+      fill(pad.fill_l.front(), half);
+      put(pad.left);
+      put(text);
+      put(pad.right);
+      fill(pad.fill_r.front(), spare - lw - rw - half);
+    } else {
+      put(pad.left);
+      put(text);
+      fill(pad.fill_r.front(), spare - lw);
+    }
+    return p;
   }
 
   // Any line: cell after cell, each placed as Row would place it.
