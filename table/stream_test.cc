@@ -123,6 +123,136 @@ TEST(StreamTest, RandomTablesDrawTheBatchBytes) {
   }
 }
 
+// The column widths of an ascii table, read from its first horizontal line
+// that has a junction between every two columns.
+renderer::Widths AsciiWidths(const std::string& table) {
+  std::string best;
+  for (std::size_t at = 0; at < table.size();) {
+    const std::size_t end = table.find('\n', at);
+    const std::string line = table.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.front() == '+' && line.find_first_not_of("+-") == std::string::npos &&
+        std::count(line.begin(), line.end(), '+') > std::count(best.begin(), best.end(), '+')) {
+      best = line;
+    }
+  }
+  renderer::Widths widths;
+  int col = 0;
+  for (std::size_t at = 1; at < best.size(); ++col) {
+    const std::size_t next = best.find('+', at);
+    widths.Set(col, static_cast<int>(next - at));
+    at = next + 1;
+  }
+  return widths;
+}
+
+// Draws `shape` in batch under `config`, and as a stream under the same
+// configuration with the widths of the batch render (found in the ascii
+// style) declared.
+std::pair<std::string, std::string> MergedBatchAndStream(const Shape& shape, const Config& config,
+                                                         int style, bool between_rows) {
+  const auto batch = [&](int batch_style) {
+    std::string out;
+    base::StringWriter sink(out);
+    auto t = NewTable(sink, WithRenderer(Style(batch_style, between_rows)), WithConfig(config));
+    if (!shape.header.empty()) t->Header(shape.header);
+    if (!shape.footer.empty()) t->Footer(shape.footer);
+    for (const Cells& row : shape.rows) EXPECT_FALSE(t->Append(row));
+    EXPECT_FALSE(t->Render());
+    return out;
+  };
+  const renderer::Widths widths = AsciiWidths(batch(1));
+
+  std::string streamed;
+  base::StringWriter stream_sink(streamed);
+  auto s = NewTable(stream_sink, WithRenderer(Style(style, between_rows)), WithConfig(config),
+                    WithStreaming({.Enable = true, .Widths = {.PerColumn = widths}}));
+  if (!shape.header.empty()) s->Header(shape.header);
+  if (!shape.footer.empty()) s->Footer(shape.footer);
+  EXPECT_FALSE(s->Start());
+  for (const Cells& row : shape.rows) EXPECT_FALSE(s->Append(row));
+  EXPECT_FALSE(s->Close());
+  return {batch(style), streamed};
+}
+
+TEST(StreamMergeTest, RowMergesDrawTheBatchBytes) {
+  // Two months by region and city: vertical runs cross the region boundary
+  // where hierarchical ones stop, "n/a" and "7" repeat across a row, and
+  // the last rows run into the footer separator.
+  const std::vector<Cells> months = {{"North", "Oslo", "10", "12"},
+                                     {"North", "Oslo", "n/a", "n/a"},
+                                     {"North", "Bergen", "7", "7"},
+                                     {"South", "Bergen", "7", "9"},
+                                     {"South", "Bergen", "no data", "no data"},
+                                     {"South", "Bergen", "no data", "no data"}};
+  const Cells header = {"Region", "City", "Jan", "Feb"};
+  const Cells footer = {"", "", "24", "28"};
+  // Multi-line texts merge whole; a wide merged text widens its columns.
+  const std::vector<Cells> lines = {{"a\nb", "x", "1"},
+                                    {"a\nb", "x", "2"},
+                                    {"a", "not available today", "not available today"},
+                                    {"a", "y", "3"}};
+  const Mapper<int, bool> second_only = {{1, true}};
+  struct Case {
+    const char* name;
+    Shape shape;
+    Config config;
+    bool merges = true;  // false: the settings leave nothing to merge here
+  };
+  const auto rows = [](int mode) { return Config{.Row = {.Merging = {.Mode = mode}}}; };
+  const Case cases[] = {
+      {"vertical", {header, months, {}}, rows(kMergeVertical)},
+      {"hierarchical", {header, months, {}}, rows(kMergeHierarchical)},
+      {"vertical and hierarchical",
+       {header, months, {}},
+       rows(kMergeVertical | kMergeHierarchical)},
+      {"older field",
+       {header, months, {}},
+       Config{.Row = {.Formatting = {.MergeMode = kMergeVertical}}}},
+      {"horizontal", {header, months, {}}, rows(kMergeHorizontal)},
+      {"horizontal and vertical", {header, months, {}}, rows(kMergeHorizontal | kMergeVertical)},
+      {"horizontal and hierarchical",
+       {header, months, {}},
+       rows(kMergeHorizontal | kMergeHierarchical)},
+      {"vertical with footer", {header, months, footer}, rows(kMergeVertical)},
+      {"hierarchical, no header, footer", {{}, months, footer}, rows(kMergeHierarchical)},
+      {"vertical, no header", {{}, months, {}}, rows(kMergeVertical)},
+      {"by column",
+       {header, months, footer},
+       Config{.Row = {.Merging = {.Mode = kMergeVertical, .ByColumnIndex = second_only}}}},
+      {"hierarchy cut by column",
+       {header, months, {}},
+       Config{.Row = {.Merging = {.Mode = kMergeHierarchical, .ByColumnIndex = second_only}}},
+       false},
+      {"by row",
+       {header, months, {}},
+       Config{.Row = {.Merging = {.Mode = kMergeHorizontal | kMergeVertical,
+                                  .ByRowIndex = {{1, true}, {5, true}}}}}},
+      {"multi-line and wide",
+       {{"k", "v", "w"}, lines, {}},
+       rows(kMergeHorizontal | kMergeVertical)},
+      {"trimmed",
+       {header, {{" a", "b "}, {"a ", "b"}}, {}},
+       Config{.Row = {.Merging = {.Mode = kMergeVertical}}, .Behavior = {.TrimSpace = kOn}}},
+  };
+  for (const Case& c : cases) {
+    for (const int style : {1, 2}) {
+      for (const bool between_rows : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", style " << style << ", rows " << between_rows);
+        const auto [batch, streamed] = MergedBatchAndStream(c.shape, c.config, style, between_rows);
+        EXPECT_EQ(streamed, batch);
+        if (c.merges) {
+          // The same table without merging differs.
+          const auto [plain, ignored] =
+              MergedBatchAndStream(c.shape, Config{}, style, between_rows);
+          EXPECT_NE(batch, plain);
+        }
+      }
+    }
+  }
+}
+
 class StreamFixture : public ::testing::Test {
  protected:
   std::unique_ptr<Table> Open(StreamConfig stream, int style = 1) {
@@ -343,6 +473,54 @@ TEST_F(StreamFixture, AMillionRowsKeepTheirWidthAndCount) {
   ASSERT_FALSE(t->Close());
   EXPECT_EQ(lines->Total(), kRows + 4);
   EXPECT_EQ(widest->Total(), 38);
+  EXPECT_EQ(check->Total(), 0);
+}
+
+// Sorts the lines written into the kinds a merged column makes.
+class MergedLineKinds final : public Counter {
+ public:
+  std::pair<std::size_t, Error> Write(std::string_view bytes) override {
+    if (bytes.starts_with("+")) {
+      ++full_lines;
+    } else if (bytes.starts_with("|          +")) {
+      ++open_separators;
+    } else if (bytes.starts_with("|          |")) {
+      ++blank_cells;
+    } else {
+      ++texts;
+    }
+    return {bytes.size(), Error()};
+  }
+  int Total() const override { return full_lines + open_separators + blank_cells + texts; }
+
+  int full_lines = 0;       // borders and separators across every column
+  int open_separators = 0;  // separators that leave the first column open
+  int blank_cells = 0;      // content lines whose first cell continues a run
+  int texts = 0;            // other content lines
+};
+
+TEST_F(StreamFixture, ALongMergedStreamKeepsItsRuns) {
+  base::FdWriter null_out(-1, 0);
+  auto kinds = std::make_shared<MergedLineKinds>();
+  auto check = std::make_shared<LineCheck>(30);
+  auto t = NewTable(
+      null_out, WithRenderer(Style(1, true)), WithCounters({kinds, check}),
+      WithConfig(Config{.Row = {.Merging = {.Mode = kMergeVertical}}}),
+      WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 10}, {1, 6}, {2, 10}}}}));
+  t->Header("g", "c", "n");
+  ASSERT_FALSE(t->Start());
+  constexpr int kRows = 100'000;
+  constexpr int kRun = 5;
+  for (int i = 0; i < kRows; ++i) {
+    const std::string group = std::to_string(i / kRun);
+    ASSERT_FALSE(t->Append(group, i % 2 == 0 ? "x" : "y", std::to_string(i)));
+  }
+  ASSERT_FALSE(t->Close());
+  constexpr int kRuns = kRows / kRun;
+  EXPECT_EQ(kinds->full_lines, kRuns - 1 + 3);  // top, under the header, bottom
+  EXPECT_EQ(kinds->open_separators, kRows - kRuns);
+  EXPECT_EQ(kinds->blank_cells, kRows - kRuns);
+  EXPECT_EQ(kinds->texts, kRuns + 1);  // with the header
   EXPECT_EQ(check->Total(), 0);
 }
 

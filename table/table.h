@@ -42,7 +42,19 @@
 //     way under their own modes.
 //   - The separator between rows and the line under the header are drawn
 //     once the next row (or Close) shows what lies below, so the bytes equal
-//     a batch render's whenever the widths do. Merging is not applied.
+//     a batch render's whenever the widths do.
+//   - Row merges (Row.Merging.Mode with ByColumnIndex and ByRowIndex) come
+//     out as in a batch render with the same widths. As the widths do not
+//     grow, a text merged across columns is fitted to its span's width like
+//     any text to its column's. Header and footer merges are not applied.
+//   - A renderer is handed each row's merge flags as the rows so far give
+//     them, as if the stream ended with that row. On its content lines a
+//     cell that continues the run above has Present and End set and a Span
+//     counting the run's rows so far; a run's first cell has no vertical or
+//     hierarchical flag until the next row joins it. The line below a row,
+//     drawn once the next row (or Close) is known, sees the row's flags as
+//     that row leaves them: Start on a run's first cell, End cleared where
+//     the run goes on.
 //   - The configuration, header and footer in force at Start hold for the
 //     whole stream; a Header or Footer call while it runs is kept for the
 //     next table (a Header before anything is drawn replaces the header).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 #include "moravel/text/width.h"
@@ -260,6 +261,70 @@ SectionMerges MergeScanner::Finish() && {
     out_.needs_.push_back({key.first, key.second, width});
   }
   return std::move(out_);
+}
+
+// ---- MergeWindow
+
+MergeWindow::MergeWindow(MergeRules rules)
+    : by_row_(rules.by_row), scanner_([&rules] {
+        // BeforeRow tells the scanner row by row whether it may merge across.
+        rules.by_row = nullptr;
+        return std::move(rules);
+      }()) {}
+
+void MergeWindow::BeforeRow() {
+  if (by_row_ == nullptr || by_row_->Empty()) return;
+  // The scanner counts its rows from the window's last one, so it is told
+  // about this row alone: every row, or none (no row is numbered -1).
+  static const base::Mapper<int, bool> kNoRow = {{-1, true}};
+  const bool allowed =
+      rows_ <= std::numeric_limits<int>::max() && by_row_->Get(static_cast<int>(rows_));
+  scanner_.rules_.by_row = allowed ? nullptr : &kNoRow;
+}
+
+void MergeWindow::Slide(SectionMerges& window) {
+  using Run = SectionMerges::Run;
+  using Span = SectionMerges::Span;
+  SectionMerges& found = scanner_.out_;
+  const int current = scanner_.row_ - 1;
+  const int base = rows_ > 0 ? current - 1 : current;  // the scanner's row that is window row 0
+
+  window.hierarchical_ = found.hierarchical_;
+  window.horizontal_.clear();
+  for (const Span& s : found.horizontal_) {
+    if (s.row >= base) window.horizontal_.push_back({s.row - base, s.first, s.count});
+  }
+  // Only the current row's spans keep a vertical run from forming below them.
+  std::erase_if(found.horizontal_, [current](const Span& s) { return s.row < current; });
+  for (Span& s : found.horizontal_) s.row -= current;
+
+  window.runs_.resize(found.runs_.size());
+  window.hint_.assign(found.runs_.size(), 0);
+  window.vertical_count_ = 0;
+  for (std::size_t c = 0; c < found.runs_.size(); ++c) {
+    std::vector<Run>& runs = found.runs_[c];
+    std::vector<Run>& shown = window.runs_[c];
+    shown.clear();
+    if (runs.empty()) continue;
+    Run run = runs.back();
+    runs.clear();
+    if (run.count > kMaxSpan) {
+      run.first += run.count - kMaxSpan;
+      run.count = kMaxSpan;
+    }
+    const int last = run.first + run.count - 1;
+    if (last < base) continue;
+    shown.push_back({run.first - base, run.count});
+    window.vertical_count_ += static_cast<std::size_t>(last - std::max(run.first, base) + 1);
+    // A run that reaches the current row is what the next row may join.
+    if (last == current) runs.push_back({run.first - current, run.count});
+  }
+  found.vertical_count_ = 0;
+  for (SectionMerges::Cached& cached : window.cache_) cached.row = -1;
+  // The current row is row 0 of the scanner from now on, so its numbers
+  // stay small however long the section runs.
+  scanner_.row_ = 1;
+  ++rows_;
 }
 
 // ---- Widths

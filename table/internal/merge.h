@@ -110,6 +110,7 @@ class SectionMerges {
 
  private:
   friend class MergeScanner;
+  friend class MergeWindow;
 
   struct Run {  // rows first .. first + count - 1 of one column
     std::int32_t first = 0;
@@ -170,6 +171,7 @@ class MergeScanner {
   SectionMerges Finish() &&;
 
  private:
+  friend class MergeWindow;
   using Line = std::span<const std::string_view>;
 
   void AddLines();
@@ -206,6 +208,58 @@ class MergeScanner {
   std::vector<char> prev_in_span_{};
   base::Mapper<std::pair<int, int>, int> needs_{};
   SectionMerges out_{};
+};
+
+// Finds the merges of a section whose rows arrive one at a time and are not
+// kept: a streamed table. It keeps only what the next row can join (the
+// last row's texts, viewed, and the runs that reach it), so its memory does
+// not grow with the rows. The merges are MergeScanner's, under the same rules.
+//
+// After each AddRow, `window` holds the flags of at most two rows: row 0 is
+// the row above the one just read and row 1 that row (the first row read is
+// row 0), as the rows read so far give them, as if the section ended with
+// the row just read:
+//   - a cell that joins the run above is Present, not Start, with End set
+//     and Span counting the run's rows up to it (at most kMaxSpan);
+//   - the cell above it then shows its run going on: End clear, and Start
+//     when the run begins there;
+//   - a cell that no row has joined yet has no vertical or hierarchical flag;
+//   - horizontal flags are final as soon as their row is read.
+// A renderer so sees a run's Start and End on the line between two rows, and
+// on a content line whether the cell continues a run, which is all a line of
+// text needs.
+//
+// Example (vertical, rows "a", "a", "b"):
+//   MergeWindow w({.mode = kMergeVertical, .num_cols = 1});
+//   SectionMerges m;
+//   w.AddRow(row_a, m);  // m.At(0, 0): clear
+//   w.AddRow(row_a, m);  // m.At(0, 0): Start, Span 2; m.At(1, 0): End, Span 2
+//   w.AddRow(row_b, m);  // m.At(0, 0): End, Span 2; m.At(1, 0): clear
+class MergeWindow {
+ public:
+  // The largest Span reported; a longer run goes on with this Span.
+  static constexpr int kMaxSpan = 1 << 30;
+
+  // `rules.by_row` is read by the row's count since the window was made.
+  explicit MergeWindow(MergeRules rules);
+
+  // Reads the next row (as MergeScanner::AddRow) and rewrites `window` as
+  // described above. The texts of this row and of the row before it must
+  // stay valid until the next row has been added.
+  template <typename Row>
+  void AddRow(const Row& row, SectionMerges& window) {
+    BeforeRow();
+    scanner_.AddRow(row);
+    Slide(window);
+  }
+
+ private:
+  void BeforeRow();
+  void Slide(SectionMerges& window);
+
+  const base::Mapper<int, bool>* by_row_ = nullptr;  // the caller's, null when every row
+  MergeScanner scanner_;
+  long long rows_ = 0;  // rows read so far
 };
 
 // Widens `widths` so that every horizontal merge in `needs` has room for its

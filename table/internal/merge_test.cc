@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,14 +82,26 @@ struct Case {
   bool trim = false;
 };
 
-TEST(MergeScannerTest, FindsMergesByMode) {
+// The rules of a case, with texts compared as TrimSpaces leaves them when it
+// asks for trimming.
+MergeRules RulesOf(const Case& c) {
+  MergeRules rules{.mode = c.mode,
+                   .num_cols = static_cast<int>(c.rows.front().size()),
+                   .by_column = &c.by_column,
+                   .by_row = &c.by_row,
+                   .hidden = c.hidden};
+  if (c.trim) rules.trim = TrimSpaces;
+  return rules;
+}
+
+std::vector<Case> ScannerCases() {
   // A report grouped by region, then city: vertical merging runs the city
   // across the region boundary, hierarchical merging does not.
   const std::vector<std::vector<std::string_view>> report = {{"North", "Paris", "10"},
                                                              {"North", "Paris", "20"},
                                                              {"South", "Paris", "20"},
                                                              {"South", "Lyon", "20"}};
-  const Case cases[] = {
+  return {
       {"off", kMergeNone, report, {"...", "...", "...", "..."}},
       {"vertical", kMergeVertical, report, {"VV.", "v|V", "Vv|", "v.v"}},
       {"hierarchical", kMergeHierarchical, report, {"HH.", "hh.", "H..", "h.."}},
@@ -154,16 +168,13 @@ TEST(MergeScannerTest, FindsMergesByMode) {
        {"H.H", "h.h"},
        {false, true, false}},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(MergeScannerTest, FindsMergesByMode) {
+  for (const Case& c : ScannerCases()) {
     SCOPED_TRACE(c.name);
     const int cols = static_cast<int>(c.rows.front().size());
-    MergeRules rules{.mode = c.mode,
-                     .num_cols = cols,
-                     .by_column = &c.by_column,
-                     .by_row = &c.by_row,
-                     .hidden = c.hidden};
-    if (c.trim) rules.trim = TrimSpaces;
-    MergeScanner scan(rules);
+    MergeScanner scan(RulesOf(c));
     std::vector<std::vector<std::vector<std::string_view>>> keep;  // the texts must live on
     for (const auto& row : c.rows) {
       keep.push_back(Lines(row));
@@ -211,6 +222,51 @@ TEST(MergeScannerTest, NeedsHoldTheWidestTextOfEachSpanWithItsPadding) {
   for (const auto& row : rows) scan.AddRow(row);
   const SectionMerges m = std::move(scan).Finish();
   EXPECT_EQ(m.Needs(), (std::vector<SpanNeed>{{0, 2, 12}, {1, 2, 5}}));
+}
+
+// After each row, a MergeWindow gives its two rows the flags that a scan
+// of the rows read so far gives them, both through At and through the maps
+// of Row that a drawing stage reads.
+TEST(MergeWindowTest, GivesTheFlagsOfTheSectionReadSoFar) {
+  std::vector<Case> cases = ScannerCases();
+  // Long runs of few texts, in every mode, across rows that may merge
+  // across or not.
+  std::mt19937 rng(1215);
+  const std::string_view texts[] = {"a", "b", ""};
+  for (const int mode : {1, 2, 3, 4, 5, 6, 7}) {
+    Case c{"random", mode, {}, {}};
+    for (int r = 0; r < 60; ++r) {
+      std::vector<std::string_view> row;
+      for (int col = 0; col < 4; ++col) row.push_back(texts[rng() % (r % 7 == 0 ? 3 : 2)]);
+      c.rows.push_back(row);
+      if (rng() % 2 == 0) c.by_row.Set(r, true);
+    }
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", mode " << c.mode);
+    const int cols = static_cast<int>(c.rows.front().size());
+    std::vector<std::vector<std::vector<std::string_view>>> keep;
+    keep.reserve(c.rows.size());
+    for (const auto& row : c.rows) keep.push_back(Lines(row));
+    MergeWindow window(RulesOf(c));
+    SectionMerges got;
+    for (std::size_t read = 1; read <= keep.size(); ++read) {
+      window.AddRow(keep[read - 1], got);
+      MergeScanner prefix(RulesOf(c));
+      for (std::size_t r = 0; r < read; ++r) prefix.AddRow(keep[r]);
+      const SectionMerges want = std::move(prefix).Finish();
+      const int first = read >= 2 ? static_cast<int>(read) - 2 : 0;
+      for (int w = 0; w < std::min<int>(static_cast<int>(read), 2); ++w) {
+        for (int col = 0; col < cols; ++col) {
+          SCOPED_TRACE(testing::Message()
+                       << "rows read " << read << ", window row " << w << ", column " << col);
+          EXPECT_EQ(got.At(w, col), want.At(first + w, col));
+          EXPECT_EQ(got.Row(w).Get(col), want.At(first + w, col));
+        }
+      }
+    }
+  }
 }
 
 struct WidenCase {

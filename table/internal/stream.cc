@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -48,7 +50,8 @@ Stream::Stream(const StreamStart& in)
       headers_(in.headers),
       footers_(in.footers),
       header_pending_(in.header_pending),
-      drawer_(ctx_, mctx_, config_) {
+      drawer_(ctx_, mctx_, config_),
+      row_merge_mode_(SectionMergeMode(in.config.Row)) {
   // Widths cannot grow after a row is drawn, so a row that asks for whole
   // lines has them cut with a visible mark instead of silently.
   int& wrap = config_.Row.Formatting.AutoWrap;
@@ -122,6 +125,22 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
     ctx_.numCols = std::max(ctx_.numCols, Size(*first_row));
     prepareContent(*first_row, layout_config_.Row, layout_config_, scratch, natural);
   }
+  const PaddingMap paddings =
+      buildPadding(config_.Row.Padding.Global, config_.Row.Padding.PerColumn, ctx_.numCols);
+  padding_widths_.clear();
+  for (int col = 0; col < ctx_.numCols; ++col) {
+    const Padding pad = paddings.Get(col);
+    padding_widths_.push_back(text::Width(pad.Left) + text::Width(pad.Right));
+  }
+  // A text the first row merges across columns counts once over them, as
+  // in a batch render.
+  std::optional<SectionMerges> first_merges;
+  if ((row_merge_mode_ & kMergeHorizontal) != 0 && !natural.empty()) {
+    MergeScanner scan(
+        RowMergeRules(ctx_.numCols, ZeroWidthColumns(layout_config_, {}, ctx_.numCols)));
+    scan.AddRow(natural.front());
+    first_merges = std::move(scan).Finish();
+  }
   VisualLines header_lines;
   for (const auto& line : headers_) header_lines.emplace_back(line.begin(), line.end());
   VisualLines footer_lines;
@@ -134,13 +153,12 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
        .footerLines = footer_lines,
        .config = layout_config_,
        .rendition = ctx_.renderer ? &ctx_.cfg : nullptr,
-       .logger = logger_},
+       .logger = logger_,
+       .rowMerges = first_merges ? &*first_merges : nullptr},
       {.header = grown_header, .row = grown_row, .footer = grown_footer});
   widths_ = ctx_.layout.row;
   laid_out_ = true;
 
-  const PaddingMap paddings =
-      buildPadding(config_.Row.Padding.Global, config_.Row.Padding.PerColumn, ctx_.numCols);
   limits_.clear();
   for (int col = 0; col < ctx_.numCols; ++col) {
     const Padding pad = paddings.Get(col);
@@ -152,7 +170,12 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
   direct_possible_ = unchanged_possible_ && !logger_.Enabled() &&
                      !ctx_.cfg.Settings.Separators.BetweenRows.Enabled() &&
                      row_padding.Top.empty() && row_padding.Bottom.empty() &&
-                     SectionMergeMode(config_.Row) == kMergeNone;
+                     row_merge_mode_ == kMergeNone;
+  if (row_merge_mode_ != kMergeNone) {
+    std::vector<bool> hidden;
+    for (int col = 0; col < ctx_.numCols; ++col) hidden.push_back(widths_.Get(col) <= 0);
+    row_merges_.emplace(RowMergeRules(ctx_.numCols, std::move(hidden)));
+  }
 
   FitToWidths(headers_, config_.Header, ctx_.headerLines);
   FitToWidths(footers_, config_.Footer, ctx_.footerLines);
@@ -161,6 +184,73 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
                 WidthsText(widths_));
   }
   return drawer_.renderHeaderLines();
+}
+
+MergeRules Stream::RowMergeRules(int num_cols, std::vector<bool> hidden) const {
+  std::function<std::string_view(std::string_view)> trim;
+  if (config_.Behavior.TrimSpace.Enabled() || config_.Behavior.TrimTab.Enabled()) {
+    trim = [this](std::string_view text) { return Trimmer(text, config_.Behavior); };
+  }
+  const auto& by_column = config_.Row.Merging.ByColumnIndex;
+  return MergeRules{.mode = row_merge_mode_,
+                    .num_cols = num_cols,
+                    .by_column = by_column ? &*by_column : nullptr,
+                    .by_row = &config_.Row.Merging.ByRowIndex,
+                    .hidden = std::move(hidden),
+                    .padding_width = padding_widths_,
+                    .trim = std::move(trim)};
+}
+
+bool Stream::SpanWidths(std::span<const std::string_view> cells) {
+  if ((row_merge_mode_ & kMergeHorizontal) == 0) return false;
+  const Mapper<int, bool>& by_row = config_.Row.Merging.ByRowIndex;
+  if (!by_row.Empty() &&
+      (rows_ > std::numeric_limits<int>::max() || !by_row.Get(static_cast<int>(rows_)))) {
+    return false;
+  }
+  // The same runs the row's MergeWindow will find, read from the texts as
+  // given: a text that preparation leaves equal was equal before it.
+  const bool trim = config_.Behavior.TrimSpace.Enabled() || config_.Behavior.TrimTab.Enabled();
+  const auto text = [&](int col) {
+    const std::string_view cell = cells[static_cast<std::size_t>(col)];
+    return trim ? Trimmer(cell, config_.Behavior) : cell;
+  };
+  const auto shown = [&](int col) { return widths_.Get(col) > 0; };
+  const auto padding = [&](int col) { return padding_widths_[static_cast<std::size_t>(col)]; };
+  const int separator = SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr);
+  const int n = std::min(Size(cells), ctx_.numCols);
+  bool any = false;
+  int col = 0;
+  while (col < n) {
+    if (!shown(col) || text(col).empty()) {
+      ++col;
+      continue;
+    }
+    int last = col;
+    for (int k = col + 1; k < n; ++k) {
+      if (!shown(k)) continue;
+      if (text(k) != text(col)) break;
+      last = k;
+    }
+    if (last > col) {
+      if (!any) span_widths_ = widths_;
+      any = true;
+      int total = 0;
+      bool first = true;
+      for (int k = col; k <= last; ++k) {
+        if (!shown(k)) continue;
+        total += widths_.Get(k) + (first ? 0 : separator);
+        first = false;
+      }
+      // Every cell of the span gets the first one's room for text, so that
+      // all of them are fitted alike and still compare equal.
+      for (int k = col; k <= last; ++k) {
+        if (shown(k)) span_widths_.Set(k, total - padding(col) + padding(k));
+      }
+    }
+    col = last + 1;
+  }
+  return any;
 }
 
 bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
@@ -244,11 +334,14 @@ Error Stream::Draw(Slot& slot) {
   // The window: the row before this one (its texts are in the other slot)
   // and this one.
   ctx_.rowLines.KeepLast();
-  if (MeasureUnchanged(slot.cells, slot.widths)) {
+  if (SpanWidths(slot.cells)) {
+    prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, &span_widths_);
+  } else if (MeasureUnchanged(slot.cells, slot.widths)) {
     AddLine(slot.cells, slot.widths, ctx_.rowLines);
   } else {
     prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, &widths_);
   }
+  if (row_merges_) row_merges_->AddRow(ctx_.rowLines.back(), mctx_.rows);
   const int j = Size(ctx_.rowLines) - 1;
   if (rows_ == 0) {
     if (Error err = drawer_.renderHeaderSeparator()) return err;

@@ -11,11 +11,17 @@
 // separator). A line that needs what comes below it waits for the next row
 // or for Close. Content lines see no line below them, which the Blueprint
 // never reads.
+//
+// Row merges are found by a MergeWindow (merge.h) as the rows come, and its
+// flags for the two rows of the window are the ones drawn. A row whose
+// cells will merge horizontally has them fitted to the width of their span
+// rather than of their own columns, as the merged text is drawn across it.
 #ifndef MORAVEL_TABLE_INTERNAL_STREAM_H_
 #define MORAVEL_TABLE_INTERNAL_STREAM_H_
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +33,7 @@
 #include "moravel/base/writer.h"
 #include "moravel/config.h"
 #include "moravel/internal/draw.h"
+#include "moravel/internal/merge.h"
 #include "moravel/internal/render_context.h"
 #include "moravel/renderer/renderer.h"
 #include "moravel/text/text_arena.h"
@@ -113,6 +120,14 @@ class Stream {
   // Adds the row in `slot` to the window and draws it, with the lines owed
   // before it.
   Error Draw(Slot& slot);
+  // The rules the row merges are found by, for `num_cols` columns of which
+  // those in `hidden` are drawn without width.
+  MergeRules RowMergeRules(int num_cols, std::vector<bool> hidden) const;
+  // With horizontal merging on, sets `span_widths_` to the widths `cells`
+  // are fitted to: the stream's, except that the columns of a run of equal
+  // cells that will merge take their span's width. Returns false, leaving
+  // `span_widths_` as it was, when no cells of the row merge.
+  bool SpanWidths(std::span<const std::string_view> cells);
 
   Config config_;  // as at Start, with the stream's row fitting
   Config layout_config_;
@@ -129,6 +144,10 @@ class Stream {
   int declared_cols_ = 0;  // the column count known at Start
   Widths widths_;
   std::vector<int> limits_;          // per column, the widest text a row cell may hold; 0: no limit
+  std::vector<int> padding_widths_;  // per column, a row cell's left plus right padding
+  int row_merge_mode_ = kMergeNone;
+  std::optional<MergeWindow> row_merges_;  // while the row merge mode is set
+  Widths span_widths_;
   bool unchanged_possible_ = false;  // rows are not formatted, so a cell may pass as it is
   bool direct_possible_ = false;     // a row's line may be all that is drawn for it
   bool painted_last_ = false;        // the last row was painted and is not in the window
