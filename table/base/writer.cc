@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ostream>
 
 namespace moravel::table::base {
@@ -27,27 +28,38 @@ bool OstreamWriter::Flush() {
   return static_cast<bool>(os_);
 }
 
-FdWriter::FdWriter(int fd, std::size_t buffer_capacity) : fd_(fd), capacity_(buffer_capacity) {
-  buffer_.reserve(capacity_);
-}
+FdWriter::FdWriter(int fd, std::size_t buffer_capacity)
+    : fd_(fd),
+      capacity_(buffer_capacity),
+      buffer_(std::make_unique_for_overwrite<char[]>(buffer_capacity)) {}
 
 FdWriter::~FdWriter() { Flush(); }
 
 bool FdWriter::Write(std::string_view bytes) {
   if (capacity_ == 0) return WriteAll(bytes);
   bool ok = true;
-  if (buffer_.size() + bytes.size() > capacity_) ok = Flush();
+  if (used_ + bytes.size() > capacity_) ok = Flush();
   if (bytes.size() >= capacity_) return WriteAll(bytes) && ok;
-  buffer_.append(bytes);
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
   return ok;
 }
 
 bool FdWriter::Flush() {
-  if (buffer_.empty()) return true;
-  bool ok = WriteAll(buffer_);
-  buffer_.clear();
+  if (used_ == 0) return true;
+  const bool ok = WriteAll(std::string_view(buffer_.get(), used_));
+  used_ = 0;
   return ok;
 }
+
+char* FdWriter::Reserve(std::size_t n) {
+  // What Write would pass straight through is not lent either.
+  if (n >= capacity_) return nullptr;
+  if (used_ + n > capacity_) Flush();
+  return buffer_.get() + used_;
+}
+
+void FdWriter::Commit(std::size_t n) { used_ += n; }
 
 bool FdWriter::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,17 @@ class Writer {
   virtual bool Write(std::string_view bytes) = 0;
   // Pushes buffered bytes to their destination; returns false on failure.
   virtual bool Flush() { return true; }
+  // Lends room for `n` bytes in the sink's own buffer: the caller fills it
+  // and hands it over with Commit(n), instead of building the bytes
+  // elsewhere and copying them in with Write. Returns null when the sink has
+  // no room to lend (the default); then Write is the way. No other call may
+  // come between Reserve and its Commit.
+  virtual char* Reserve(std::size_t n) {
+    (void)n;
+    return nullptr;
+  }
+  // Hands over the `n` bytes filled since Reserve(n) returned room.
+  virtual void Commit(std::size_t n) { (void)n; }
 };
 
 // Appends everything to a caller-owned string.
@@ -55,7 +67,8 @@ class OstreamWriter final : public Writer {
 // Writes to a file descriptor it does not own. With a buffer capacity above 0
 // whole writes are collected and passed on when the next one would not fit, on
 // Flush and on destruction; with 0 every Write is one write(2) (retried on
-// EINTR and short writes).
+// EINTR and short writes). A buffered FdWriter lends room in its buffer
+// (Reserve) for anything smaller than the capacity.
 class FdWriter final : public Writer {
  public:
   explicit FdWriter(int fd, std::size_t buffer_capacity = 64 * 1024);
@@ -65,13 +78,16 @@ class FdWriter final : public Writer {
 
   bool Write(std::string_view bytes) override;
   bool Flush() override;
+  char* Reserve(std::size_t n) override;
+  void Commit(std::size_t n) override;
 
  private:
   bool WriteAll(std::string_view bytes);
 
   int fd_;
   std::size_t capacity_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace moravel::table::base

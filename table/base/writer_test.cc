@@ -169,9 +169,10 @@ TEST(FdWriterTest, BufferPassesOnWholeWritesWhenTheNextWouldNotFit) {
   }
 }
 
-// Random write sizes around the capacity: the pipe always holds a whole
-// number of writes in order, never holds back more than the capacity, and
-// holds everything after Flush.
+// Random write sizes around the capacity, each given through Write or,
+// where the writer lends room, filled in place: the pipe always holds a
+// whole number of writes in order, never holds back more than the capacity,
+// and holds everything after Flush.
 TEST(FdWriterTest, RandomWritesReachThePipeWholeAndInOrder) {
   for (std::uint32_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
@@ -186,7 +187,13 @@ TEST(FdWriterTest, RandomWritesReachThePipeWholeAndInOrder) {
     for (int k = 0; k < 200; ++k) {
       const std::size_t len = rng() % (capacity + capacity / 2 + 2);
       std::string bytes(len, static_cast<char>('a' + k % 26));
-      ASSERT_TRUE(w.Write(bytes));
+      if (char* room = rng() % 2 == 0 ? w.Reserve(len) : nullptr) {
+        ASSERT_LT(len, capacity);
+        std::copy(bytes.begin(), bytes.end(), room);
+        w.Commit(len);
+      } else {
+        ASSERT_TRUE(w.Write(bytes));
+      }
       sent += bytes;
       boundaries.push_back(sent.size());
       seen += pipe.Drain();

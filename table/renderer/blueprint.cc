@@ -390,7 +390,8 @@ class Blueprint::ContentPainter final : public LinePainter {
   }
 
   void Paint(std::span<const std::string_view> texts, std::span<const int> widths) override {
-    if (!PaintFitting(texts, widths)) PaintCells(texts, widths);
+    if (PaintFitting(texts, widths)) return;
+    PaintCells(texts, widths);
     owner_.Emit();
   }
 
@@ -409,8 +410,9 @@ class Blueprint::ContentPainter final : public LinePainter {
   };
 
   // The common line: every text plain and fitting a column whose fills are
-  // single bytes. Its size is known up front, so it is written in one go;
-  // false, writing nothing, for any other line.
+  // single bytes. Its size is known up front, so it is written in one go,
+  // straight into the writer's buffer when it lends room; false, writing
+  // nothing, for any other line.
   bool PaintFitting(std::span<const std::string_view> texts, std::span<const int> widths) {
     std::size_t size = fixed_bytes_;
     for (const Column& column : columns_) {
@@ -420,9 +422,11 @@ class Blueprint::ContentPainter final : public LinePainter {
       if (width < 0 || width > column.room || !column.single_byte_fills) return false;
       size += static_cast<std::size_t>(column.width - width) + (i < texts.size() ? texts[i].size() : 0);
     }
+    base::Writer* writer = owner_.w_;
+    char* const lent = writer != nullptr ? writer->Reserve(size) : nullptr;
     std::string& line = owner_.line_;
-    line.resize(size);
-    char* p = line.data();
+    if (lent == nullptr) line.resize(size);
+    char* p = lent != nullptr ? lent : line.data();
     const auto put = [&p](std::string_view bytes) {
       p = base::CopyBytes(p, bytes.data(), bytes.size());
     };
@@ -445,6 +449,11 @@ class Blueprint::ContentPainter final : public LinePainter {
     }
     if (config.Borders.Right.Enabled()) put(separator);
     *p = '\n';
+    if (lent != nullptr) {
+      writer->Commit(size);
+    } else {
+      owner_.Emit();
+    }
     return true;
   }
 
