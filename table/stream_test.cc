@@ -148,9 +148,10 @@ renderer::Widths AsciiWidths(const std::string& table) {
 
 // Draws `shape` in batch under `config`, and as a stream under the same
 // configuration with the widths of the batch render (found in the ascii
-// style) declared.
+// style) declared, or with none declared when `open_widths`.
 std::pair<std::string, std::string> MergedBatchAndStream(const Shape& shape, const Config& config,
-                                                         int style, bool between_rows) {
+                                                         int style, bool between_rows,
+                                                         bool open_widths = false) {
   const auto batch = [&](int batch_style) {
     std::string out;
     base::StringWriter sink(out);
@@ -161,7 +162,7 @@ std::pair<std::string, std::string> MergedBatchAndStream(const Shape& shape, con
     EXPECT_FALSE(t->Render());
     return out;
   };
-  const renderer::Widths widths = AsciiWidths(batch(1));
+  const renderer::Widths widths = open_widths ? renderer::Widths() : AsciiWidths(batch(1));
 
   std::string streamed;
   base::StringWriter stream_sink(streamed);
@@ -175,7 +176,7 @@ std::pair<std::string, std::string> MergedBatchAndStream(const Shape& shape, con
   return {batch(style), streamed};
 }
 
-TEST(StreamMergeTest, RowMergesDrawTheBatchBytes) {
+TEST(StreamMergeTest, MergesDrawTheBatchBytes) {
   // Two months by region and city: vertical runs cross the region boundary
   // where hierarchical ones stop, "n/a" and "7" repeat across a row, and
   // the last rows run into the footer separator.
@@ -197,8 +198,15 @@ TEST(StreamMergeTest, RowMergesDrawTheBatchBytes) {
     const char* name;
     Shape shape;
     Config config;
-    bool merges = true;  // false: the settings leave nothing to merge here
+    bool merges = true;        // false: the settings leave nothing to merge here
+    bool open_widths = false;  // the stream measures the header, footer and first row
   };
+  const Cells prices = {"Item", "Price", "Price", "Stock"};
+  const std::vector<Cells> stock = {{"Apple", "1.20", "1.10", "5"}, {"Pear", "0.90", "0.95", "12"}};
+  const Cells total = {"Total", "Total", "Total", "17"};
+  const Config across = {.Header = {.Merging = {.Mode = kMergeHorizontal}},
+                         .Row = {.Merging = {.Mode = kMergeHorizontal | kMergeVertical}},
+                         .Footer = {.Merging = {.Mode = kMergeHorizontal}}};
   const auto rows = [](int mode) { return Config{.Row = {.Merging = {.Mode = mode}}}; };
   const Case cases[] = {
       {"vertical", {header, months, {}}, rows(kMergeVertical)},
@@ -234,13 +242,30 @@ TEST(StreamMergeTest, RowMergesDrawTheBatchBytes) {
       {"trimmed",
        {header, {{" a", "b "}, {"a ", "b"}}, {}},
        Config{.Row = {.Merging = {.Mode = kMergeVertical}}, .Behavior = {.TrimSpace = kOn}}},
+      {"header and footer across", {prices, stock, total}, across},
+      {"header and footer across, rows merged", {prices, months, total}, across},
+      {"a title wider than its columns", {{"k", "long title", "long title"}, lines, {}}, across},
+      {"a wide merged text first",
+       {{"k", "long title", "long title"},
+        {{"a", "not available today", "not available today"}, {"a", "x", "y"}},
+        {}},
+       across},
+      {"open widths", {prices, {{"Fig", "2.50", "2.50", "3"}}, total}, across, true, true},
+      {"open widths, wide texts",
+       {{"k", "long title", "long title"},
+        {{"a", "not available today", "not available today"}},
+        {}},
+       across,
+       true,
+       true},
   };
   for (const Case& c : cases) {
     for (const int style : {1, 2}) {
       for (const bool between_rows : {false, true}) {
         SCOPED_TRACE(testing::Message()
                      << c.name << ", style " << style << ", rows " << between_rows);
-        const auto [batch, streamed] = MergedBatchAndStream(c.shape, c.config, style, between_rows);
+        const auto [batch, streamed] =
+            MergedBatchAndStream(c.shape, c.config, style, between_rows, c.open_widths);
         EXPECT_EQ(streamed, batch);
         if (c.merges) {
           // The same table without merging differs.

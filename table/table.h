@@ -43,10 +43,10 @@
 //   - The separator between rows and the line under the header are drawn
 //     once the next row (or Close) shows what lies below, so the bytes equal
 //     a batch render's whenever the widths do.
-//   - Row merges (Row.Merging.Mode with ByColumnIndex and ByRowIndex) come
-//     out as in a batch render with the same widths. As the widths do not
-//     grow, a text merged across columns is fitted to its span's width like
-//     any text to its column's. Header and footer merges are not applied.
+//   - Merges (each section's Merging.Mode with ByColumnIndex, and the rows'
+//     ByRowIndex) come out as in a batch render with the same widths. As the
+//     widths do not grow, a text merged across columns is fitted to its
+//     span's width like any text to its column's.
 //   - A renderer is handed each row's merge flags as the rows so far give
 //     them, as if the stream ended with that row. On its content lines a
 //     cell that continues the run above has Present and End set and a Span

@@ -31,6 +31,33 @@ CellWidth StreamLayoutWidths(const Config& config) {
   return widths;
 }
 
+// Per column 0..num_cols-1, the display width of the section's left and
+// right padding together.
+std::vector<int> PaddingWidths(const CellConfig& section, int num_cols) {
+  const PaddingMap paddings =
+      buildPadding(section.Padding.Global, section.Padding.PerColumn, num_cols);
+  std::vector<int> widths;
+  for (int col = 0; col < num_cols; ++col) {
+    const Padding pad = paddings.Get(col);
+    widths.push_back(text::Width(pad.Left) + text::Width(pad.Right));
+  }
+  return widths;
+}
+
+// Empties the cells of the header's or the footer's `lines` that a
+// horizontal merge of `merges` covers. The layout keeps a fixed column (a
+// stream's columns are fixed) wide enough for each of its cells; a merged
+// text needs its room over its span, which the merge asks for, not in each
+// of its columns.
+void LeaveSpansEmpty(const std::optional<SectionMerges>& merges, VisualLines& lines) {
+  if (!merges || !merges->HasHorizontal(0)) return;
+  for (CellLine& line : lines) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      if (merges->InHorizontal(0, static_cast<int>(c))) line[c] = {};
+    }
+  }
+}
+
 std::string WidthsText(const Widths& widths) {
   std::string out;
   for (const auto& [col, width] : widths) {
@@ -104,14 +131,25 @@ bool Stream::ReplaceHeader(const std::vector<std::vector<std::string>>& headers)
 }
 
 void Stream::FitToWidths(const std::vector<std::vector<std::string>>& stored,
-                         const CellConfig& section, VisualLines& out) {
+                         const CellConfig& section, const MergeMap& merges, VisualLines& out) {
+  const Widths* widths = &widths_;
+  Widths spans;
+  if (!merges.Empty()) {
+    spans = widths_;
+    const std::vector<int> padding = PaddingWidths(section, ctx_.numCols);
+    for (const auto& [col, merge] : merges) {
+      const renderer::MergeStateOption& across = merge.Horizontal;
+      if (across.Present && across.Start) SpreadSpan(col, col + across.Span - 1, padding, spans);
+    }
+    widths = &spans;
+  }
   // The stored lines are prepared already; fitting must not format them twice.
   CellConfig fit = section;
   fit.Formatting.AutoFormat = kOff;
   out.clear();
   for (const std::vector<std::string>& line : stored) {
     const std::vector<std::string_view> cells = Views(line);
-    for (CellLine& fitted : prepareContent(cells, fit, config_, fixed_arena_, &widths_)) {
+    for (CellLine& fitted : prepareContent(cells, fit, config_, fixed_arena_, widths)) {
       out.push_back(std::move(fitted));
     }
   }
@@ -125,19 +163,13 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
     ctx_.numCols = std::max(ctx_.numCols, Size(*first_row));
     prepareContent(*first_row, layout_config_.Row, layout_config_, scratch, natural);
   }
-  const PaddingMap paddings =
-      buildPadding(config_.Row.Padding.Global, config_.Row.Padding.PerColumn, ctx_.numCols);
-  padding_widths_.clear();
-  for (int col = 0; col < ctx_.numCols; ++col) {
-    const Padding pad = paddings.Get(col);
-    padding_widths_.push_back(text::Width(pad.Left) + text::Width(pad.Right));
-  }
-  // A text the first row merges across columns counts once over them, as
-  // in a batch render.
+  padding_widths_ = PaddingWidths(config_.Row, ctx_.numCols);
+  // Merges are found before the widths, as in a batch render: a text merged
+  // across columns counts once over them.
+  const std::vector<bool> zero = ZeroWidthColumns(layout_config_, {}, ctx_.numCols);
   std::optional<SectionMerges> first_merges;
   if ((row_merge_mode_ & kMergeHorizontal) != 0 && !natural.empty()) {
-    MergeScanner scan(
-        RowMergeRules(ctx_.numCols, ZeroWidthColumns(layout_config_, {}, ctx_.numCols)));
+    MergeScanner scan(MergeRulesFor(config_.Row, ctx_.numCols, zero, true));
     scan.AddRow(natural.front());
     first_merges = std::move(scan).Finish();
   }
@@ -145,6 +177,10 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
   for (const auto& line : headers_) header_lines.emplace_back(line.begin(), line.end());
   VisualLines footer_lines;
   for (const auto& line : footers_) footer_lines.emplace_back(line.begin(), line.end());
+  std::optional<SectionMerges> header_merges = FindMerges(config_.Header, header_lines, zero);
+  std::optional<SectionMerges> footer_merges = FindMerges(config_.Footer, footer_lines, zero);
+  LeaveSpansEmpty(header_merges, header_lines);
+  LeaveSpansEmpty(footer_merges, footer_lines);
   Widths grown_header, grown_row, grown_footer;
   ctx_.layout = calculateAndNormalizeWidths(
       {.numCols = ctx_.numCols,
@@ -154,11 +190,15 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
        .config = layout_config_,
        .rendition = ctx_.renderer ? &ctx_.cfg : nullptr,
        .logger = logger_,
-       .rowMerges = first_merges ? &*first_merges : nullptr},
+       .headerMerges = header_merges ? &*header_merges : nullptr,
+       .rowMerges = first_merges ? &*first_merges : nullptr,
+       .footerMerges = footer_merges ? &*footer_merges : nullptr},
       {.header = grown_header, .row = grown_row, .footer = grown_footer});
   widths_ = ctx_.layout.row;
   laid_out_ = true;
 
+  const PaddingMap paddings =
+      buildPadding(config_.Row.Padding.Global, config_.Row.Padding.PerColumn, ctx_.numCols);
   limits_.clear();
   for (int col = 0; col < ctx_.numCols; ++col) {
     const Padding pad = paddings.Get(col);
@@ -174,11 +214,19 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
   if (row_merge_mode_ != kMergeNone) {
     std::vector<bool> hidden;
     for (int col = 0; col < ctx_.numCols; ++col) hidden.push_back(widths_.Get(col) <= 0);
-    row_merges_.emplace(RowMergeRules(ctx_.numCols, std::move(hidden)));
+    row_merges_.emplace(MergeRulesFor(config_.Row, ctx_.numCols, std::move(hidden), true));
+  }
+  if (header_merges) {
+    mctx_.header = std::move(*header_merges);
+    mctx_.headerMerges = mctx_.header.Row(0);
+  }
+  if (footer_merges) {
+    mctx_.footer = std::move(*footer_merges);
+    mctx_.footerMerges = mctx_.footer.Row(0);
   }
 
-  FitToWidths(headers_, config_.Header, ctx_.headerLines);
-  FitToWidths(footers_, config_.Footer, ctx_.footerLines);
+  FitToWidths(headers_, config_.Header, mctx_.headerMerges, ctx_.headerLines);
+  FitToWidths(footers_, config_.Footer, mctx_.footerMerges, ctx_.footerLines);
   if (logger_.Enabled()) {
     logger_.Log("stream: " + std::to_string(ctx_.numCols) + " columns, widths " +
                 WidthsText(widths_));
@@ -186,19 +234,48 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
   return drawer_.renderHeaderLines();
 }
 
-MergeRules Stream::RowMergeRules(int num_cols, std::vector<bool> hidden) const {
+MergeRules Stream::MergeRulesFor(const CellConfig& section, int num_cols, std::vector<bool> hidden,
+                                 bool rows) const {
   std::function<std::string_view(std::string_view)> trim;
   if (config_.Behavior.TrimSpace.Enabled() || config_.Behavior.TrimTab.Enabled()) {
     trim = [this](std::string_view text) { return Trimmer(text, config_.Behavior); };
   }
-  const auto& by_column = config_.Row.Merging.ByColumnIndex;
-  return MergeRules{.mode = row_merge_mode_,
+  const auto& by_column = section.Merging.ByColumnIndex;
+  return MergeRules{.mode = SectionMergeMode(section),
                     .num_cols = num_cols,
                     .by_column = by_column ? &*by_column : nullptr,
-                    .by_row = &config_.Row.Merging.ByRowIndex,
+                    .by_row = rows ? &section.Merging.ByRowIndex : nullptr,
                     .hidden = std::move(hidden),
-                    .padding_width = padding_widths_,
+                    .padding_width = PaddingWidths(section, num_cols),
                     .trim = std::move(trim)};
+}
+
+std::optional<SectionMerges> Stream::FindMerges(const CellConfig& section, const VisualLines& lines,
+                                                const std::vector<bool>& hidden) const {
+  if (SectionMergeMode(section) == kMergeNone || lines.empty()) return std::nullopt;
+  MergeScanner scan(MergeRulesFor(section, ctx_.numCols, hidden, false));
+  scan.AddRow(lines);
+  return std::move(scan).Finish();
+}
+
+void Stream::SpreadSpan(int first, int last, const std::vector<int>& padding, Widths& out) const {
+  const int separator = SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr);
+  const auto pad = [&](int col) {
+    return col >= 0 && col < Size(padding) ? padding[static_cast<std::size_t>(col)] : 0;
+  };
+  int total = 0;
+  bool shown = false;
+  for (int col = first; col <= last; ++col) {
+    const int width = widths_.Get(col);
+    if (width <= 0) continue;
+    total += width + (shown ? separator : 0);
+    shown = true;
+  }
+  // Every cell of the span gets the first one's room for text, so that all
+  // of them are fitted alike and still compare equal.
+  for (int col = first; col <= last; ++col) {
+    if (widths_.Get(col) > 0) out.Set(col, total - pad(first) + pad(col));
+  }
 }
 
 bool Stream::SpanWidths(std::span<const std::string_view> cells) {
@@ -216,8 +293,6 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
     return trim ? Trimmer(cell, config_.Behavior) : cell;
   };
   const auto shown = [&](int col) { return widths_.Get(col) > 0; };
-  const auto padding = [&](int col) { return padding_widths_[static_cast<std::size_t>(col)]; };
-  const int separator = SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr);
   const int n = std::min(Size(cells), ctx_.numCols);
   bool any = false;
   int col = 0;
@@ -235,18 +310,7 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
     if (last > col) {
       if (!any) span_widths_ = widths_;
       any = true;
-      int total = 0;
-      bool first = true;
-      for (int k = col; k <= last; ++k) {
-        if (!shown(k)) continue;
-        total += widths_.Get(k) + (first ? 0 : separator);
-        first = false;
-      }
-      // Every cell of the span gets the first one's room for text, so that
-      // all of them are fitted alike and still compare equal.
-      for (int k = col; k <= last; ++k) {
-        if (shown(k)) span_widths_.Set(k, total - padding(col) + padding(k));
-      }
+      SpreadSpan(col, last, padding_widths_, span_widths_);
     }
     col = last + 1;
   }

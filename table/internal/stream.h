@@ -13,9 +13,10 @@
 // never reads.
 //
 // Row merges are found by a MergeWindow (merge.h) as the rows come, and its
-// flags for the two rows of the window are the ones drawn. A row whose
-// cells will merge horizontally has them fitted to the width of their span
-// rather than of their own columns, as the merged text is drawn across it.
+// flags for the two rows of the window are the ones drawn; the header's and
+// the footer's are found once, with the widths. Cells that merge
+// horizontally are fitted to the width of their span rather than of their
+// own columns, as the merged text is drawn across it.
 #ifndef MORAVEL_TABLE_INTERNAL_STREAM_H_
 #define MORAVEL_TABLE_INTERNAL_STREAM_H_
 
@@ -97,8 +98,10 @@ class Stream {
   Error LayOut(std::span<const std::string_view>* first_row);
   // Every column has a declared width and the count is known: no row needed.
   bool WidthsDeclared() const;
+  // Fits the stored header or footer lines to the widths; the cells of a
+  // horizontal merge in `merges` to their span's width.
   void FitToWidths(const std::vector<std::vector<std::string>>& stored, const CellConfig& section,
-                   VisualLines& out);
+                   const MergeMap& merges, VisualLines& out);
   // Refuses a row of `count` cells the stream has no room for.
   Error CheckColumns(int count) const;
   // Copies `cells` into the next slot; returns the copies.
@@ -120,9 +123,19 @@ class Stream {
   // Adds the row in `slot` to the window and draws it, with the lines owed
   // before it.
   Error Draw(Slot& slot);
-  // The rules the row merges are found by, for `num_cols` columns of which
-  // those in `hidden` are drawn without width.
-  MergeRules RowMergeRules(int num_cols, std::vector<bool> hidden) const;
+  // The rules the merges of `section` (the rows when `rows`) are found by,
+  // for `num_cols` columns of which those in `hidden` are drawn without width.
+  MergeRules MergeRulesFor(const CellConfig& section, int num_cols, std::vector<bool> hidden,
+                           bool rows) const;
+  // The merges of the header's or the footer's `lines`; none when its merge
+  // mode is 0 or it has no lines.
+  std::optional<SectionMerges> FindMerges(const CellConfig& section, const VisualLines& lines,
+                                          const std::vector<bool>& hidden) const;
+  // Sets in `out` each shown column of first .. last to the width that
+  // gives its cell the room of the whole span: the span's shown widths and
+  // the separators between them, less the first cell's padding (`padding`
+  // per column), plus its own.
+  void SpreadSpan(int first, int last, const std::vector<int>& padding, Widths& out) const;
   // With horizontal merging on, sets `span_widths_` to the widths `cells`
   // are fitted to: the stream's, except that the columns of a run of equal
   // cells that will merge take their span's width. Returns false, leaving
