@@ -204,6 +204,16 @@ TEST(StreamMergeTest, MergesDrawTheBatchBytes) {
   const Cells prices = {"Item", "Price", "Price", "Stock"};
   const std::vector<Cells> stock = {{"Apple", "1.20", "1.10", "5"}, {"Pear", "0.90", "0.95", "12"}};
   const Cells total = {"Total", "Total", "Total", "17"};
+  // Quote rows whose currency repeats in runs of five, as the quote
+  // workload draws them under a merge mode.
+  const Cells quote_titles = {"币种", "缩写", "现汇买入价", "发布时间"};
+  std::vector<Cells> quote_runs;
+  const char* const currencies[][2] = {{"美元", "USD"}, {"日元", "JPY"}, {"哈萨克斯坦坚戈", "KZT"}};
+  for (int i = 0; i < 30; ++i) {
+    const auto* currency = currencies[i / 5 % 3];
+    quote_runs.push_back(
+        {currency[0], currency[1], std::to_string(700 + i * 37 % 90), "2025-11-04 09:30:00"});
+  }
   const Config across = {.Header = {.Merging = {.Mode = kMergeHorizontal}},
                          .Row = {.Merging = {.Mode = kMergeHorizontal | kMergeVertical}},
                          .Footer = {.Merging = {.Mode = kMergeHorizontal}}};
@@ -242,6 +252,14 @@ TEST(StreamMergeTest, MergesDrawTheBatchBytes) {
       {"trimmed",
        {header, {{" a", "b "}, {"a ", "b"}}, {}},
        Config{.Row = {.Merging = {.Mode = kMergeVertical}}, .Behavior = {.TrimSpace = kOn}}},
+      {"quote rows in runs, vertical", {quote_titles, quote_runs, {}}, rows(kMergeVertical)},
+      {"quote rows in runs, hierarchical",
+       {quote_titles, quote_runs, {}},
+       rows(kMergeHierarchical)},
+      {"padding lines",
+       {header, months, footer},
+       Config{.Row = {.Padding = {.Global = {.Left = " ", .Right = " ", .Top = "~", .Bottom = "."}},
+                      .Merging = {.Mode = kMergeVertical | kMergeHorizontal}}}},
       {"header and footer across", {prices, stock, total}, across},
       {"header and footer across, rows merged", {prices, months, total}, across},
       {"a title wider than its columns", {{"k", "long title", "long title"}, lines, {}}, across},
