@@ -55,12 +55,17 @@ struct Shape {
   Cells footer;
 };
 
-// Titles as given, so that NaturalWidths measures what is drawn.
-Option RawTitles() { return WithConfig(Config{.Header = {.Formatting = {.AutoFormat = kOff}}}); }
+// Titles as given, so that NaturalWidths measures what is drawn; rows
+// merged by `row_merge_mode`.
+Option RawTitles(int row_merge_mode = kMergeNone) {
+  return WithConfig(Config{.Header = {.Formatting = {.AutoFormat = kOff}},
+                           .Row = {.Merging = {.Mode = row_merge_mode}}});
+}
 
 // Draws `shape` in batch and as a stream with the batch widths declared.
-std::pair<std::string, std::string> BatchAndStream(const Shape& shape, int style,
-                                                   bool between_rows) {
+// Merges down the rows leave the widths as they are.
+std::pair<std::string, std::string> BatchAndStream(const Shape& shape, int style, bool between_rows,
+                                                   int row_merge_mode = kMergeNone) {
   std::vector<Cells> all = shape.rows;
   all.push_back(shape.header);
   all.push_back(shape.footer);
@@ -68,7 +73,8 @@ std::pair<std::string, std::string> BatchAndStream(const Shape& shape, int style
 
   std::string batch;
   base::StringWriter batch_sink(batch);
-  auto t = NewTable(batch_sink, WithRenderer(Style(style, between_rows)), RawTitles());
+  auto t =
+      NewTable(batch_sink, WithRenderer(Style(style, between_rows)), RawTitles(row_merge_mode));
   if (!shape.header.empty()) t->Header(shape.header);
   if (!shape.footer.empty()) t->Footer(shape.footer);
   for (const Cells& row : shape.rows) EXPECT_FALSE(t->Append(row));
@@ -76,8 +82,9 @@ std::pair<std::string, std::string> BatchAndStream(const Shape& shape, int style
 
   std::string streamed;
   base::StringWriter stream_sink(streamed);
-  auto s = NewTable(stream_sink, WithRenderer(Style(style, between_rows)), RawTitles(),
-                    WithStreaming({.Enable = true, .Widths = {.PerColumn = widths}}));
+  auto s =
+      NewTable(stream_sink, WithRenderer(Style(style, between_rows)), RawTitles(row_merge_mode),
+               WithStreaming({.Enable = true, .Widths = {.PerColumn = widths}}));
   if (!shape.header.empty()) s->Header(shape.header);
   if (!shape.footer.empty()) s->Footer(shape.footer);
   EXPECT_FALSE(s->Start());
@@ -118,8 +125,11 @@ TEST(StreamTest, RandomTablesDrawTheBatchBytes) {
     const std::size_t rows = rng() % 9;
     for (std::size_t r = 0; r < rows; ++r) shape.rows.push_back(line(1 + rng() % cols));
     const int style = 1 + static_cast<int>(rng() % 44);
-    const auto [batch, streamed] = BatchAndStream(shape, style, rng() % 2 == 0);
-    EXPECT_EQ(streamed, batch) << "style " << style;
+    const bool between_rows = rng() % 2 == 0;
+    for (const int mode : {kMergeNone, kMergeVertical, kMergeHierarchical}) {
+      const auto [batch, streamed] = BatchAndStream(shape, style, between_rows, mode);
+      EXPECT_EQ(streamed, batch) << "style " << style << ", merge mode " << mode;
+    }
   }
 }
 
