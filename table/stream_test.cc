@@ -306,6 +306,72 @@ TEST(StreamMergeTest, MergesDrawTheBatchBytes) {
   }
 }
 
+// Records the vertical merge flags of column 0 that each drawn line is
+// handed: "." none, else Start ("S" or "-"), Span, End ("E" or "-").
+class MergeRecorder final : public renderer::Renderer {
+ public:
+  base::Error Close() override { return {}; }
+  renderer::Rendition Config() const override {
+    renderer::Rendition r = renderer::defaultBlueprint();
+    r.Settings.Separators.BetweenRows = kOn;
+    return r;
+  }
+  void Footer(std::span<const renderer::CellLine>, const renderer::Formatting&) override {}
+  void Header(std::span<const renderer::CellLine>, const renderer::Formatting&) override {}
+  void Line(const renderer::Formatting& f) override {
+    std::string line = "line ";
+    line.append(Flags(f.Row.Current)).append(" ").append(Flags(f.Row.Next));
+    seen.push_back(line);
+  }
+  void Logger(const base::Logger&) override {}
+  void Row(const renderer::CellLine&, const renderer::Formatting& f) override {
+    seen.push_back(std::string("row ").append(Flags(f.Row.Current)));
+  }
+  base::Error Start(base::Writer&) override { return {}; }
+
+  std::vector<std::string> seen;
+
+ private:
+  static std::string Flags(const renderer::CellMap& cells) {
+    const renderer::CellContext* cell = cells.Find(0);
+    if (cell == nullptr || !cell->Merge.Vertical.Present) return ".";
+    const renderer::MergeStateOption& v = cell->Merge.Vertical;
+    std::string flags(1, v.Start ? 'S' : '-');
+    flags.append(std::to_string(v.Span));
+    flags.push_back(v.End ? 'E' : '-');
+    return flags;
+  }
+};
+
+// What table.h promises a renderer: a content line carries the run as the
+// rows so far give it (a batch render would give rows 1 and 2 the Span 3
+// and End only on row 2); the line below a row sees the run go on.
+TEST(StreamMergeTest, ARendererSeesEachRunAsFarAsItIsKnown) {
+  std::string out;
+  base::StringWriter sink(out);
+  auto recorder = std::make_shared<MergeRecorder>();
+  auto t = NewTable(sink, WithRenderer(recorder),
+                    WithConfig(Config{.Row = {.Merging = {.Mode = kMergeVertical}}}),
+                    WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 3}}}}));
+  ASSERT_FALSE(t->Start());
+  for (const char* text : {"a", "a", "a", "b"}) ASSERT_FALSE(t->Append(text));
+  ASSERT_FALSE(t->Close());
+  // clang-format off
+  const std::vector<std::string> want = {
+      "line . .",      // top border
+      "row .",         // row 0
+      "line S2- -2E",
+      "row -2E",       // row 1
+      "line -3- -3E",
+      "row -3E",       // row 2
+      "line -3E .",
+      "row .",         // row 3
+      "line . .",      // bottom border
+  };
+  // clang-format on
+  EXPECT_EQ(recorder->seen, want);
+}
+
 class StreamFixture : public ::testing::Test {
  protected:
   std::unique_ptr<Table> Open(StreamConfig stream, int style = 1) {
