@@ -31,8 +31,8 @@ TEST(CellRowTest, StoresTextsAndPlainWidthsAtEverySize) {
     for (int i = 0; i < row.size(); ++i) {
       const std::string& text = cells[static_cast<std::size_t>(i)];
       const text::Scanned scanned = text::Scan(text);
-      const bool edge_space = !text.empty() && (text.front() == ' ' || text.back() == ' ' ||
-                                                text.starts_with("　"));
+      const bool edge_space =
+          !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.starts_with("　"));
       const bool plain = scanned.plain && !edge_space;
       all_plain &= plain;
       EXPECT_EQ(row.KnownWidth(i), plain ? text::Width(text) : -1) << i << ": " << text;
@@ -48,9 +48,9 @@ TEST(ScanTest, WidthAgreesWithWidthAndPlainnessFollowsControls) {
     std::string_view text;
     bool plain;
   } cases[] = {
-      {"", true},        {"abc", true},          {"美元 USD", true},  {"👩‍👩‍👧", true},
-      {"a\tb", false},   {"a\nb", false},        {"\x1b[31mx", false}, {"\x7f", false},
-      {"a\xe4", false},  {"\xc2\x85", true},      {"x\x01", false},    {"┼─", true},
+      {"", true},       {"abc", true},      {"美元 USD", true},   {"👩‍👩‍👧", true},
+      {"a\tb", false},  {"a\nb", false},    {"\x1b[31mx", false}, {"\x7f", false},
+      {"a\xe4", false}, {"\xc2\x85", true}, {"x\x01", false},     {"┼─", true},
   };
   for (const auto& c : cases) {
     const text::Scanned scanned = text::Scan(c.text);

@@ -1,8 +1,8 @@
-#include "moravel/base/bytes_internal.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "moravel/base/bytes_internal.h"
 
 namespace moravel::table::base {
 namespace {

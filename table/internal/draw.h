@@ -46,9 +46,9 @@ std::vector<std::string> buildPaddingLineContents(std::string_view padding, cons
 // its end), the widths of `widths` (0 when absent), the flags of `merges`
 // and the section's alignment and padding per column. `out` is refilled in
 // place, keeping its storage.
-void buildCoreCellContexts(LineView line, const MergeMap& merges,
-                           const Widths* widths, const AlignMap& aligns, const PaddingMap& paddings,
-                           int num_cols, renderer::CellMap& out);
+void buildCoreCellContexts(LineView line, const MergeMap& merges, const Widths* widths,
+                           const AlignMap& aligns, const PaddingMap& paddings, int num_cols,
+                           renderer::CellMap& out);
 
 // Fills `out` with the cells of the visual line above (`direction` -1) or
 // below (+1) `line`: texts, widths and merges, no alignment or padding.

@@ -198,8 +198,7 @@ class ColumnMaxima {
       const RowLines::Row lines = rows[r];
       const bool spans = merges != nullptr && merges->HasHorizontal(static_cast<int>(r));
       for (std::size_t k = 0; k < lines.size(); ++k) {
-        spans ? Add(LineView(WithoutSpans(lines[k], *merges, static_cast<int>(r))))
-              : Add(lines[k]);
+        spans ? Add(LineView(WithoutSpans(lines[k], *merges, static_cast<int>(r)))) : Add(lines[k]);
       }
     }
   }

@@ -125,7 +125,8 @@ class LineView {
       if (widths_ != nullptr) std::copy(widths_, widths_ + size_, widths);
     }
     for (std::size_t i = 0; i < size_; ++i) {
-      if ((stored_ && widths[i] >= 0) || (!stored_ && widths_ != nullptr && widths[i] != kUnmeasured)) {
+      if ((stored_ && widths[i] >= 0) ||
+          (!stored_ && widths_ != nullptr && widths[i] != kUnmeasured)) {
         continue;
       }
       const text::Scanned s = text::Scan(texts[i]);
@@ -314,7 +315,7 @@ class RowLines {
  private:
   const std::vector<CellRow>* stored_ = nullptr;
   std::size_t stored_size_ = 0;
-  std::vector<std::size_t> replaced_{};  // over stored rows: the rows prepared, ascending
+  std::vector<std::size_t> replaced_{};    // over stored rows: the rows prepared, ascending
   std::vector<std::string_view> cells_{};  // every text of every prepared line, in order
   std::vector<int> widths_{};              // per text of cells_, coded as LineView says
   // Per line its first text, per prepared row its first line, each with one

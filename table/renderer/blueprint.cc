@@ -128,7 +128,8 @@ void AppendMeasured(std::string& out, std::string_view text, int cw, int width,
   const std::size_t start = out.size();
   int produced = 0;
   if (placement == Placement::kRight) {
-    produced += AppendLeadingFill(out, pad.fill_l, pad.fill_lw, total - pad.rw, width - cw - pad.rw);
+    produced +=
+        AppendLeadingFill(out, pad.fill_l, pad.fill_lw, total - pad.rw, width - cw - pad.rw);
     out.append(text).append(pad.right);
     produced += cw + pad.rw;
   } else if (placement == Placement::kCenter) {
@@ -374,9 +375,8 @@ class Blueprint::ContentPainter final : public LinePainter {
       const auto single = [](std::string_view bytes, int width) {
         return bytes.empty() || (bytes.size() == 1 && width == 1);
       };
-      column.single_byte_fills = !m.lone_control && single(m.left, m.lw) &&
-                                 single(m.right, m.rw) && m.fill_l.size() == 1 &&
-                                 m.fill_r.size() == 1;
+      column.single_byte_fills = !m.lone_control && single(m.left, m.lw) && single(m.right, m.rw) &&
+                                 m.fill_l.size() == 1 && m.fill_r.size() == 1;
       if (!column.has_cell) fixed_bytes_ += static_cast<std::size_t>(column.width);
     }
     const std::size_t separator = owner.glyphs_.Text(GlyphSlot::kColumn).size();
@@ -420,7 +420,8 @@ class Blueprint::ContentPainter final : public LinePainter {
       const std::size_t i = column.index;
       const int width = i < widths.size() ? widths[i] : 0;
       if (width < 0 || width > column.room || !column.single_byte_fills) return false;
-      size += static_cast<std::size_t>(column.width - width) + (i < texts.size() ? texts[i].size() : 0);
+      size +=
+          static_cast<std::size_t>(column.width - width) + (i < texts.size() ? texts[i].size() : 0);
     }
     base::Writer* writer = owner_.w_;
     char* const lent = writer != nullptr ? writer->Reserve(size) : nullptr;
