@@ -164,23 +164,11 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
     prepareContent(*first_row, layout_config_.Row, layout_config_, scratch, natural);
   }
   padding_widths_ = PaddingWidths(config_.Row, ctx_.numCols);
-  // Merges are found before the widths, as in a batch render: a text merged
-  // across columns counts once over them.
-  const std::vector<bool> zero = ZeroWidthColumns(layout_config_, {}, ctx_.numCols);
-  std::optional<SectionMerges> first_merges;
-  if ((row_merge_mode_ & kMergeHorizontal) != 0 && !natural.empty()) {
-    MergeScanner scan(MergeRulesFor(config_.Row, ctx_.numCols, zero, true));
-    scan.AddRow(natural.front());
-    first_merges = std::move(scan).Finish();
-  }
   VisualLines header_lines;
   for (const auto& line : headers_) header_lines.emplace_back(line.begin(), line.end());
   VisualLines footer_lines;
   for (const auto& line : footers_) footer_lines.emplace_back(line.begin(), line.end());
-  std::optional<SectionMerges> header_merges = FindMerges(config_.Header, header_lines, zero);
-  std::optional<SectionMerges> footer_merges = FindMerges(config_.Footer, footer_lines, zero);
-  LeaveSpansEmpty(header_merges, header_lines);
-  LeaveSpansEmpty(footer_merges, footer_lines);
+  LayoutMerges merges = FindLayoutMerges(natural, header_lines, footer_lines);
   Widths grown_header, grown_row, grown_footer;
   ctx_.layout = calculateAndNormalizeWidths(
       {.numCols = ctx_.numCols,
@@ -190,13 +178,48 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
        .config = layout_config_,
        .rendition = ctx_.renderer ? &ctx_.cfg : nullptr,
        .logger = logger_,
-       .headerMerges = header_merges ? &*header_merges : nullptr,
-       .rowMerges = first_merges ? &*first_merges : nullptr,
-       .footerMerges = footer_merges ? &*footer_merges : nullptr},
+       .headerMerges = merges.header ? &*merges.header : nullptr,
+       .rowMerges = merges.first_row ? &*merges.first_row : nullptr,
+       .footerMerges = merges.footer ? &*merges.footer : nullptr},
       {.header = grown_header, .row = grown_row, .footer = grown_footer});
   widths_ = ctx_.layout.row;
   laid_out_ = true;
+  SetRowFitting();
+  if (merges.header) {
+    mctx_.header = std::move(*merges.header);
+    mctx_.headerMerges = mctx_.header.Row(0);
+  }
+  if (merges.footer) {
+    mctx_.footer = std::move(*merges.footer);
+    mctx_.footerMerges = mctx_.footer.Row(0);
+  }
 
+  FitToWidths(headers_, config_.Header, mctx_.headerMerges, ctx_.headerLines);
+  FitToWidths(footers_, config_.Footer, mctx_.footerMerges, ctx_.footerLines);
+  if (logger_.Enabled()) {
+    logger_.Log("stream: " + std::to_string(ctx_.numCols) + " columns, widths " +
+                WidthsText(widths_));
+  }
+  return drawer_.renderHeaderLines();
+}
+
+Stream::LayoutMerges Stream::FindLayoutMerges(const RowLines& first_row, VisualLines& header_lines,
+                                              VisualLines& footer_lines) const {
+  LayoutMerges merges;
+  const std::vector<bool> zero = ZeroWidthColumns(layout_config_, {}, ctx_.numCols);
+  if ((row_merge_mode_ & kMergeHorizontal) != 0 && !first_row.empty()) {
+    MergeScanner scan(MergeRulesFor(config_.Row, ctx_.numCols, zero, true));
+    scan.AddRow(first_row.front());
+    merges.first_row = std::move(scan).Finish();
+  }
+  merges.header = FindMerges(config_.Header, header_lines, zero);
+  merges.footer = FindMerges(config_.Footer, footer_lines, zero);
+  LeaveSpansEmpty(merges.header, header_lines);
+  LeaveSpansEmpty(merges.footer, footer_lines);
+  return merges;
+}
+
+void Stream::SetRowFitting() {
   const PaddingMap paddings =
       buildPadding(config_.Row.Padding.Global, config_.Row.Padding.PerColumn, ctx_.numCols);
   limits_.clear();
@@ -216,22 +239,6 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
     for (int col = 0; col < ctx_.numCols; ++col) hidden.push_back(widths_.Get(col) <= 0);
     row_merges_.emplace(MergeRulesFor(config_.Row, ctx_.numCols, std::move(hidden), true));
   }
-  if (header_merges) {
-    mctx_.header = std::move(*header_merges);
-    mctx_.headerMerges = mctx_.header.Row(0);
-  }
-  if (footer_merges) {
-    mctx_.footer = std::move(*footer_merges);
-    mctx_.footerMerges = mctx_.footer.Row(0);
-  }
-
-  FitToWidths(headers_, config_.Header, mctx_.headerMerges, ctx_.headerLines);
-  FitToWidths(footers_, config_.Footer, mctx_.footerMerges, ctx_.footerLines);
-  if (logger_.Enabled()) {
-    logger_.Log("stream: " + std::to_string(ctx_.numCols) + " columns, widths " +
-                WidthsText(widths_));
-  }
-  return drawer_.renderHeaderLines();
 }
 
 MergeRules Stream::MergeRulesFor(const CellConfig& section, int num_cols, std::vector<bool> hidden,

@@ -96,6 +96,20 @@ class Stream {
   // header, the footer and `first_row` (may be null), then fits the header
   // and footer to them and draws the header lines.
   Error LayOut(std::span<const std::string_view>* first_row);
+  // The merges found before the widths, as in a batch render: a text merged
+  // across columns counts once over them.
+  struct LayoutMerges {
+    std::optional<SectionMerges> header;
+    std::optional<SectionMerges> first_row;  // its horizontal merges
+    std::optional<SectionMerges> footer;
+  };
+  // Finds them in the first row's natural lines and in the header's and the
+  // footer's lines, whose merged cells it then empties (see stream.cc).
+  LayoutMerges FindLayoutMerges(const RowLines& first_row, VisualLines& header_lines,
+                                VisualLines& footer_lines) const;
+  // Once the widths are fixed: each column's limit for row texts, whether a
+  // row may pass unchanged or straight to the painter, and the row merges.
+  void SetRowFitting();
   // Every column has a declared width and the count is known: no row needed.
   bool WidthsDeclared() const;
   // Fits the stored header or footer lines to the widths; the cells of a
