@@ -62,6 +62,34 @@ Option RawTitles(int row_merge_mode = kMergeNone) {
                            .Row = {.Merging = {.Mode = row_merge_mode}}});
 }
 
+// Draws `shape` with `renderer` under `config` in one batch render.
+std::string DrawBatch(const Shape& shape, std::shared_ptr<renderer::Renderer> renderer,
+                      const Option& config) {
+  std::string out;
+  base::StringWriter sink(out);
+  auto t = NewTable(sink, WithRenderer(std::move(renderer)), config);
+  if (!shape.header.empty()) t->Header(shape.header);
+  if (!shape.footer.empty()) t->Footer(shape.footer);
+  for (const Cells& row : shape.rows) EXPECT_FALSE(t->Append(row));
+  EXPECT_FALSE(t->Render());
+  return out;
+}
+
+// Draws `shape` the same way as a stream with `widths` declared.
+std::string DrawStream(const Shape& shape, std::shared_ptr<renderer::Renderer> renderer,
+                       const Option& config, const renderer::Widths& widths) {
+  std::string out;
+  base::StringWriter sink(out);
+  auto s = NewTable(sink, WithRenderer(std::move(renderer)), config,
+                    WithStreaming({.Enable = true, .Widths = {.PerColumn = widths}}));
+  if (!shape.header.empty()) s->Header(shape.header);
+  if (!shape.footer.empty()) s->Footer(shape.footer);
+  EXPECT_FALSE(s->Start());
+  for (const Cells& row : shape.rows) EXPECT_FALSE(s->Append(row));
+  EXPECT_FALSE(s->Close());
+  return out;
+}
+
 // Draws `shape` in batch and as a stream with the batch widths declared.
 // Merges down the rows leave the widths as they are.
 std::pair<std::string, std::string> BatchAndStream(const Shape& shape, int style, bool between_rows,
@@ -70,27 +98,8 @@ std::pair<std::string, std::string> BatchAndStream(const Shape& shape, int style
   all.push_back(shape.header);
   all.push_back(shape.footer);
   const renderer::Widths widths = NaturalWidths(all);
-
-  std::string batch;
-  base::StringWriter batch_sink(batch);
-  auto t =
-      NewTable(batch_sink, WithRenderer(Style(style, between_rows)), RawTitles(row_merge_mode));
-  if (!shape.header.empty()) t->Header(shape.header);
-  if (!shape.footer.empty()) t->Footer(shape.footer);
-  for (const Cells& row : shape.rows) EXPECT_FALSE(t->Append(row));
-  EXPECT_FALSE(t->Render());
-
-  std::string streamed;
-  base::StringWriter stream_sink(streamed);
-  auto s =
-      NewTable(stream_sink, WithRenderer(Style(style, between_rows)), RawTitles(row_merge_mode),
-               WithStreaming({.Enable = true, .Widths = {.PerColumn = widths}}));
-  if (!shape.header.empty()) s->Header(shape.header);
-  if (!shape.footer.empty()) s->Footer(shape.footer);
-  EXPECT_FALSE(s->Start());
-  for (const Cells& row : shape.rows) EXPECT_FALSE(s->Append(row));
-  EXPECT_FALSE(s->Close());
-  return {batch, streamed};
+  return {DrawBatch(shape, Style(style, between_rows), RawTitles(row_merge_mode)),
+          DrawStream(shape, Style(style, between_rows), RawTitles(row_merge_mode), widths)};
 }
 
 TEST(StreamTest, QuoteTableDrawsTheBatchBytes) {
@@ -162,28 +171,11 @@ renderer::Widths AsciiWidths(const std::string& table) {
 std::pair<std::string, std::string> MergedBatchAndStream(const Shape& shape, const Config& config,
                                                          int style, bool between_rows,
                                                          bool open_widths = false) {
-  const auto batch = [&](int batch_style) {
-    std::string out;
-    base::StringWriter sink(out);
-    auto t = NewTable(sink, WithRenderer(Style(batch_style, between_rows)), WithConfig(config));
-    if (!shape.header.empty()) t->Header(shape.header);
-    if (!shape.footer.empty()) t->Footer(shape.footer);
-    for (const Cells& row : shape.rows) EXPECT_FALSE(t->Append(row));
-    EXPECT_FALSE(t->Render());
-    return out;
-  };
-  const renderer::Widths widths = open_widths ? renderer::Widths() : AsciiWidths(batch(1));
-
-  std::string streamed;
-  base::StringWriter stream_sink(streamed);
-  auto s = NewTable(stream_sink, WithRenderer(Style(style, between_rows)), WithConfig(config),
-                    WithStreaming({.Enable = true, .Widths = {.PerColumn = widths}}));
-  if (!shape.header.empty()) s->Header(shape.header);
-  if (!shape.footer.empty()) s->Footer(shape.footer);
-  EXPECT_FALSE(s->Start());
-  for (const Cells& row : shape.rows) EXPECT_FALSE(s->Append(row));
-  EXPECT_FALSE(s->Close());
-  return {batch(style), streamed};
+  const renderer::Widths widths =
+      open_widths ? renderer::Widths()
+                  : AsciiWidths(DrawBatch(shape, Style(1, between_rows), WithConfig(config)));
+  return {DrawBatch(shape, Style(style, between_rows), WithConfig(config)),
+          DrawStream(shape, Style(style, between_rows), WithConfig(config), widths)};
 }
 
 TEST(StreamMergeTest, MergesDrawTheBatchBytes) {

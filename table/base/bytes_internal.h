@@ -16,23 +16,25 @@
 
 namespace moravel::table::base {
 
+// Copies n bytes, sizeof(Word) <= n <= 2 * sizeof(Word), as two word moves
+// that overlap in the middle.
+template <typename Word>
+inline void CopyHeadAndTail(char* dst, const char* src, std::size_t n) {
+  Word head, tail;
+  std::memcpy(&head, src, sizeof(Word));
+  std::memcpy(&tail, src + n - sizeof(Word), sizeof(Word));
+  std::memcpy(dst, &head, sizeof(Word));
+  std::memcpy(dst + n - sizeof(Word), &tail, sizeof(Word));
+}
+
 // Copies `n` bytes from `src` to `dst` (not overlapping); returns dst + n.
 inline char* CopyBytes(char* dst, const char* src, std::size_t n) {
   if (n >= 16) {
     std::memcpy(dst, src, n);
   } else if (n >= 8) {
-    // Two eight-byte moves that overlap in the middle cover 8..15 bytes.
-    std::uint64_t head, tail;
-    std::memcpy(&head, src, 8);
-    std::memcpy(&tail, src + n - 8, 8);
-    std::memcpy(dst, &head, 8);
-    std::memcpy(dst + n - 8, &tail, 8);
+    CopyHeadAndTail<std::uint64_t>(dst, src, n);
   } else if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, src, 4);
-    std::memcpy(&tail, src + n - 4, 4);
-    std::memcpy(dst, &head, 4);
-    std::memcpy(dst + n - 4, &tail, 4);
+    CopyHeadAndTail<std::uint32_t>(dst, src, n);
   } else if (n > 0) {
     // 1..3 bytes: first, middle and last (some the same byte).
     const char first = src[0], middle = src[n / 2], last = src[n - 1];
