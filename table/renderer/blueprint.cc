@@ -375,8 +375,11 @@ class Blueprint::ContentPainter final : public LinePainter {
       const auto single = [](std::string_view bytes, int width) {
         return bytes.empty() || (bytes.size() == 1 && width == 1);
       };
+      // A column narrower than its paddings is cut back like an overflowing
+      // text; only the general placement does that.
       column.single_byte_fills = !m.lone_control && single(m.left, m.lw) && single(m.right, m.rw) &&
-                                 m.fill_l.size() == 1 && m.fill_r.size() == 1;
+                                 m.fill_l.size() == 1 && m.fill_r.size() == 1 &&
+                                 column.width >= m.lw + m.rw;
       if (!column.has_cell) fixed_bytes_ += static_cast<std::size_t>(column.width);
     }
     const std::size_t separator = owner.glyphs_.Text(GlyphSlot::kColumn).size();

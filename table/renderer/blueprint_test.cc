@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "moravel/text/width.h"
+
 namespace moravel::table::renderer {
 namespace {
 
@@ -509,6 +511,68 @@ TEST_F(ContentLine, MergeFlags) {
 
 // ---------------------------------------------------------------------------
 // Writing.
+
+// A painter draws the bytes Row draws, for every placement of every kind of
+// text in every width around its paddings, with and without borders and
+// separators, and with the width handed over or left to measure.
+TEST(Blueprint, PainterDrawsWhatRowDraws) {
+  const std::vector<std::string_view> texts = {
+      "", "a", "ab", "abcd", "美", "美元x", "\x1b[1mx\x1b[0m", "\x01"};
+  const std::vector<Padding> paddings = {{},
+                                         kSpaces,
+                                         {.Left = "*", .Right = "#"},
+                                         {.Left = "", .Right = " "},
+                                         {.Left = "<>", .Right = "·"}};
+  for (const bool frame : {false, true}) {
+    const auto on = frame ? kOn : kOff;
+    Rendition r{.Borders = {.Left = on, .Right = on},
+                .Symbols = NewSymbols(frame ? 2 : 1),
+                .Settings = {.Separators = {.BetweenColumns = on}}};
+    for (const Padding& padding : paddings) {
+      for (const std::string_view align : {kAlignLeft, kAlignRight, kAlignCenter, kAlignNone}) {
+        for (int width = 1; width <= 6; ++width) {
+          // Three columns: the text, a hidden column and a fixed neighbour.
+          const Widths widths{{0, width}, {1, 0}, {2, 3}};
+          CellMap cells = Cells({"", "", "z"}, widths, padding);
+          for (auto& [col, cell] : cells) cell.Align = Align(align);
+          const Formatting like =
+              Content(Position::kRow, Location::kMiddle, Level::kBody, cells, widths);
+          auto bp = NewBlueprint(r);
+          RecordingWriter painted, drawn;
+          const std::unique_ptr<LinePainter> painter = bp->Painter(like);
+          ASSERT_NE(painter, nullptr);
+          for (const std::string_view text : texts) {
+            SCOPED_TRACE(::testing::Message()
+                         << "text \"" << text << "\" width " << width << " align " << align
+                         << " padding \"" << padding.Left << "\"/\"" << padding.Right << "\"");
+            const text::Scanned scanned = text::Scan(text);
+            const std::string_view line[] = {text, "", "z"};
+            const int known[] = {scanned.plain ? scanned.width : -1, 0, 1};
+            const int unknown[] = {-1, -1, -1};
+            bp->Start(painted);
+            painter->Paint(line, known);
+            painter->Paint(line, unknown);
+            Formatting f = like;
+            f.Row.Current.Find(0)->Data = text;
+            bp->Start(drawn);
+            bp->Row({}, f);
+            bp->Row({}, f);
+            EXPECT_EQ(painted.All(), drawn.All());
+            painted.writes.clear();
+            drawn.writes.clear();
+          }
+        }
+      }
+    }
+  }
+  // A merged cell has no painter: its drawing depends on its neighbours.
+  const Widths widths{{0, 3}, {1, 3}};
+  CellMap merged = Cells({"a", "a"}, widths);
+  merged.Find(0)->Merge.Horizontal = {.Present = true, .Span = 2, .Start = true};
+  EXPECT_EQ(NewBlueprint(Rendition{})
+                ->Painter(Content(Position::kRow, Location::kMiddle, Level::kBody, merged, widths)),
+            nullptr);
+}
 
 TEST(Blueprint, EachLineIsOneWriteAndNothingBeforeStart) {
   auto bp = NewBlueprint(Rendition{.Symbols = NewSymbols(1)});
