@@ -1,7 +1,8 @@
 // Fuzzes a whole table render from fuzzed cells and a fuzzed configuration:
-// no crash, no hang, and, with the ascii style, both side borders on and no
-// control characters in the cells but line feed, tab and ESC, every line of
-// the output has one display width.
+// no crash, no hang, painted row lines equal to the lines drawn cell by cell,
+// and, with the ascii style, both side borders on and no control characters
+// in the cells but line feed, tab and ESC, every line of the output has one
+// display width.
 //
 // Input: the configuration first, then the cells: 0x1F ends a cell, 0x1E a
 // row. The first row is the header; a flag makes the last one the footer.
@@ -18,6 +19,7 @@
 #include "moravel/config.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
+#include "moravel/renderer/unpainted_test_support.h"
 #include "moravel/table.h"
 #include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
@@ -135,15 +137,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!cell.empty()) rows.back().push_back(std::move(cell));
 
-  std::string out;
-  moravel::table::base::StringWriter sink(out);
-  auto t =
-      table::NewTable(sink, table::WithRenderer(renderer::NewBlueprint(r)), table::WithConfig(c));
-  t->Header(rows.front());
-  const std::size_t body_end = with_footer && rows.size() > 1 ? rows.size() - 1 : rows.size();
-  for (std::size_t k = 1; k < body_end; ++k) t->Append(rows[k]);
-  if (body_end < rows.size()) t->Footer(rows.back());
-  t->Render();
+  const auto draw = [&](std::shared_ptr<renderer::Renderer> drawer) {
+    std::string out;
+    moravel::table::base::StringWriter sink(out);
+    auto t = table::NewTable(sink, table::WithRenderer(std::move(drawer)), table::WithConfig(c));
+    t->Header(rows.front());
+    const std::size_t body_end = with_footer && rows.size() > 1 ? rows.size() - 1 : rows.size();
+    for (std::size_t k = 1; k < body_end; ++k) t->Append(rows[k]);
+    if (body_end < rows.size()) t->Footer(rows.back());
+    t->Render();
+    return out;
+  };
+  const std::string out = draw(renderer::NewBlueprint(r));
+  // Row lines painted in one go are the bytes drawn cell by cell.
+  if (out != draw(std::make_shared<renderer::Unpainted>(renderer::NewBlueprint(r)))) {
+    __builtin_trap();
+  }
 
   if (style != 1 || r.Borders.Left.Disabled() || r.Borders.Right.Disabled()) return 0;
   for (const auto& row : rows) {

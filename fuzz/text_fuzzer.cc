@@ -1,6 +1,6 @@
-// Fuzzes the text layer's promises: Width never fails; a cut is never wider
-// than its maximum and keeps no stray ESC; wrapping keeps every word, in
-// order, and no line is wider than the limit it reports.
+// Fuzzes the text layer's promises: Width never fails and Scan agrees with
+// it; a cut is never wider than its maximum and keeps no stray ESC; wrapping
+// keeps every word, in order, and no line is wider than the limit it reports.
 //
 // Input: one byte for Truncate's maximum (signed), one for the wrap limit,
 // one choosing the suffix, then the text.
@@ -112,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view s(reinterpret_cast<const char*>(data + 3), size - 3);
 
   Check(text::Width(s) >= 0);
+  // Scan measures as Width does, and only a plain text is drawn unsealed.
+  const text::Scanned scanned = text::Scan(s);
+  Check(scanned.width == text::Width(s));
+  if (scanned.plain) Check(text::IsSealed(s) && s.find_first_of("\t\n\x1b") == s.npos);
   const auto [prefix, prefix_width] = text::stringToDisplayWidth(s, limit);
   Check(s.starts_with(prefix) && prefix_width <= std::max(limit, 0));
   CheckTruncate(s, max_width, suffix);

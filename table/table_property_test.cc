@@ -45,6 +45,7 @@
 #include "moravel/config.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
+#include "moravel/renderer/unpainted_test_support.h"
 #include "moravel/table.h"
 #include "moravel/text/width.h"
 
@@ -421,31 +422,6 @@ CellConfig& SectionOf(Config& config, int s) {
   return s == 0 ? config.Header : s == 1 ? config.Row : config.Footer;
 }
 
-// Forwards every call to a Blueprint but offers no painter, so every line is
-// drawn through Header, Row and Footer: the reference the painted lines must
-// equal byte for byte.
-class Unpainted final : public renderer::Renderer {
- public:
-  explicit Unpainted(std::shared_ptr<renderer::Renderer> inner) : inner_(std::move(inner)) {}
-  base::Error Close() override { return inner_->Close(); }
-  renderer::Rendition Config() const override { return inner_->Config(); }
-  void Footer(std::span<const renderer::CellLine> lines, const renderer::Formatting& f) override {
-    inner_->Footer(lines, f);
-  }
-  void Header(std::span<const renderer::CellLine> lines, const renderer::Formatting& f) override {
-    inner_->Header(lines, f);
-  }
-  void Line(const renderer::Formatting& f) override { inner_->Line(f); }
-  void Logger(const base::Logger& logger) override { inner_->Logger(logger); }
-  void Row(const renderer::CellLine& row, const renderer::Formatting& f) override {
-    inner_->Row(row, f);
-  }
-  base::Error Start(base::Writer& w) override { return inner_->Start(w); }
-
- private:
-  std::shared_ptr<renderer::Renderer> inner_;
-};
-
 std::string Draw(const Case& c, bool painted = true) {
   const auto on = [](bool b) { return b ? renderer::kOn : renderer::kOff; };
   renderer::Rendition rendition{
@@ -485,7 +461,7 @@ std::string Draw(const Case& c, bool painted = true) {
   std::string out;
   base::StringWriter sink(out);
   std::shared_ptr<renderer::Renderer> blueprint = renderer::NewBlueprint(rendition);
-  if (!painted) blueprint = std::make_shared<Unpainted>(std::move(blueprint));
+  if (!painted) blueprint = std::make_shared<renderer::Unpainted>(std::move(blueprint));
   auto table =
       NewTable(sink, WithRenderer(std::move(blueprint)), WithConfig(std::move(config)), wrap_modes);
   if (!c.header.empty()) table->Header(c.header);
