@@ -6,7 +6,7 @@
 
 namespace moravel::table {
 
-int CellRow::PlainWidth(std::string_view text) {
+int CellRow::MeasurePlain(std::string_view text) {
   const text::Scanned scanned = text::Scan(text);
   if (!scanned.plain) return -1;
   // Trimming would change a text with white space at either end. A plain

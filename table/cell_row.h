@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "moravel/text/text_arena.h"
+#include "moravel/text/utf8.h"
 
 namespace moravel::table {
 
@@ -103,7 +104,14 @@ class CellRow {
   }
 
   // The display width of `text` when it is a plain cell (see above), else -1.
-  static int PlainWidth(std::string_view text);
+  static int PlainWidth(std::string_view text) {
+    // Printable ASCII, the common cell, is as wide as it is long.
+    if (text::PrintablePrefix(text) == text.size() && text.size() < 0x7FFFFFFF) {
+      if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return -1;
+      return static_cast<int>(text.size());
+    }
+    return MeasurePlain(text);
+  }
 
   // True when every cell is plain (a row of no cells too).
   bool Plain() const { return data_ == nullptr || (data_[0] & kAllPlain) != 0; }
@@ -122,6 +130,9 @@ class CellRow {
 
  private:
   static constexpr char kAllPlain = 0x40;
+
+  // PlainWidth for a text that is not all printable ASCII.
+  static int MeasurePlain(std::string_view text);
 
   static std::size_t UnitFor(std::size_t largest) {
     if (largest < 0xFF) return 1;

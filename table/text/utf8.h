@@ -10,12 +10,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace moravel::table::text {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Returns how many leading bytes of `text` are printable ASCII (0x20..0x7E),
+// taken eight at a time: the fast path of every walk over mostly ASCII text.
+inline std::size_t PrintablePrefix(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    // A byte below 0x20 borrows into its high bit; DEL and bytes from 0x80
+    // up set it once one is added.
+    const std::uint64_t below_space = (w - kOnes * 0x20) & ~w;
+    const std::uint64_t del_or_high = (w + kOnes) | w;
+    if (((below_space | del_or_high) & kHighs) != 0) break;
+  }
+  while (i < n && p[i] >= 0x20 && p[i] <= 0x7E) ++i;
+  return i;
+}
 
 struct Decoded {
   char32_t cp = kReplacementChar;

@@ -214,26 +214,9 @@ std::string strip(std::string_view text) {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-// Whether all eight bytes of `w` are printable ASCII (0x20..0x7E).
-inline bool AllPrintable(std::uint64_t w) {
-  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w;
-  const std::uint64_t del_or_high = (w + kOnes) | w;
-  return ((below_space | del_or_high) & kHighs) == 0;
-}
-
 // Returns how many leading bytes of [p, p+n) are printable ASCII.
 inline std::size_t PrintablePrefix(const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (!AllPrintable(w)) break;
-  }
-  while (i < n && p[i] >= 0x20 && p[i] <= 0x7E) ++i;
-  return i;
+  return text::PrintablePrefix(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
 // Sums code point widths over `text` from byte `start`. With `stop_at_esc`,
