@@ -4,9 +4,9 @@
 // Header stores the titles (prepared at once), Append stores rows (prepared at
 // render time), Render draws everything to the table's writer.
 //
-// Cost: a stored row takes its text plus two bytes per cell and two more
-// while its text is under 255 bytes (cell_row.h), and each cell is measured
-// once, when it is appended. A render keeps no copy of a row that
+// Cost: a stored row takes its text, an 8-byte handle and, while its text is
+// under 255 bytes, two bytes per cell and two more (cell_row.h); each cell is
+// measured once, when it is appended. A render keeps no copy of a row that
 // preparation leaves as it is (no line feed, tab, control character or
 // white space at either end, and no width limit or title formatting on the
 // rows), so it needs memory only for the rows it changes.
