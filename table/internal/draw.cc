@@ -641,7 +641,7 @@ Error SectionDrawer::drawSection(const Section& s) {
     } else if (k == count - 1 && !bottom && s.closes) {
       location = Location::kEnd;
     }
-    if (paints(s.row) && s.position == Position::kRow) {
+    if (s.position == Position::kRow && paints(s.row)) {
       paint(source);
       continue;
     }
@@ -677,6 +677,8 @@ bool SectionDrawer::paintRowLine(std::span<const std::string_view> texts,
   if (Size(texts) == ctx_.numCols) {
     painter_->Paint(texts, widths);
   } else {
+    // A plain width reads the same as a LineView width code, and -1 as a
+    // text to measure: the line is filled out to the columns as it stands.
     paint(LineView(texts, widths.data()));
   }
   return true;
