@@ -418,6 +418,30 @@ TEST(MergeRenderTest, FooterTotalAcrossTheFirstColumns) {
               });
 }
 
+// Fixed widths hold under a merged text: the merged cells need their room
+// over the columns they span, not in each column. Column 0 still widens for
+// "North", its own cell; column 1 keeps its 6.
+TEST(MergeRenderTest, FixedWidthsHoldUnderAMergedTotal) {
+  ExpectDrawn(Draw(Config{.Footer = {.Merging = {.Mode = kMergeHorizontal}},
+                          .Widths = {.PerColumn = {{0, 6}, {1, 6}, {2, 7}}}},
+                   kLight, false,
+                   [](Table& t) {
+                     t.Header("Region", "City", "Sales");
+                     t.Append("North", "Oslo", "10");
+                     t.Footer("Grand Total", "Grand Total", "30");
+                   }),
+              {
+                  "┌───────┬──────┬───────┐",
+                  "│  RE…  │ CITY │ SALES │",
+                  "├───────┼──────┼───────┤",
+                  "│ North │ Oslo │ 10    │",
+                  "├───────┴──────┼───────┤",
+                  "│        Grand │    30 │",
+                  "│        Total │       │",
+                  "└──────────────┴───────┘",
+              });
+}
+
 // A merged text wider than its columns widens them by the shortfall: evenly
 // from the lowest index with Compact.Merge on, narrowest column first without.
 TEST(MergeRenderTest, WideMergedTextWidensItsColumns) {

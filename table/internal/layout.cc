@@ -293,18 +293,59 @@ bool SpanShort(const std::vector<SpanNeed>& needs, const std::vector<int>& width
 
 // Per column, the narrowest width that shows every cell of every section
 // whole, by each section's wrap mode (see NarrowestRoom).
+// Adds to `out` what each horizontally merged text in row `row` of `merges`
+// needs to be shown whole by `mode` over the columns it spans: its
+// narrowest room (see NarrowestRoom) and its first column's padding, `pad`.
+// `line_at(k)` gives the row's line k of `lines`.
+template <typename LineAt, typename Pad>
+void AddSpanFloors(std::size_t lines, const LineAt& line_at, const SectionMerges& merges, int row,
+                   int mode, const Pad& pad, std::vector<SpanNeed>& out) {
+  for (std::size_t k = 0; k < lines; ++k) {
+    const LineView line = line_at(k);
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      const renderer::MergeStateOption h = merges.At(row, static_cast<int>(c)).Horizontal;
+      if (!h.Present || !h.Start) continue;
+      out.push_back({.first = static_cast<int>(c),
+                     .span = h.Span,
+                     .width = pad(c) + NarrowestRoom(line[c], mode)});
+    }
+  }
+}
+
 std::vector<int> Floors(const LayoutInput& in, std::size_t n) {
   std::vector<int> floor(n, 1);
-  const auto raise = [&](const CellConfig& section, const auto& lines) {
+  // A merged text needs its room over the columns it spans, not in each.
+  std::vector<SpanNeed> spans;
+  const auto raise = [&](const CellConfig& section, const auto& lines,
+                         const SectionMerges* merges) {
     const int mode = section.Formatting.AutoWrap;
     ColumnMaxima maxima(section.Padding,
                         [mode](std::string_view line) { return NarrowestRoom(line, mode); });
-    maxima.Add(lines);
+    maxima.Add(lines, merges);
     for (std::size_t j = 0; j < n; ++j) floor[j] = std::max(floor[j], maxima.At(j));
+    if (merges == nullptr || merges->Empty()) return;
+    const auto pad = [&maxima](std::size_t c) { return maxima.Pad(c); };
+    if constexpr (std::is_same_v<std::decay_t<decltype(lines)>, RowLines>) {
+      for (std::size_t r = 0; r < lines.size(); ++r) {
+        if (!merges->HasHorizontal(static_cast<int>(r))) continue;
+        const RowLines::Row row = lines[r];
+        AddSpanFloors(
+            row.size(), [&row](std::size_t k) { return row[k]; }, *merges, static_cast<int>(r),
+            mode, pad, spans);
+      }
+    } else if (merges->HasHorizontal(0)) {
+      AddSpanFloors(
+          lines.size(), [&lines](std::size_t k) { return LineView(lines[k]); }, *merges, 0, mode,
+          pad, spans);
+    }
   };
-  raise(in.config.Header, in.headerLines);
-  raise(in.config.Row, in.rowLines);
-  raise(in.config.Footer, in.footerLines);
+  raise(in.config.Header, in.headerLines, in.headerMerges);
+  raise(in.config.Row, in.rowLines, in.rowMerges);
+  raise(in.config.Footer, in.footerLines, in.footerMerges);
+  if (!spans.empty()) {
+    WidenForSpans(floor, spans, SeparatorWidth(in.rendition),
+                  in.config.Behavior.Compact.Merge.Enabled());
+  }
   return floor;
 }
 
