@@ -3,7 +3,6 @@
 // sections, each stage a function of the one before (table/internal/).
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -201,39 +200,22 @@ void Table::findMerges(const internal::renderContext& ctx, internal::mergeContex
     empty = internal::getEmptyColumnInfo(ctx.rowLines, n, config_.Behavior).first;
   }
   const std::vector<bool> hidden = internal::ZeroWidthColumns(config_, empty, n);
-  // Texts are compared as the section's trimming leaves them.
-  std::function<std::string_view(std::string_view)> trim;
-  if (config_.Behavior.TrimSpace.Enabled() || config_.Behavior.TrimTab.Enabled()) {
-    trim = [this](std::string_view t) { return internal::Trimmer(t, config_.Behavior); };
-  }
-  const auto scanner = [&](const CellConfig& section, int mode, bool rows) {
-    std::vector<int> padding(static_cast<std::size_t>(n));
-    const internal::PaddingMap paddings =
-        internal::buildPadding(section.Padding.Global, section.Padding.PerColumn, n);
-    for (const auto& [col, p] : paddings) {
-      padding[static_cast<std::size_t>(col)] = text::Width(p.Left) + text::Width(p.Right);
-    }
-    const auto& by_column = section.Merging.ByColumnIndex;
-    return internal::MergeScanner({.mode = mode,
-                                   .num_cols = n,
-                                   .by_column = by_column ? &*by_column : nullptr,
-                                   .by_row = rows ? &section.Merging.ByRowIndex : nullptr,
-                                   .hidden = hidden,
-                                   .padding_width = std::move(padding),
-                                   .trim = trim});
+  const auto scanner = [&](const CellConfig& section, bool rows) {
+    return internal::MergeScanner(
+        internal::SectionMergeRules(section, config_.Behavior, n, hidden, rows));
   };
   if (header_mode != kMergeNone && !ctx.headerLines.empty()) {
-    internal::MergeScanner scan = scanner(config_.Header, header_mode, false);
+    internal::MergeScanner scan = scanner(config_.Header, false);
     scan.AddRow(ctx.headerLines);
     mctx.header = std::move(scan).Finish();
   }
   if (row_mode != kMergeNone) {
-    internal::MergeScanner scan = scanner(config_.Row, row_mode, true);
+    internal::MergeScanner scan = scanner(config_.Row, true);
     for (std::size_t r = 0; r < ctx.rowLines.size(); ++r) scan.AddRow(ctx.rowLines[r]);
     mctx.rows = std::move(scan).Finish();
   }
   if (footer_mode != kMergeNone && !ctx.footerLines.empty()) {
-    internal::MergeScanner scan = scanner(config_.Footer, footer_mode, false);
+    internal::MergeScanner scan = scanner(config_.Footer, false);
     scan.AddRow(ctx.footerLines);
     mctx.footer = std::move(scan).Finish();
   }

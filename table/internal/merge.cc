@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <utility>
 
+#include "moravel/internal/prepare.h"
+#include "moravel/internal/render_context.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
@@ -28,6 +31,23 @@ MergeStateOption Option(int span, bool start, bool end) {
 
 int SectionMergeMode(const CellConfig& config) {
   return config.Merging.Mode != kMergeNone ? config.Merging.Mode : config.Formatting.MergeMode;
+}
+
+MergeRules SectionMergeRules(const CellConfig& section, const Behavior& behavior, int num_cols,
+                             std::vector<bool> hidden, bool rows) {
+  // Texts are compared as the table's trimming leaves them.
+  std::function<std::string_view(std::string_view)> trim;
+  if (behavior.TrimSpace.Enabled() || behavior.TrimTab.Enabled()) {
+    trim = [&behavior](std::string_view text) { return Trimmer(text, behavior); };
+  }
+  const auto& by_column = section.Merging.ByColumnIndex;
+  return MergeRules{.mode = SectionMergeMode(section),
+                    .num_cols = num_cols,
+                    .by_column = by_column ? &*by_column : nullptr,
+                    .by_row = rows ? &section.Merging.ByRowIndex : nullptr,
+                    .hidden = std::move(hidden),
+                    .padding_width = PaddingWidths(section, num_cols),
+                    .trim = std::move(trim)};
 }
 
 // ---- SectionMerges

@@ -142,6 +142,13 @@ class SectionMerges {
   mutable std::array<Cached, kCachedRows> cache_{};  // slot row % kCachedRows
 };
 
+// The rules the merges of `section` follow in a table of `num_cols` columns:
+// its merge mode and ByColumnIndex (and, for the rows, ByRowIndex), its
+// padding widths, and the trimming `behavior` asks for; `hidden` columns take
+// no part. The rules read `section` and `behavior`, which must outlive them.
+MergeRules SectionMergeRules(const CellConfig& section, const Behavior& behavior, int num_cols,
+                             std::vector<bool> hidden, bool rows);
+
 // Finds the merges of a section, one row after the other.
 class MergeScanner {
  public:

@@ -1,6 +1,9 @@
 #include "moravel/internal/render_context.h"
 
 #include <cstddef>
+#include <vector>
+
+#include "moravel/text/width.h"
 
 namespace moravel::table::internal {
 
@@ -26,6 +29,17 @@ PaddingMap buildPadding(const Padding& global, const std::vector<Padding>& per_c
                 idx < per_column.size() && per_column[idx].Paddable() ? per_column[idx] : global);
   }
   return padding;
+}
+
+std::vector<int> PaddingWidths(const CellConfig& section, int num_cols) {
+  const PaddingMap paddings =
+      buildPadding(section.Padding.Global, section.Padding.PerColumn, num_cols);
+  std::vector<int> widths;
+  for (int col = 0; col < num_cols; ++col) {
+    const Padding pad = paddings.Get(col);
+    widths.push_back(text::Width(pad.Left) + text::Width(pad.Right));
+  }
+  return widths;
 }
 
 }  // namespace moravel::table::internal

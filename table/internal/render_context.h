@@ -118,17 +118,21 @@ class LineView {
   // Writes every text to `texts` and its width to `widths`, coded as
   // kUnmeasured says but never kUnmeasured; each holds size() entries.
   void Decode(std::string_view* texts, int* widths) const {
+    // A stored row gives -1 for a width it does not know; views give
+    // kUnmeasured, or nothing when they carry no widths.
+    const int unknown = stored_ ? -1 : kUnmeasured;
     if (stored_) {
       row_.Decode(texts, widths);
     } else {
       std::copy(texts_, texts_ + size_, texts);
-      if (widths_ != nullptr) std::copy(widths_, widths_ + size_, widths);
+      if (widths_ != nullptr) {
+        std::copy(widths_, widths_ + size_, widths);
+      } else {
+        std::fill(widths, widths + size_, kUnmeasured);
+      }
     }
     for (std::size_t i = 0; i < size_; ++i) {
-      if ((stored_ && widths[i] >= 0) ||
-          (!stored_ && widths_ != nullptr && widths[i] != kUnmeasured)) {
-        continue;
-      }
+      if (widths[i] != unknown) continue;
       const text::Scanned s = text::Scan(texts[i]);
       widths[i] = s.plain ? s.width : -s.width - 1;
     }
@@ -396,6 +400,10 @@ AlignMap buildAligns(const CellConfig& config, int num_cols);
 // is Paddable, else `global`.
 PaddingMap buildPadding(const Padding& global, const std::vector<Padding>& per_column,
                         int num_cols);
+
+// Returns per column 0..num_cols-1 the display width of the section's left
+// and right padding together.
+std::vector<int> PaddingWidths(const CellConfig& section, int num_cols);
 
 }  // namespace moravel::table::internal
 

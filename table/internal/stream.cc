@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -28,19 +27,6 @@ CellWidth StreamLayoutWidths(const Config& config) {
   if (config.Stream.Widths.Global > 0) widths.Global = config.Stream.Widths.Global;
   for (const auto& [col, width] : config.Stream.Widths.PerColumn)
     widths.PerColumn.Slot(col) = width;
-  return widths;
-}
-
-// Per column 0..num_cols-1, the display width of the section's left and
-// right padding together.
-std::vector<int> PaddingWidths(const CellConfig& section, int num_cols) {
-  const PaddingMap paddings =
-      buildPadding(section.Padding.Global, section.Padding.PerColumn, num_cols);
-  std::vector<int> widths;
-  for (int col = 0; col < num_cols; ++col) {
-    const Padding pad = paddings.Get(col);
-    widths.push_back(text::Width(pad.Left) + text::Width(pad.Right));
-  }
   return widths;
 }
 
@@ -208,7 +194,7 @@ Stream::LayoutMerges Stream::FindLayoutMerges(const RowLines& first_row, VisualL
   LayoutMerges merges;
   const std::vector<bool> zero = ZeroWidthColumns(layout_config_, {}, ctx_.numCols);
   if ((row_merge_mode_ & kMergeHorizontal) != 0 && !first_row.empty()) {
-    MergeScanner scan(MergeRulesFor(config_.Row, ctx_.numCols, zero, true));
+    MergeScanner scan(SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, zero, true));
     scan.AddRow(first_row.front());
     merges.first_row = std::move(scan).Finish();
   }
@@ -237,30 +223,15 @@ void Stream::SetRowFitting() {
   if (row_merge_mode_ != kMergeNone) {
     std::vector<bool> hidden;
     for (int col = 0; col < ctx_.numCols; ++col) hidden.push_back(widths_.Get(col) <= 0);
-    row_merges_.emplace(MergeRulesFor(config_.Row, ctx_.numCols, std::move(hidden), true));
+    row_merges_.emplace(
+        SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, std::move(hidden), true));
   }
-}
-
-MergeRules Stream::MergeRulesFor(const CellConfig& section, int num_cols, std::vector<bool> hidden,
-                                 bool rows) const {
-  std::function<std::string_view(std::string_view)> trim;
-  if (config_.Behavior.TrimSpace.Enabled() || config_.Behavior.TrimTab.Enabled()) {
-    trim = [this](std::string_view text) { return Trimmer(text, config_.Behavior); };
-  }
-  const auto& by_column = section.Merging.ByColumnIndex;
-  return MergeRules{.mode = SectionMergeMode(section),
-                    .num_cols = num_cols,
-                    .by_column = by_column ? &*by_column : nullptr,
-                    .by_row = rows ? &section.Merging.ByRowIndex : nullptr,
-                    .hidden = std::move(hidden),
-                    .padding_width = PaddingWidths(section, num_cols),
-                    .trim = std::move(trim)};
 }
 
 std::optional<SectionMerges> Stream::FindMerges(const CellConfig& section, const VisualLines& lines,
                                                 const std::vector<bool>& hidden) const {
   if (SectionMergeMode(section) == kMergeNone || lines.empty()) return std::nullopt;
-  MergeScanner scan(MergeRulesFor(section, ctx_.numCols, hidden, false));
+  MergeScanner scan(SectionMergeRules(section, config_.Behavior, ctx_.numCols, hidden, false));
   scan.AddRow(lines);
   return std::move(scan).Finish();
 }

@@ -137,10 +137,6 @@ class Stream {
   // Adds the row in `slot` to the window and draws it, with the lines owed
   // before it.
   Error Draw(Slot& slot);
-  // The rules the merges of `section` (the rows when `rows`) are found by,
-  // for `num_cols` columns of which those in `hidden` are drawn without width.
-  MergeRules MergeRulesFor(const CellConfig& section, int num_cols, std::vector<bool> hidden,
-                           bool rows) const;
   // The merges of the header's or the footer's `lines`; none when its merge
   // mode is 0 or it has no lines.
   std::optional<SectionMerges> FindMerges(const CellConfig& section, const VisualLines& lines,

@@ -221,8 +221,9 @@ inline std::size_t PrintablePrefix(const unsigned char* p, std::size_t n) {
 
 // Sums code point widths over `text` from byte `start`. With `stop_at_esc`,
 // returns -1 at the first ESC so that the caller can strip and measure again.
+// `plain`, when given, is cleared at a control byte or a malformed sequence.
 std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings& settings,
-                       bool stop_at_esc) {
+                       bool stop_at_esc, bool* plain = nullptr) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   const int ambiguous = settings.eastAsian ? 2 : 1;
@@ -238,6 +239,7 @@ std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings&
         p += run;
         continue;
       }
+      if (plain != nullptr) *plain = false;
       if (b == '\t') {
         total += TabWidth();
       } else if (b == static_cast<unsigned char>(kEsc) && stop_at_esc) {
@@ -247,6 +249,7 @@ std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings&
       continue;
     }
     const Decoded d = DecodeUtf8(p, end);
+    if (!d.valid && plain != nullptr) *plain = false;
     p += d.size;
     if (settings.narrowBoxDrawing && isBoxDrawingChar(d.cp)) {
       total += 1;
@@ -386,34 +389,18 @@ int Width(std::string_view text) {
 }
 
 Scanned Scan(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
   // Printable ASCII, the common text, needs no settings.
-  const std::size_t printable = internal::PrintablePrefix(p, text.size());
+  const std::size_t printable = PrintablePrefix(text);
   if (printable == text.size()) {
     return {internal::ClampWidth(static_cast<std::int64_t>(printable)), true};
   }
-  const internal::Settings& settings = internal::ProcessSettings();
-  const int ambiguous = settings.eastAsian ? 2 : 1;
-  const std::array<int, 4> class_width = {0, 1, 2, ambiguous};
-  std::int64_t total = static_cast<std::int64_t>(printable);
-  p += printable;
-  while (p < end) {
-    if (*p < 0x80) {
-      const std::size_t run = internal::PrintablePrefix(p, static_cast<std::size_t>(end - p));
-      if (run == 0) return {Width(text), false};  // a control byte
-      total += static_cast<std::int64_t>(run);
-      p += run;
-      continue;
-    }
-    const Decoded d = DecodeUtf8(p, end);
-    if (!d.valid) return {Width(text), false};
-    p += d.size;
-    total += settings.narrowBoxDrawing && internal::isBoxDrawingChar(d.cp)
-                 ? 1
-                 : class_width[internal::ClassOf(d.cp)];
-  }
-  return {internal::ClampWidth(total), true};
+  bool plain = true;
+  const std::int64_t width =
+      internal::SumWidths(text, printable, internal::ProcessSettings(), true, &plain);
+  // Anything else goes by Width's rules: escape sequences measured around,
+  // a lone control byte as one column.
+  if (width < 0 || !plain) return {Width(text), false};
+  return {internal::ClampWidth(width), true};
 }
 
 std::string Truncate(std::string_view text, int max_width, std::string_view suffix) {
