@@ -106,7 +106,7 @@ class CellRow {
   // The display width of `text` when it is a plain cell (see above), else -1.
   static int PlainWidth(std::string_view text) {
     // Printable ASCII, the common cell, is as wide as it is long.
-    if (text::PrintablePrefix(text) == text.size() && text.size() < 0x7FFFFFFF) {
+    if (text::IsPrintableAscii(text) && text.size() < 0x7FFFFFFF) {
       if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return -1;
       return static_cast<int>(text.size());
     }

@@ -122,6 +122,11 @@ concept StringList = ValueList<T> && std::ranges::forward_range<T> &&
     (std::same_as<std::ranges::range_value_t<T>, std::string> ||
      std::same_as<std::ranges::range_value_t<T>, std::string_view>);
 
+// Views laid out one after another (an array, a vector or a span of them).
+template <typename T>
+concept ViewArray = std::ranges::contiguous_range<T> && std::ranges::sized_range<T> &&
+    std::same_as<std::ranges::range_value_t<T>, std::string_view>;
+
 template <typename T>
 concept Streamable = requires(std::ostream& os, const T& v) {
   os << v;

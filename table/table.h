@@ -260,6 +260,13 @@ class Table {
             input);
       }
     }
+    if constexpr (internal::ViewArray<V>) {
+      // The caller's views themselves: the stream reads them before it returns.
+      if (stringers_.empty() && !hasFilters(config_.Row.Filter)) {
+        return streamCells(
+            std::span<const std::string_view>(std::ranges::data(input), std::ranges::size(input)));
+      }
+    }
     if constexpr (internal::StringList<V>) {
       if (stringers_.empty() && !hasFilters(config_.Row.Filter)) {
         streamViews_.assign(std::ranges::begin(input), std::ranges::end(input));

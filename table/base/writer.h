@@ -36,7 +36,8 @@ class Writer {
     (void)n;
     return nullptr;
   }
-  // Hands over the `n` bytes filled since Reserve(n) returned room.
+  // Hands over the first `n` bytes of the room Reserve lent, `n` at most
+  // what it was asked for; the rest of the room is left unwritten.
   virtual void Commit(std::size_t n) { (void)n; }
 };
 

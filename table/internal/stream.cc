@@ -356,23 +356,27 @@ std::span<const std::string_view> Stream::Keep(std::span<const std::string_view>
   return slot.cells;
 }
 
-bool Stream::PaintDirect(Slot& slot) {
+bool Stream::PaintDirect(std::span<const std::string_view> cells) {
   // The first row is drawn in full: it opens the rows, and the renderer
   // offers its painter after it.
   if (!direct_possible_ || rows_ == 0) return false;
-  if (!MeasureUnchanged(slot.cells, slot.widths)) return false;
-  return drawer_.paintRowLine(slot.cells, slot.widths);
+  if (!MeasureUnchanged(cells, direct_widths_)) return false;
+  return drawer_.paintRowLine(cells, direct_widths_);
 }
 
-void Stream::PlacePainted(const Slot& slot) {
+void Stream::PlacePainted() {
   if (!painted_last_) return;
   painted_last_ = false;
+  // A painter's renderer reads no text of a painted line's neighbours
+  // (renderer.h), so the row stands in the window with its cells empty.
   ctx_.rowLines.KeepLast();
-  AddLine(slot.cells, slot.widths, ctx_.rowLines);
+  ctx_.rowLines.AddRow();
+  ctx_.rowLines.AddLine(painted_cells_);
+  std::fill(ctx_.rowLines.MutableWidths(0).begin(), ctx_.rowLines.MutableWidths(0).end(), 0);
 }
 
 Error Stream::Draw(Slot& slot) {
-  PlacePainted(slots_[slot_ ^ 1]);
+  PlacePainted();
   // The window: the row before this one (its texts are in the other slot)
   // and this one.
   ctx_.rowLines.KeepLast();
@@ -396,25 +400,25 @@ Error Stream::Draw(Slot& slot) {
 
 Error Stream::Append(std::span<const std::string_view> cells) {
   if (Error err = CheckColumns(Size(cells))) return err;
+  if (laid_out_ && PaintDirect(cells)) {
+    // Nothing of the row is kept: the next row drawn in full, or Close, puts
+    // its place in the window first.
+    painted_last_ = true;
+    painted_cells_ = cells.size();
+    ++rows_;
+    return {};
+  }
   std::span<const std::string_view> row = Keep(cells);
   if (!laid_out_) {
     if (Error err = LayOut(&row)) return err;
   }
-  Slot& slot = slots_[slot_];
-  if (PaintDirect(slot)) {
-    // The window now lags behind; the next row drawn in full, or Close,
-    // puts this row in it first.
-    painted_last_ = true;
-    ++rows_;
-    return {};
-  }
-  Error err = Draw(slot);
+  Error err = Draw(slots_[slot_]);
   ++rows_;
   return err;
 }
 
 Error Stream::Close() {
-  PlacePainted(slots_[slot_]);
+  PlacePainted();
   Error result;
   if (!laid_out_) result = LayOut(nullptr);
   if (!result && rows_ == 0) result = drawer_.renderHeaderSeparator();

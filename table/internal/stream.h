@@ -127,13 +127,14 @@ class Stream {
   // Appends `cells` to `out` as one line with `widths` (MeasureUnchanged).
   static void AddLine(std::span<const std::string_view> cells, const std::vector<int>& widths,
                       RowLines& out);
-  // Draws the row in `slot` straight through the painter when its line is
+  // Draws the row of `cells` straight through the painter when its line is
   // all that is drawn for it (no separator, padding line or merge, every
   // cell unchanged); the row is then left out of the window until another
-  // row or Close needs it there. Returns false, drawing nothing, otherwise.
-  bool PaintDirect(Slot& slot);
-  // Puts the row painted last, kept in `slot`, into the window.
-  void PlacePainted(const Slot& slot);
+  // row or Close needs its place there. Returns false, drawing nothing,
+  // otherwise.
+  bool PaintDirect(std::span<const std::string_view> cells);
+  // Puts the place of the row painted last into the window.
+  void PlacePainted();
   // Adds the row in `slot` to the window and draws it, with the lines owed
   // before it.
   Error Draw(Slot& slot);
@@ -174,6 +175,8 @@ class Stream {
   bool unchanged_possible_ = false;  // rows are not formatted, so a cell may pass as it is
   bool direct_possible_ = false;     // a row's line may be all that is drawn for it
   bool painted_last_ = false;        // the last row was painted and is not in the window
+  std::size_t painted_cells_ = 0;    // its cell count
+  std::vector<int> direct_widths_;   // a painted row's widths
   long long rows_ = 0;
 
   std::array<Slot, 2> slots_;

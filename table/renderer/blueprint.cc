@@ -360,7 +360,9 @@ class Blueprint::ContentPainter final : public LinePainter {
     for (int i = 0; i < n; ++i) {
       const int width = ColumnWidth(widths, i);
       if (width <= 0) continue;
-      Column column{.index = static_cast<std::size_t>(i), .width = width};
+      Column column;
+      column.index = static_cast<std::size_t>(i);
+      column.width = width;
       if (const CellContext* cell = row.Current.Find(i)) {
         column.padding = cell->Padding;
         column.placement = PlacementOf(CellAlign(row, *cell, i, false));
@@ -368,6 +370,10 @@ class Blueprint::ContentPainter final : public LinePainter {
       }
       columns_.push_back(std::move(column));
     }
+    const Rendition& config = owner.config_;
+    const std::string_view separator = owner.glyphs_.Text(GlyphSlot::kColumn);
+    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
+    std::string before(config.Borders.Left.Enabled() ? separator : std::string_view());
     // The measured paddings view the columns' own copies, now in place.
     for (Column& column : columns_) {
       const MeasuredPadding& m = column.measured = Measure(column.padding);
@@ -380,16 +386,17 @@ class Blueprint::ContentPainter final : public LinePainter {
       column.single_byte_fills = !m.lone_control && single(m.left, m.lw) && single(m.right, m.rw) &&
                                  m.fill_l.size() == 1 && m.fill_r.size() == 1 &&
                                  column.width >= m.lw + m.rw;
+      SetPieces(column, before);
+      before = between ? separator : std::string_view();
+    }
+    std::string after(config.Borders.Right.Enabled() ? separator : std::string_view());
+    after.push_back('\n');
+    end_ = Piece(after);
+    for (const Column& column : columns_) {
+      fixed_bytes_ += column.lead.size + column.mid.size + column.tail.size;
       if (!column.has_cell) fixed_bytes_ += static_cast<std::size_t>(column.width);
     }
-    const std::size_t separator = owner.glyphs_.Text(GlyphSlot::kColumn).size();
-    const Rendition& config = owner.config_;
-    if (config.Borders.Left.Enabled()) fixed_bytes_ += separator;
-    if (config.Borders.Right.Enabled()) fixed_bytes_ += separator;
-    if (config.Settings.Separators.BetweenColumns.Enabled() && !columns_.empty()) {
-      fixed_bytes_ += separator * (columns_.size() - 1);
-    }
-    fixed_bytes_ += 1;  // the line feed
+    fixed_bytes_ += end_.size;
   }
 
   void Paint(std::span<const std::string_view> texts, std::span<const int> widths) override {
@@ -399,6 +406,27 @@ class Blueprint::ContentPainter final : public LinePainter {
   }
 
  private:
+  // A few fixed bytes kept with room to spare behind them, so that they are
+  // written with one 16-byte store into a line that has slack behind it.
+  struct Piece {
+    Piece() = default;
+    explicit Piece(std::string_view text) : bytes(text), size(text.size()) {
+      bytes.resize(size + kSlack);
+    }
+    char* Put(char* p) const {
+      if (size <= kSlack) {
+        std::memcpy(p, bytes.data(), kSlack);
+      } else {
+        std::memcpy(p, bytes.data(), size);
+      }
+      return p + size;
+    }
+    std::string bytes;
+    std::size_t size = 0;
+  };
+  // How far a fitting line's stores may reach past its last byte.
+  static constexpr std::size_t kSlack = 16;
+
   struct Column {
     std::size_t index = 0;
     int width = 0;
@@ -410,7 +438,41 @@ class Blueprint::ContentPainter final : public LinePainter {
     // Every padding and fill is one byte wide one column, so a text that
     // fits needs no cutting and each column it leaves is one byte.
     bool single_byte_fills = false;
+    // For a fitting line: the bytes before the fill that precedes the text
+    // (the separator, and the left padding when the text goes left), those
+    // between that fill and the text, and those after the text.
+    Piece lead, mid, tail;
+    std::uint64_t fill_l = 0, fill_r = 0;  // the fill bytes, eight of each
+    int fills = 0;  // the fill bytes of an empty text: the width less the pieces' paddings
   };
+
+  // The pieces of `column` for a fitting line, `before` its separator.
+  static void SetPieces(Column& column, std::string_view before) {
+    const MeasuredPadding& m = column.measured;
+    std::string lead(before);
+    std::string_view mid, tail;
+    column.fills = column.width;
+    if (column.has_cell && column.single_byte_fills) {
+      if (column.placement == Placement::kLeft) lead.append(m.left);
+      if (column.placement == Placement::kCenter) mid = m.left;
+      if (column.placement != Placement::kLeft) tail = m.right;
+      column.fills -= static_cast<int>(lead.size() - before.size() + mid.size() + tail.size());
+      column.fill_l = 0x0101010101010101ull * static_cast<unsigned char>(m.fill_l.front());
+      column.fill_r = 0x0101010101010101ull * static_cast<unsigned char>(m.fill_r.front());
+    } else {
+      column.fill_l = column.fill_r = 0x0101010101010101ull * ' ';
+    }
+    column.lead = Piece(lead);
+    column.mid = Piece(mid);
+    column.tail = Piece(tail);
+  }
+
+  // Writes `n` copies of the byte in `pattern` at `p`, eight at a time, the
+  // last store reaching up to seven bytes past them; returns p + n.
+  static char* Fill(char* p, std::uint64_t pattern, std::size_t n) {
+    for (std::size_t k = 0; k < n; k += 8) std::memcpy(p + k, &pattern, 8);
+    return p + n;
+  }
 
   // The common line: every text plain and fitting a column whose fills are
   // single bytes. Its size is known up front, so it is written in one go,
@@ -424,69 +486,55 @@ class Blueprint::ContentPainter final : public LinePainter {
       const int width = i < widths.size() ? widths[i] : 0;
       if (width < 0 || width > column.room || !column.single_byte_fills) return false;
       size +=
-          static_cast<std::size_t>(column.width - width) + (i < texts.size() ? texts[i].size() : 0);
+          static_cast<std::size_t>(column.fills - width) + (i < texts.size() ? texts[i].size() : 0);
     }
     base::Writer* writer = owner_.w_;
-    char* const lent = writer != nullptr ? writer->Reserve(size) : nullptr;
+    char* const lent = writer != nullptr ? writer->Reserve(size + kSlack) : nullptr;
     std::string& line = owner_.line_;
-    if (lent == nullptr) line.resize(size);
+    if (lent == nullptr) line.resize(size + kSlack);
     char* p = lent != nullptr ? lent : line.data();
-    const auto put = [&p](std::string_view bytes) {
-      p = base::CopyBytes(p, bytes.data(), bytes.size());
-    };
-    const auto fill = [&p](char byte, std::size_t n) { p = base::FillBytes(p, byte, n); };
-    const Rendition& config = owner_.config_;
-    const std::string_view separator = owner_.glyphs_.Text(GlyphSlot::kColumn);
-    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
-    if (config.Borders.Left.Enabled()) put(separator);
-    bool drawn = false;
     for (const Column& column : columns_) {
-      if (drawn && between) put(separator);
-      drawn = true;
+      p = column.lead.Put(p);
       if (!column.has_cell) {
-        fill(' ', static_cast<std::size_t>(column.width));
+        p = Fill(p, column.fill_l, static_cast<std::size_t>(column.width));
         continue;
       }
       const std::size_t i = column.index;
       p = PlaceFitting(p, i < texts.size() ? texts[i] : std::string_view(),
                        i < widths.size() ? widths[i] : 0, column);
     }
-    if (config.Borders.Right.Enabled()) put(separator);
-    *p = '\n';
+    end_.Put(p);
     if (lent != nullptr) {
       writer->Commit(size);
     } else {
+      line.resize(size);
       owner_.Emit();
     }
     return true;
   }
 
-  // Writes at `p` the bytes AppendMeasured writes for `text`, `cw` columns
-  // wide, that fits `column`; returns the end.
+  // Writes at `p`, after the column's lead, the bytes AppendMeasured writes
+  // for `text`, `cw` columns wide, that fits `column`; returns the end.
   static char* PlaceFitting(char* p, std::string_view text, int cw, const Column& column) {
     const MeasuredPadding& pad = column.measured;
-    const auto spare = static_cast<std::size_t>(column.width - cw);
-    const auto lw = static_cast<std::size_t>(pad.lw);
-    const auto rw = static_cast<std::size_t>(pad.rw);
-    const auto put = [&p](std::string_view bytes) {
-      p = base::CopyBytes(p, bytes.data(), bytes.size());
-    };
-    const auto fill = [&p](char byte, std::size_t n) { p = base::FillBytes(p, byte, n); };
-    if (column.placement == Placement::kRight) {
-      fill(pad.fill_l.front(), spare - rw);
-      put(text);
-      put(pad.right);
-    } else if (column.placement == Placement::kCenter) {
-      const std::size_t half = (spare - lw - rw) / 2;
-      fill(pad.fill_l.front(), half);
-      put(pad.left);
-      put(text);
-      put(pad.right);
-      fill(pad.fill_r.front(), spare - lw - rw - half);
-    } else {
-      put(pad.left);
-      put(text);
-      fill(pad.fill_r.front(), spare - lw);
+    // The columns the text leaves between the paddings, one fill byte each.
+    const auto spare = static_cast<std::size_t>(column.width - pad.lw - pad.rw - cw);
+    switch (column.placement) {
+      case Placement::kLeft:
+        p = base::CopyBytes(p, text.data(), text.size());
+        return Fill(p, column.fill_r, spare + static_cast<std::size_t>(pad.rw));
+      case Placement::kRight:
+        p = Fill(p, column.fill_l, spare + static_cast<std::size_t>(pad.lw));
+        p = base::CopyBytes(p, text.data(), text.size());
+        return column.tail.Put(p);
+      case Placement::kCenter: {
+        const std::size_t half = spare / 2;
+        p = Fill(p, column.fill_l, half);
+        p = column.mid.Put(p);
+        p = base::CopyBytes(p, text.data(), text.size());
+        p = column.tail.Put(p);
+        return Fill(p, column.fill_r, spare - half);
+      }
     }
     return p;
   }
@@ -522,8 +570,9 @@ class Blueprint::ContentPainter final : public LinePainter {
 
   Blueprint& owner_;
   std::vector<Column> columns_;
-  // The bytes of a fitting line besides its cells: borders, separators, the
-  // line feed and the columns without a cell.
+  Piece end_;  // the right border and the line feed
+  // The bytes of a fitting line besides its cells' texts and fills: borders,
+  // separators, paddings, the line feed and the columns without a cell.
   std::size_t fixed_bytes_ = 0;
 };
 

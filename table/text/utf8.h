@@ -18,22 +18,67 @@ namespace moravel::table::text {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
+namespace internal {
+
+// True when no byte of the eight in `w` lies outside 0x20..0x7E. A byte
+// below 0x20 borrows into its high bit; DEL and bytes from 0x80 up set it
+// once one is added.
+inline bool PrintableWord(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const std::uint64_t below_space = (w - kOnes * 0x20) & ~w;
+  const std::uint64_t del_or_high = (w + kOnes) | w;
+  return ((below_space | del_or_high) & kHighs) == 0;
+}
+
+inline std::uint64_t LoadWord(const unsigned char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// The bytes of a text of 1 to 7 bytes as one word, every byte of it read
+// at least once and the word filled up with bytes taken from the text, so
+// that PrintableWord judges exactly the text's bytes.
+inline std::uint64_t LoadShort(const unsigned char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    return head | (static_cast<std::uint64_t>(tail) << 32);
+  }
+  const std::uint64_t first = p[0], middle = p[n / 2], last = p[n - 1];
+  return (first | (middle << 8) | (last << 16)) * 0x0000000001000001ull | (first << 56) |
+         (first << 48);
+}
+
+}  // namespace internal
+
+// Returns whether every byte of `text` is printable ASCII (0x20..0x7E); true
+// for "". Reads the text a word at a time, the last word overlapping the one
+// before it, so a short cell costs a few instructions.
+inline bool IsPrintableAscii(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  if (n < 8) return n == 0 || internal::PrintableWord(internal::LoadShort(p, n));
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    if (!internal::PrintableWord(internal::LoadWord(p + i))) return false;
+  }
+  return internal::PrintableWord(internal::LoadWord(p + n - 8));
+}
+
 // Returns how many leading bytes of `text` are printable ASCII (0x20..0x7E),
 // taken eight at a time: the fast path of every walk over mostly ASCII text.
 inline std::size_t PrintablePrefix(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    // A byte below 0x20 borrows into its high bit; DEL and bytes from 0x80
-    // up set it once one is added.
-    const std::uint64_t below_space = (w - kOnes * 0x20) & ~w;
-    const std::uint64_t del_or_high = (w + kOnes) | w;
-    if (((below_space | del_or_high) & kHighs) != 0) break;
+    if (!internal::PrintableWord(internal::LoadWord(p + i))) break;
+  }
+  // The last bytes of an all-printable text, in one word when it has eight.
+  if (i < n && i + 8 > n && n >= 8 && internal::PrintableWord(internal::LoadWord(p + n - 8))) {
+    return n;
   }
   while (i < n && p[i] >= 0x20 && p[i] <= 0x7E) ++i;
   return i;

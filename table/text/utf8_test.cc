@@ -49,6 +49,25 @@ TEST(Utf8Test, AgreesWithReferenceOnAllShortSequences) {
   }
 }
 
+// The word-at-a-time walks against a byte-by-byte one: every byte value at
+// every place of texts of every length up to three words, the rest of the
+// text printable.
+TEST(Utf8Test, PrintableWalksAgreeWithByteByByte) {
+  for (std::size_t len = 1; len <= 24; ++len) {
+    for (std::size_t at = 0; at < len; ++at) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        std::string text(len, 'a');
+        text[at] = static_cast<char>(byte);
+        const bool printable = byte >= 0x20 && byte <= 0x7E;
+        ASSERT_EQ(IsPrintableAscii(text), printable) << len << " " << at << " " << byte;
+        ASSERT_EQ(PrintablePrefix(text), printable ? len : at) << len << " " << at << " " << byte;
+      }
+    }
+  }
+  EXPECT_TRUE(IsPrintableAscii(""));
+  EXPECT_EQ(PrintablePrefix(""), 0u);
+}
+
 TEST(Utf8Test, TruncatedSequenceAdvancesOneByte) {
   const std::string text = "\xF0\x9F\x98";  // the first three bytes of U+1F600
   for (std::size_t i = 0; i < text.size(); ++i) {

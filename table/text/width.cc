@@ -248,13 +248,24 @@ std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings&
       ++p;  // other controls count 0
       continue;
     }
-    const Decoded d = DecodeUtf8(p, end);
-    if (!d.valid && plain != nullptr) *plain = false;
-    p += d.size;
-    if (settings.narrowBoxDrawing && isBoxDrawingChar(d.cp)) {
+    // Three bytes led by E1..EC or EE..EF are well-formed whatever their
+    // continuation bytes: the common case past ASCII (CJK above all), decoded
+    // without the general checks.
+    char32_t cp;
+    if (b >= 0xE1 && b <= 0xEF && b != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+        (p[2] & 0xC0) == 0x80) {
+      cp = static_cast<char32_t>(((b & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
+      p += 3;
+    } else {
+      const Decoded d = DecodeUtf8(p, end);
+      if (!d.valid && plain != nullptr) *plain = false;
+      p += d.size;
+      cp = d.cp;
+    }
+    if (settings.narrowBoxDrawing && isBoxDrawingChar(cp)) {
       total += 1;
     } else {
-      total += class_width[ClassOf(d.cp)];
+      total += class_width[ClassOf(cp)];
     }
   }
   return total;
