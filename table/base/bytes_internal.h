@@ -29,8 +29,13 @@ inline void CopyHeadAndTail(char* dst, const char* src, std::size_t n) {
 
 // Copies `n` bytes from `src` to `dst` (not overlapping); returns dst + n.
 inline char* CopyBytes(char* dst, const char* src, std::size_t n) {
-  if (n >= 16) {
+  struct Word16 {
+    std::uint64_t low, high;
+  };
+  if (n > 32) {
     std::memcpy(dst, src, n);
+  } else if (n >= 16) {
+    CopyHeadAndTail<Word16>(dst, src, n);
   } else if (n >= 8) {
     CopyHeadAndTail<std::uint64_t>(dst, src, n);
   } else if (n >= 4) {

@@ -394,7 +394,13 @@ class Blueprint::ContentPainter final : public LinePainter {
     end_ = Piece(after);
     for (const Column& column : columns_) {
       fixed_bytes_ += column.lead.size + column.mid.size + column.tail.size;
-      if (!column.has_cell) fixed_bytes_ += static_cast<std::size_t>(column.width);
+      if (!column.has_cell) {
+        fixed_bytes_ += static_cast<std::size_t>(column.width);
+        continue;
+      }
+      fitting_possible_ = fitting_possible_ && column.single_byte_fills;
+      fits_.push_back({column.index, column.room, column.fills});
+      cells_end_ = column.index + 1;
     }
     fixed_bytes_ += end_.size;
   }
@@ -479,14 +485,12 @@ class Blueprint::ContentPainter final : public LinePainter {
   // straight into the writer's buffer when it lends room; false, writing
   // nothing, for any other line.
   bool PaintFitting(std::span<const std::string_view> texts, std::span<const int> widths) {
+    if (!fitting_possible_ || texts.size() < cells_end_ || widths.size() < cells_end_) return false;
     std::size_t size = fixed_bytes_;
-    for (const Column& column : columns_) {
-      if (!column.has_cell) continue;
-      const std::size_t i = column.index;
-      const int width = i < widths.size() ? widths[i] : 0;
-      if (width < 0 || width > column.room || !column.single_byte_fills) return false;
-      size +=
-          static_cast<std::size_t>(column.fills - width) + (i < texts.size() ? texts[i].size() : 0);
+    for (const Fit& fit : fits_) {
+      const int width = widths[fit.index];
+      if (width < 0 || width > fit.room) return false;
+      size += static_cast<std::size_t>(fit.fills - width) + texts[fit.index].size();
     }
     base::Writer* writer = owner_.w_;
     char* const lent = writer != nullptr ? writer->Reserve(size + kSlack) : nullptr;
@@ -499,9 +503,7 @@ class Blueprint::ContentPainter final : public LinePainter {
         p = Fill(p, column.fill_l, static_cast<std::size_t>(column.width));
         continue;
       }
-      const std::size_t i = column.index;
-      p = PlaceFitting(p, i < texts.size() ? texts[i] : std::string_view(),
-                       i < widths.size() ? widths[i] : 0, column);
+      p = PlaceFitting(p, texts[column.index], widths[column.index], column);
     }
     end_.Put(p);
     if (lent != nullptr) {
@@ -570,7 +572,16 @@ class Blueprint::ContentPainter final : public LinePainter {
 
   Blueprint& owner_;
   std::vector<Column> columns_;
-  Piece end_;  // the right border and the line feed
+  // What a fitting line checks of each column with a cell, packed.
+  struct Fit {
+    std::size_t index = 0;
+    int room = 0;
+    int fills = 0;
+  };
+  std::vector<Fit> fits_;
+  bool fitting_possible_ = true;  // every column with a cell has single-byte fills
+  std::size_t cells_end_ = 0;     // one past the last column with a cell
+  Piece end_;                     // the right border and the line feed
   // The bytes of a fitting line besides its cells' texts and fills: borders,
   // separators, paddings, the line feed and the columns without a cell.
   std::size_t fixed_bytes_ = 0;
