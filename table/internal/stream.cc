@@ -299,13 +299,15 @@ bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
                               std::vector<int>& widths) const {
   if (!unchanged_possible_ || cells.empty()) return false;
   widths.resize(cells.size());
-  for (std::size_t i = 0; i < cells.size(); ++i) {
+  int* out = widths.data();
+  const int* limit = limits_.data();
+  for (std::string_view cell : cells) {
     // A plain cell has nothing to trim, expand or split; it stays as it is
-    // when it fits its column's limit.
-    const int width = CellRow::PlainWidth(cells[i]);
-    const int limit = limits_[i];
-    if (width < 0 || (limit > 0 && width > limit)) return false;
-    widths[i] = width;
+    // when it fits its column's limit (0: none).
+    const int width = CellRow::PlainWidth(cell);
+    if (width < 0 || (*limit > 0 && width > *limit)) return false;
+    *out++ = width;
+    ++limit;
   }
   return true;
 }
@@ -319,6 +321,7 @@ void Stream::AddLine(std::span<const std::string_view> cells, const std::vector<
 }
 
 Error Stream::CheckColumns(int count) const {
+  if (laid_out_ && count == ctx_.numCols) return {};  // the common row
   const bool strict = config_.Stream.StrictColumns;
   // Until the first row is drawn it may still add columns, unless the
   // columns are strict and something else has counted them.
