@@ -219,6 +219,29 @@ inline std::size_t PrintablePrefix(const unsigned char* p, std::size_t n) {
   return text::PrintablePrefix(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
+// Three bytes led by E1..EC or EE..EF are well-formed whatever their
+// continuation bytes (no overlong form, no surrogate): the common case past
+// ASCII, CJK above all.
+inline bool IsEasyThreeByteLead(unsigned b) { return b - 0xE1 <= 0xEF - 0xE1 && b != 0xED; }
+
+// Adds to `total` the widths of the run of such characters at `p`, decoded
+// without the general checks; returns where the run ends (`p` when there is
+// none).
+inline const unsigned char* SumThreeByteRun(const unsigned char* p, const unsigned char* end,
+                                            bool narrow_box, const std::array<int, 4>& class_width,
+                                            std::int64_t& total) {
+  std::int64_t sum = 0;
+  while (end - p >= 3 && IsEasyThreeByteLead(p[0]) && (p[1] & 0xC0) == 0x80 &&
+         (p[2] & 0xC0) == 0x80) {
+    const auto cp =
+        static_cast<char32_t>(((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
+    sum += narrow_box && isBoxDrawingChar(cp) ? 1 : class_width[ClassOf(cp)];
+    p += 3;
+  }
+  total += sum;
+  return p;
+}
+
 // Sums code point widths over `text` from byte `start`. With `stop_at_esc`,
 // returns -1 at the first ESC so that the caller can strip and measure again.
 // `plain`, when given, is cleared at a control byte or a malformed sequence.
@@ -248,24 +271,18 @@ std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings&
       ++p;  // other controls count 0
       continue;
     }
-    // Three bytes led by E1..EC or EE..EF are well-formed whatever their
-    // continuation bytes: the common case past ASCII (CJK above all), decoded
-    // without the general checks.
-    char32_t cp;
-    if (b >= 0xE1 && b <= 0xEF && b != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-        (p[2] & 0xC0) == 0x80) {
-      cp = static_cast<char32_t>(((b & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
-      p += 3;
-    } else {
-      const Decoded d = DecodeUtf8(p, end);
-      if (!d.valid && plain != nullptr) *plain = false;
-      p += d.size;
-      cp = d.cp;
+    if (IsEasyThreeByteLead(b)) {
+      const unsigned char* run = p;
+      p = SumThreeByteRun(p, end, settings.narrowBoxDrawing, class_width, total);
+      if (p != run) continue;
     }
-    if (settings.narrowBoxDrawing && isBoxDrawingChar(cp)) {
+    const Decoded d = DecodeUtf8(p, end);
+    if (!d.valid && plain != nullptr) *plain = false;
+    p += d.size;
+    if (settings.narrowBoxDrawing && isBoxDrawingChar(d.cp)) {
       total += 1;
     } else {
-      total += class_width[ClassOf(cp)];
+      total += class_width[ClassOf(d.cp)];
     }
   }
   return total;
