@@ -105,13 +105,17 @@ class CellRow {
 
   // The display width of `text` when it is a plain cell (see above), else -1.
   static int PlainWidth(std::string_view text) {
-    // Printable ASCII, the common cell, is as wide as it is long.
-    if (text::IsPrintableAscii(text) && text.size() < 0x7FFFFFFF) {
-      if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return -1;
-      return static_cast<int>(text.size());
-    }
-    return MeasurePlain(text);
+    return text::IsPrintableAscii(text) ? PrintableWidth(text) : MeasurePlain(text);
   }
+  // PlainWidth of a text of printable ASCII only, the common cell: as wide
+  // as it is long.
+  static int PrintableWidth(std::string_view text) {
+    if (text.size() >= 0x7FFFFFFF) return MeasurePlain(text);
+    if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return -1;
+    return static_cast<int>(text.size());
+  }
+  // PlainWidth of any other text.
+  static int MeasurePlain(std::string_view text);
 
   // True when every cell is plain (a row of no cells too).
   bool Plain() const { return data_ == nullptr || (data_[0] & kAllPlain) != 0; }
@@ -130,9 +134,6 @@ class CellRow {
 
  private:
   static constexpr char kAllPlain = 0x40;
-
-  // PlainWidth for a text that is not all printable ASCII.
-  static int MeasurePlain(std::string_view text);
 
   static std::size_t UnitFor(std::size_t largest) {
     if (largest < 0xFF) return 1;

@@ -295,8 +295,7 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
   return any;
 }
 
-bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
-                              std::vector<int>& widths) const {
+bool Stream::MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths) {
   if (!unchanged_possible_ || cells.empty()) return false;
   widths.resize(cells.size());
   int* out = widths.data();
@@ -304,7 +303,7 @@ bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
   for (std::string_view cell : cells) {
     // A plain cell has nothing to trim, expand or split; it stays as it is
     // when it fits its column's limit (0: none).
-    const int width = CellRow::PlainWidth(cell);
+    const int width = widths_memo_.PlainWidth(cell);
     if (width < 0 || (*limit > 0 && width > *limit)) return false;
     *out++ = width;
     ++limit;

@@ -36,6 +36,7 @@
 #include "moravel/internal/draw.h"
 #include "moravel/internal/merge.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/width_memo.h"
 #include "moravel/renderer/renderer.h"
 #include "moravel/text/text_arena.h"
 
@@ -123,7 +124,7 @@ class Stream {
   // Writes to `widths` each cell's width when preparation would keep every
   // cell as it is (plain, see cell_row.h, and within its column's limit);
   // returns false otherwise.
-  bool MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths) const;
+  bool MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths);
   // Appends `cells` to `out` as one line with `widths` (MeasureUnchanged).
   static void AddLine(std::span<const std::string_view> cells, const std::vector<int>& widths,
                       RowLines& out);
@@ -177,6 +178,7 @@ class Stream {
   bool painted_last_ = false;        // the last row was painted and is not in the window
   std::size_t painted_cells_ = 0;    // its cell count
   std::vector<int> direct_widths_;   // a painted row's widths
+  WidthMemo widths_memo_;
   long long rows_ = 0;
 
   std::array<Slot, 2> slots_;
