@@ -10,7 +10,9 @@
 // (the separator between two rows, the line under the header, the footer
 // separator). A line that needs what comes below it waits for the next row
 // or for Close. Content lines see no line below them, which the Blueprint
-// never reads.
+// never reads. A row drawn straight through the renderer's painter is not
+// kept at all: it stands in the window with its cells empty, which such a
+// renderer does not read (renderer.h).
 //
 // Row merges are found by a MergeWindow (merge.h) as the rows come, and its
 // flags for the two rows of the window are the ones drawn; the header's and
