@@ -473,10 +473,12 @@ class Blueprint::ContentPainter final : public LinePainter {
     column.tail = Piece(tail);
   }
 
-  // Writes `n` copies of the byte in `pattern` at `p`, eight at a time, the
-  // last store reaching up to seven bytes past them; returns p + n.
+  // Writes `n` copies of the byte in `pattern` at `p`, sixteen at a time,
+  // the last store reaching up to fifteen bytes past them; returns p + n.
   static char* Fill(char* p, std::uint64_t pattern, std::size_t n) {
-    for (std::size_t k = 0; k < n; k += 8) std::memcpy(p + k, &pattern, 8);
+    const std::uint64_t two[2] = {pattern, pattern};
+    std::memcpy(p, two, 16);  // most fills: one store
+    for (std::size_t k = 16; k < n; k += 16) std::memcpy(p + k, two, 16);
     return p + n;
   }
 
@@ -520,7 +522,7 @@ class Blueprint::ContentPainter final : public LinePainter {
   static char* PlaceFitting(char* p, std::string_view text, int cw, const Column& column) {
     const MeasuredPadding& pad = column.measured;
     // The columns the text leaves between the paddings, one fill byte each.
-    const auto spare = static_cast<std::size_t>(column.width - pad.lw - pad.rw - cw);
+    const auto spare = static_cast<std::size_t>(column.room - cw);
     switch (column.placement) {
       case Placement::kLeft:
         p = base::CopyBytes(p, text.data(), text.size());
