@@ -389,7 +389,9 @@ class Blueprint::ContentPainter final : public LinePainter {
       SetPieces(column, before);
       before = between ? separator : std::string_view();
     }
-    std::string after(config.Borders.Right.Enabled() ? separator : std::string_view());
+    // A line without columns still has its left border.
+    std::string after(columns_.empty() ? before : std::string());
+    if (config.Borders.Right.Enabled()) after.append(separator);
     after.push_back('\n');
     end_ = Piece(after);
     for (const Column& column : columns_) {

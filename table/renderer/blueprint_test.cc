@@ -572,6 +572,21 @@ TEST(Blueprint, PainterDrawsWhatRowDraws) {
   EXPECT_EQ(NewBlueprint(Rendition{})
                 ->Painter(Content(Position::kRow, Location::kMiddle, Level::kBody, merged, widths)),
             nullptr);
+  // A line whose every column is hidden keeps its borders.
+  for (const auto on : {kOff, kOn}) {
+    const Widths hidden{{0, 0}};
+    const Formatting like =
+        Content(Position::kRow, Location::kMiddle, Level::kBody, Cells({"a"}, hidden), hidden);
+    auto bp = NewBlueprint(Rendition{.Borders = {.Left = on, .Right = kOn}});
+    RecordingWriter painted, drawn;
+    const std::string_view line[] = {"a"};
+    const int known[] = {1};
+    bp->Start(painted);
+    bp->Painter(like)->Paint(line, known);
+    bp->Start(drawn);
+    bp->Row({}, like);
+    EXPECT_EQ(painted.All(), drawn.All());
+  }
 }
 
 TEST(Blueprint, EachLineIsOneWriteAndNothingBeforeStart) {
