@@ -7,7 +7,9 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/escape.h"
 #include "app/reply_body.h"
@@ -163,6 +165,98 @@ CURLcode OnSslContext(CURL*, void* ssl_ctx, void* user) {
   return CURLE_OK;
 }
 
+// The request's header lines: gzip asked for (the client decodes it itself,
+// see OnBody; libcurl's own decoding stays off), then the caller's. Null
+// when out of memory.
+std::unique_ptr<curl_slist, SlistDeleter> HeaderList(const std::vector<std::string>& headers) {
+  std::unique_ptr<curl_slist, SlistDeleter> list(
+      curl_slist_append(nullptr, "Accept-Encoding: gzip"));
+  for (const std::string& header : headers) {
+    if (!list) break;
+    curl_slist* grown = curl_slist_append(list.get(), header.c_str());
+    if (grown == nullptr) return nullptr;
+    list.release();
+    list.reset(grown);
+  }
+  return list;
+}
+
+// Sets up `h` for a POST without body to `url`: HTTP/1.1, no proxy, no
+// redirect followed by libcurl, peer and host verified against `roots` only,
+// the reply collected into `transfer`. Returns the first failing option's
+// code.
+CURLcode Configure(CURL* h, const std::string& url, curl_slist* list, const TrustedRoots& roots,
+                   Transfer& transfer, char* error_buffer) {
+  CURLcode rc = CURLE_OK;
+  auto set = [&](CURLoption option, auto value) {
+    if (rc == CURLE_OK) rc = curl_easy_setopt(h, option, value);
+  };
+  set(CURLOPT_ERRORBUFFER, error_buffer);
+  set(CURLOPT_URL, url.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "https,http");
+  set(CURLOPT_POST, 1L);
+  set(CURLOPT_POSTFIELDS, "");
+  set(CURLOPT_POSTFIELDSIZE, 0L);
+  set(CURLOPT_HTTPHEADER, list);
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  set(CURLOPT_TRANSFER_ENCODING, 0L);
+  set(CURLOPT_PROXY, "");  // "" turns proxies off, environment included
+  // Redirects are followed by Post: libcurl would also follow a Location on
+  // 300, 304, 305 and 306, which are final replies here.
+  set(CURLOPT_FOLLOWLOCATION, 0L);
+  // No CA file or directory: the only trust store is the one OnSslContext
+  // installs.
+  set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
+  set(CURLOPT_SSL_CTX_DATA, static_cast<const void*>(&roots));
+  set(CURLOPT_HEADERFUNCTION, OnHeader);
+  set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+  set(CURLOPT_WRITEFUNCTION, OnBody);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+  return rc;
+}
+
+// The time-out's text. It covers the whole exchange, so it counts from the
+// first request, whichever request was running.
+std::string TimedOut(Clock::time_point start) {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  return "the exchange timed out after " + std::to_string(elapsed.count()) + " milliseconds";
+}
+
+// Runs one request of the exchange within `left` of the time-out, into a
+// fresh `transfer`. Returns why it failed, or nothing.
+std::optional<std::string> PerformOnce(CURL* h, std::chrono::milliseconds left, Transfer& transfer,
+                                       char* error_buffer, Clock::time_point start) {
+  CURLcode rc = curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  if (rc == CURLE_OK) {
+    error_buffer[0] = '\0';
+    transfer = Transfer{.deadline = transfer.deadline};
+    rc = curl_easy_perform(h);
+  }
+  if (rc == CURLE_OK && transfer.body) {
+    transfer.failure = transfer.body->Finish();
+    if (transfer.failure) rc = CURLE_WRITE_ERROR;
+  }
+  if (rc == CURLE_OK) return std::nullopt;
+  if (transfer.timed_out || rc == CURLE_OPERATION_TIMEDOUT) return TimedOut(start);
+  if (transfer.failure) return transfer.failure.Text();
+  return error_buffer[0] != '\0' ? std::string(error_buffer) : curl_easy_strerror(rc);
+}
+
+// Points `h` at the place a redirect with `status` names: 301, 302 and 303
+// turn the request into a GET without body; 307 and 308 repeat it as it was.
+CURLcode Redirect(CURL* h, const std::string& url, long status) {
+  CURLcode rc = curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  if (rc == CURLE_OK && (status == 301 || status == 302 || status == 303)) {
+    rc = curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+  return rc;
+}
+
 }  // namespace
 
 HttpsClient::HttpsClient(std::string_view roots_pem) : roots_(roots_pem) {
@@ -176,85 +270,23 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
   const Clock::time_point deadline = start + std::chrono::milliseconds(kTimeoutMs);
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return PostFailure(url, curl_easy_strerror(CURLE_FAILED_INIT));
-  // The client asks for gzip itself and decodes it itself (see OnBody);
-  // libcurl's own decoding stays off.
-  std::unique_ptr<curl_slist, SlistDeleter> list(
-      curl_slist_append(nullptr, "Accept-Encoding: gzip"));
+  const std::unique_ptr<curl_slist, SlistDeleter> list = HeaderList(headers);
   if (!list) return PostFailure(url, curl_easy_strerror(CURLE_OUT_OF_MEMORY));
-  for (const std::string& header : headers) {
-    curl_slist* grown = curl_slist_append(list.get(), header.c_str());
-    if (grown == nullptr) return PostFailure(url, curl_easy_strerror(CURLE_OUT_OF_MEMORY));
-    list.release();
-    list.reset(grown);
-  }
-
-  Transfer transfer;
+  Transfer transfer{.deadline = deadline};
   char error_buffer[CURL_ERROR_SIZE] = {};
   CURL* h = easy.get();
-  CURLcode rc = CURLE_OK;
-  auto set = [&](CURLoption option, auto value) {
-    if (rc == CURLE_OK) rc = curl_easy_setopt(h, option, value);
-  };
-  set(CURLOPT_ERRORBUFFER, error_buffer);
-  set(CURLOPT_URL, url.c_str());
-  set(CURLOPT_PROTOCOLS_STR, "https,http");
-  set(CURLOPT_POST, 1L);
-  set(CURLOPT_POSTFIELDS, "");
-  set(CURLOPT_POSTFIELDSIZE, 0L);
-  set(CURLOPT_HTTPHEADER, list.get());
-  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  set(CURLOPT_TRANSFER_ENCODING, 0L);
-  set(CURLOPT_PROXY, "");  // "" turns proxies off, environment included
-  // Redirects are followed below: libcurl would also follow a Location on
-  // 300, 304, 305 and 306, which are final replies here.
-  set(CURLOPT_FOLLOWLOCATION, 0L);
-  // No CA file or directory: the only trust store is the one OnSslContext
-  // installs.
-  set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-  set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  set(CURLOPT_SSL_VERIFYPEER, 1L);
-  set(CURLOPT_SSL_VERIFYHOST, 2L);
-  set(CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
-  set(CURLOPT_SSL_CTX_DATA, static_cast<const void*>(&roots_));
-  set(CURLOPT_HEADERFUNCTION, OnHeader);
-  set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
-  set(CURLOPT_WRITEFUNCTION, OnBody);
-  set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-  if (rc != CURLE_OK) return PostFailure(url, curl_easy_strerror(rc));
-
-  // The time-out covers the whole exchange, so its text counts from the
-  // first request, whichever request was running.
-  auto timed_out = [&] {
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    return "the exchange timed out after " + std::to_string(elapsed.count()) + " milliseconds";
-  };
+  if (CURLcode rc = Configure(h, url, list.get(), roots_, transfer, error_buffer); rc != CURLE_OK) {
+    return PostFailure(url, curl_easy_strerror(rc));
+  }
   std::string current_url = url;
   for (long redirects = 0;; ++redirects) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return PostFailure(current_url, timed_out());
-    rc = curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    if (rc == CURLE_OK) {
-      error_buffer[0] = '\0';
-      transfer = Transfer{.deadline = deadline};
-      rc = curl_easy_perform(h);
-    }
-    if (rc == CURLE_OK && transfer.body) {
-      transfer.failure = transfer.body->Finish();
-      if (transfer.failure) rc = CURLE_WRITE_ERROR;
-    }
-    if (rc != CURLE_OK) {
-      std::string cause;
-      if (transfer.timed_out || rc == CURLE_OPERATION_TIMEDOUT) {
-        cause = timed_out();
-      } else if (transfer.failure) {
-        cause = transfer.failure.Text();
-      } else {
-        cause = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(rc);
-      }
-      if (transfer.in_final_body) return {.error = Error(EscapeControls(cause))};
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return PostFailure(current_url, TimedOut(start));
+    if (const auto cause = PerformOnce(h, left, transfer, error_buffer, start)) {
+      if (transfer.in_final_body) return {.error = Error(EscapeControls(*cause))};
       // After a redirect the failing request is the one to the new place.
-      return PostFailure(current_url, cause);
+      return PostFailure(current_url, *cause);
     }
     long status = 0;
     char* location = nullptr;
@@ -267,13 +299,9 @@ HttpReply HttpsClient::Post(const std::string& url, const std::vector<std::strin
       return PostFailure(current_url,
                          "Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed");
     }
-    rc = curl_easy_setopt(h, CURLOPT_URL, current_url.c_str());
-    // 301, 302 and 303 turn the request into a GET without body; 307 and 308
-    // repeat it as it was.
-    if (rc == CURLE_OK && (status == 301 || status == 302 || status == 303)) {
-      rc = curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    if (CURLcode rc = Redirect(h, current_url, status); rc != CURLE_OK) {
+      return PostFailure(current_url, curl_easy_strerror(rc));
     }
-    if (rc != CURLE_OK) return PostFailure(current_url, curl_easy_strerror(rc));
   }
   if (!transfer.body) return {};  // a final reply without a header block end
   return {.body = transfer.body->Take()};
