@@ -23,6 +23,7 @@
 #include "moravel/table.h"
 #include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
+#include "table_input.h"
 
 namespace {
 
@@ -30,30 +31,15 @@ namespace table = moravel::table;
 namespace renderer = moravel::table::renderer;
 namespace text = moravel::table::text;
 
-using Rows = std::vector<std::vector<std::string>>;
+using moravel::fuzz::AnyCellLook;
+using moravel::fuzz::AnyRendition;
+using moravel::fuzz::AnyState;
+using moravel::fuzz::ReadRows;
+using moravel::fuzz::Rows;
 
 // Widths stay small: a caller asking for a billion columns gets them, which
 // is no fault but would only slow the search down.
 int SmallWidth(FuzzedDataProvider& in) { return in.ConsumeIntegralInRange(-2, 40); }
-
-table::State AnyState(FuzzedDataProvider& in) {
-  return table::State{in.ConsumeIntegralInRange(-1, 1)};
-}
-
-table::Align AnyAlign(FuzzedDataProvider& in) {
-  static constexpr std::string_view kAligns[] = {"", "left", "right", "center", "none"};
-  return table::Align(kAligns[in.ConsumeIntegralInRange<std::size_t>(0, 4)]);
-}
-
-table::Padding AnyPadding(FuzzedDataProvider& in) {
-  switch (in.ConsumeIntegralInRange(0, 4)) {
-    case 1: return {.Left = " ", .Right = " "};
-    case 2: return {.Left = "..", .Right = ""};
-    case 3: return {.Left = "中", .Right = "<"};
-    case 4: return {.Overwrite = true};
-    default: return {};
-  }
-}
 
 table::CellWidth AnyWidths(FuzzedDataProvider& in) {
   table::CellWidth w{.Global = in.ConsumeBool() ? SmallWidth(in) : 0};
@@ -65,16 +51,7 @@ table::CellWidth AnyWidths(FuzzedDataProvider& in) {
 }
 
 table::CellConfig AnyCellConfig(FuzzedDataProvider& in) {
-  table::CellConfig c;
-  c.Formatting.AutoWrap = in.ConsumeIntegralInRange(0, 4);
-  c.Formatting.AutoFormat = AnyState(in);
-  c.Formatting.Alignment = AnyAlign(in);
-  c.Alignment.Global = AnyAlign(in);
-  for (int k = in.ConsumeIntegralInRange(0, 2); k > 0; --k)
-    c.Alignment.PerColumn.push_back(AnyAlign(in));
-  c.Padding.Global = AnyPadding(in);
-  for (int k = in.ConsumeIntegralInRange(0, 2); k > 0; --k)
-    c.Padding.PerColumn.push_back(AnyPadding(in));
+  table::CellConfig c = AnyCellLook(in);
   if (in.ConsumeBool()) c.ColMaxWidths = AnyWidths(in);
   return c;
 }
@@ -97,17 +74,8 @@ bool HasActingControl(std::string_view s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   // Half the inputs use the ascii style, where the width check applies.
-  const int style = in.ConsumeBool() ? 1 : in.ConsumeIntegralInRange(0, renderer::kStyleCount + 1);
-  renderer::Rendition r;
-  r.Borders = {
-      .Left = AnyState(in), .Right = AnyState(in), .Top = AnyState(in), .Bottom = AnyState(in)};
-  r.Symbols = renderer::NewSymbols(style);
-  r.Settings.Separators.BetweenRows = AnyState(in);
-  r.Settings.Separators.BetweenColumns = AnyState(in);
-  r.Settings.Lines = {.ShowTop = AnyState(in),
-                      .ShowBottom = AnyState(in),
-                      .ShowHeaderLine = AnyState(in),
-                      .ShowFooterLine = AnyState(in)};
+  int style = 1;
+  const renderer::Rendition r = AnyRendition(in, style);
 
   table::Config c;
   c.MaxWidth = in.ConsumeBool() ? SmallWidth(in) * 3 : 0;
@@ -123,19 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (in.ConsumeBool()) c.Widths = AnyWidths(in);
   const bool with_footer = in.ConsumeBool();
 
-  const std::string rest = in.ConsumeRemainingBytesAsString();
-  Rows rows(1);
-  std::string cell;
-  for (char ch : rest) {
-    if (ch == '\x1f' || ch == '\x1e') {
-      rows.back().push_back(std::move(cell));
-      cell.clear();
-      if (ch == '\x1e') rows.emplace_back();
-    } else {
-      cell.push_back(ch);
-    }
-  }
-  if (!cell.empty()) rows.back().push_back(std::move(cell));
+  const Rows rows = ReadRows(in.ConsumeRemainingBytesAsString());
 
   const auto draw = [&](std::shared_ptr<renderer::Renderer> drawer) {
     std::string out;

@@ -298,6 +298,20 @@ TEST(StreamMergeTest, MergesDrawTheBatchBytes) {
   }
 }
 
+// A header or footer is prepared when it is stored; fitting it to the
+// stream's widths keeps it as it is where it fits: a tab kept at its start
+// (tabs untrimmed) was expanded to spaces, which trimming spaces a second
+// time would take away.
+TEST(StreamTest, StoredHeaderAndFooterAreFittedNotPreparedAgain) {
+  const Shape shape = {{"\tab", "c"}, {{"x", "y"}}, {"d", "\t e"}};
+  const Config tabs_kept = {.Header = {.Formatting = {.AutoFormat = kOff}},
+                            .Behavior = {.TrimSpace = kOn, .TrimTab = kOff}};
+  for (const int style : {1, 2}) {
+    const auto [batch, streamed] = MergedBatchAndStream(shape, tabs_kept, style, false);
+    EXPECT_EQ(streamed, batch);
+  }
+}
+
 // Records the vertical merge flags of column 0 that each drawn line is
 // handed: "." none, else Start ("S" or "-"), Span, End ("E" or "-").
 class MergeRecorder final : public renderer::Renderer {

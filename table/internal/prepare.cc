@@ -265,7 +265,7 @@ bool PreparationKeeps(const CellConfig& section, const Config& table) {
 }
 
 VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
-                       std::span<const int> room, text::TextArena& arena) {
+                       std::span<const int> room, text::TextArena& arena, bool fixed_width) {
   std::size_t n = 0;
   for (const CellLine& line : lines) n = std::max(n, line.size());
   const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
@@ -287,7 +287,7 @@ VisualLines refitLines(const VisualLines& lines, const CellConfig& section, cons
       // The empty texts that only filled the rectangle are dropped first.
       while (!column.empty() && column.back().empty()) column.pop_back();
       for (std::string_view line : column) {
-        FitLine(line, room[i], section.Formatting.AutoWrap, trim_all, false, arena, produced);
+        FitLine(line, room[i], section.Formatting.AutoWrap, trim_all, fixed_width, arena, produced);
       }
     }
     PlaceColumn(produced, static_cast<int>(i), static_cast<int>(n), out);

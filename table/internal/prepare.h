@@ -56,11 +56,12 @@ VisualLines prepareContent(std::span<const std::string_view> cells, const CellCo
 // by the section's wrap mode wherever one is wider than `room` for that
 // column; columns that fit are kept line for line. Used for the header and
 // footer, which are prepared when they are stored, once a width budget has
-// narrowed their columns.
+// narrowed their columns, or to a stream's fixed widths (`fixed_width`, as
+// FitLine in prepare.cc has it: a word wider than the room is broken).
 // Note: under WrapNone nothing is fitted; the layout keeps such columns wide
 // enough instead.
 VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
-                       std::span<const int> room, text::TextArena& arena);
+                       std::span<const int> room, text::TextArena& arena, bool fixed_width = false);
 
 // Makes `lines` rectangular: every line gets at least the first line's cell
 // count (or the widest line's, or `num_cols`), extended with "". The merges

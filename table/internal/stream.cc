@@ -129,16 +129,12 @@ void Stream::FitToWidths(const std::vector<std::vector<std::string>>& stored,
     }
     widths = &spans;
   }
-  // The stored lines are prepared already; fitting must not format them twice.
-  CellConfig fit = section;
-  fit.Formatting.AutoFormat = kOff;
-  out.clear();
-  for (const std::vector<std::string>& line : stored) {
-    const std::vector<std::string_view> cells = Views(line);
-    for (CellLine& fitted : prepareContent(cells, fit, config_, fixed_arena_, widths)) {
-      out.push_back(std::move(fitted));
-    }
-  }
+  // The stored lines are prepared already: they are fitted as a batch render
+  // fits them to narrowed columns, never formatted or trimmed twice.
+  VisualLines lines;
+  for (const std::vector<std::string>& line : stored) lines.push_back(Views(line));
+  out = refitLines(lines, section, config_, contentRoom(*widths, section.Padding, ctx_.numCols),
+                   fixed_arena_, true);
 }
 
 Error Stream::LayOut(std::span<const std::string_view>* first_row) {

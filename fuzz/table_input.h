@@ -1,0 +1,93 @@
+// What the table fuzz targets read from their input: states, alignments,
+// paddings, a renderer's settings and the cells.
+#ifndef MORAVEL_FUZZ_TABLE_INPUT_H_
+#define MORAVEL_FUZZ_TABLE_INPUT_H_
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "moravel/config.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/renderer/renderer.h"
+
+namespace moravel::fuzz {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+inline table::State AnyState(FuzzedDataProvider& in) {
+  return table::State{in.ConsumeIntegralInRange(-1, 1)};
+}
+
+inline table::Align AnyAlign(FuzzedDataProvider& in) {
+  static constexpr std::string_view kAligns[] = {"", "left", "right", "center", "none"};
+  return table::Align(kAligns[in.ConsumeIntegralInRange<std::size_t>(0, 4)]);
+}
+
+inline table::Padding AnyPadding(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange(0, 4)) {
+    case 1: return {.Left = " ", .Right = " "};
+    case 2: return {.Left = "..", .Right = ""};
+    case 3: return {.Left = "中", .Right = "<"};
+    case 4: return {.Overwrite = true};
+    default: return {};
+  }
+}
+
+// A cell configuration without width limits: wrap mode, formatting,
+// alignments and paddings.
+inline table::CellConfig AnyCellLook(FuzzedDataProvider& in) {
+  table::CellConfig c;
+  c.Formatting.AutoWrap = in.ConsumeIntegralInRange(0, 4);
+  c.Formatting.AutoFormat = AnyState(in);
+  c.Formatting.Alignment = AnyAlign(in);
+  c.Alignment.Global = AnyAlign(in);
+  for (int k = in.ConsumeIntegralInRange(0, 2); k > 0; --k)
+    c.Alignment.PerColumn.push_back(AnyAlign(in));
+  c.Padding.Global = AnyPadding(in);
+  for (int k = in.ConsumeIntegralInRange(0, 2); k > 0; --k)
+    c.Padding.PerColumn.push_back(AnyPadding(in));
+  return c;
+}
+
+// A style (the ascii one for half the inputs) with any borders, separators
+// and lines. Sets `style` to the style's number.
+inline table::renderer::Rendition AnyRendition(FuzzedDataProvider& in, int& style) {
+  namespace renderer = table::renderer;
+  style = in.ConsumeBool() ? 1 : in.ConsumeIntegralInRange(0, renderer::kStyleCount + 1);
+  renderer::Rendition r;
+  r.Borders = {
+      .Left = AnyState(in), .Right = AnyState(in), .Top = AnyState(in), .Bottom = AnyState(in)};
+  r.Symbols = renderer::NewSymbols(style);
+  r.Settings.Separators.BetweenRows = AnyState(in);
+  r.Settings.Separators.BetweenColumns = AnyState(in);
+  r.Settings.Lines = {.ShowTop = AnyState(in),
+                      .ShowBottom = AnyState(in),
+                      .ShowHeaderLine = AnyState(in),
+                      .ShowFooterLine = AnyState(in)};
+  return r;
+}
+
+// The cells of `bytes`: 0x1F ends a cell, 0x1E a row.
+inline Rows ReadRows(std::string_view bytes) {
+  Rows rows(1);
+  std::string cell;
+  for (char ch : bytes) {
+    if (ch == '\x1f' || ch == '\x1e') {
+      rows.back().push_back(std::move(cell));
+      cell.clear();
+      if (ch == '\x1e') rows.emplace_back();
+    } else {
+      cell.push_back(ch);
+    }
+  }
+  if (!cell.empty()) rows.back().push_back(std::move(cell));
+  return rows;
+}
+
+}  // namespace moravel::fuzz
+
+#endif  // MORAVEL_FUZZ_TABLE_INPUT_H_
