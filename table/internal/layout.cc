@@ -130,7 +130,9 @@ int NarrowestRoom(std::string_view line, int mode) {
     int widest = 0;
     for (std::string_view word : text::SplitWords(line))
       widest = std::max(widest, text::Width(word));
-    return widest;
+    // A lone control byte measures 1 as a word but 0 inside its line; the
+    // line never needs more room than it takes whole.
+    return std::min(width, widest);
   }
   if (mode == WrapBreak) {
     int widest = 0;

@@ -195,6 +195,11 @@ TEST_F(WidthsTest, BudgetNeverCutsText) {
   EXPECT_EQ(
       Compute(Config{.Widths = {.PerColumn = {{0, 4}, {1, 4}}}}, header, rows, true, WrapNone),
       (Widths{{0, 10}, {1, 21}}));
+  // A control byte is 1 column as a word alone but 0 within its line: the
+  // line needs no more room than it takes whole.
+  EXPECT_EQ(
+      Compute(Config{.Widths = {.PerColumn = {{0, 2}}}}, header, {{{"\x01\r"}}}, true, WrapNormal),
+      (Widths{{0, 2}}));
 }
 
 TEST_F(WidthsTest, ContentWidthsOnlyGrowBetweenRenders) {
