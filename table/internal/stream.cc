@@ -217,10 +217,12 @@ void Stream::SetRowFitting() {
                      row_padding.Top.empty() && row_padding.Bottom.empty() &&
                      row_merge_mode_ == kMergeNone;
   if (row_merge_mode_ != kMergeNone) {
-    std::vector<bool> hidden;
-    for (int col = 0; col < ctx_.numCols; ++col) hidden.push_back(widths_.Get(col) <= 0);
+    row_hidden_.clear();
+    for (int col = 0; col < ctx_.numCols; ++col) row_hidden_.push_back(widths_.Get(col) <= 0);
     row_merges_.emplace(
-        SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, std::move(hidden), true));
+        SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, row_hidden_, true));
+    span_rules_ = SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, row_hidden_, true);
+    span_rules_.by_row = nullptr;  // SpanWidths asks by the stream's own row number
   }
 }
 
@@ -252,6 +254,20 @@ void Stream::SpreadSpan(int first, int last, const std::vector<int>& padding, Wi
   }
 }
 
+bool Stream::NeighboursMayMatch(std::span<const std::string_view> cells) const {
+  // Without formatting, preparation trims a text and expands its tabs; only
+  // the tabs can make two texts equal that were not once trimmed.
+  std::string_view previous;
+  for (std::size_t col = 0; col < cells.size() && col < row_hidden_.size(); ++col) {
+    if (cells[col].find('\t') != std::string_view::npos) return true;
+    if (row_hidden_[col]) continue;
+    const std::string_view text = Trimmer(cells[col], config_.Behavior);
+    if (!text.empty() && text == previous) return true;
+    previous = text;
+  }
+  return false;
+}
+
 bool Stream::SpanWidths(std::span<const std::string_view> cells) {
   if ((row_merge_mode_ & kMergeHorizontal) == 0) return false;
   const Mapper<int, bool>& by_row = config_.Row.Merging.ByRowIndex;
@@ -259,36 +275,25 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
       (rows_ > std::numeric_limits<int>::max() || !by_row.Get(static_cast<int>(rows_)))) {
     return false;
   }
-  // The same runs the row's MergeWindow will find, read from the texts as
-  // given: a text that preparation leaves equal was equal before it.
-  const bool trim = config_.Behavior.TrimSpace.Enabled() || config_.Behavior.TrimTab.Enabled();
-  const auto text = [&](int col) {
-    const std::string_view cell = cells[static_cast<std::size_t>(col)];
-    return trim ? Trimmer(cell, config_.Behavior) : cell;
-  };
-  const auto shown = [&](int col) { return widths_.Get(col) > 0; };
-  const int n = std::min(Size(cells), ctx_.numCols);
-  bool any = false;
-  int col = 0;
-  while (col < n) {
-    if (!shown(col) || text(col).empty()) {
-      ++col;
-      continue;
+  if (!config_.Row.Formatting.AutoFormat.Enabled() && !NeighboursMayMatch(cells)) return false;
+  // The runs the row's MergeWindow will find, found as it finds them, on the
+  // texts as preparation gives them before the stream's widths fit them:
+  // formatting may make texts equal that were not.
+  span_arena_.Clear();
+  RowLines natural;
+  prepareContent(cells, config_.Row, config_, span_arena_, natural);
+  MergeScanner scan(span_rules_);
+  scan.AddRow(natural.front());
+  const SectionMerges merges = std::move(scan).Finish();
+  if (!merges.HasHorizontal(0)) return false;
+  span_widths_ = widths_;
+  for (const auto& [col, merge] : merges.Row(0)) {
+    const renderer::MergeStateOption& across = merge.Horizontal;
+    if (across.Present && across.Start) {
+      SpreadSpan(col, col + across.Span - 1, padding_widths_, span_widths_);
     }
-    int last = col;
-    for (int k = col + 1; k < n; ++k) {
-      if (!shown(k)) continue;
-      if (text(k) != text(col)) break;
-      last = k;
-    }
-    if (last > col) {
-      if (!any) span_widths_ = widths_;
-      any = true;
-      SpreadSpan(col, last, padding_widths_, span_widths_);
-    }
-    col = last + 1;
   }
-  return any;
+  return true;
 }
 
 bool Stream::MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths) {

@@ -151,10 +151,13 @@ class Stream {
   // per column), plus its own.
   void SpreadSpan(int first, int last, const std::vector<int>& padding, Widths& out) const;
   // With horizontal merging on, sets `span_widths_` to the widths `cells`
-  // are fitted to: the stream's, except that the columns of a run of equal
-  // cells that will merge take their span's width. Returns false, leaving
-  // `span_widths_` as it was, when no cells of the row merge.
+  // are fitted to: the stream's, except that the columns of a run of cells
+  // that will merge (equal once prepared) take their span's width. Returns
+  // false, leaving `span_widths_` as it was, when no cells of the row merge.
   bool SpanWidths(std::span<const std::string_view> cells);
+  // False when, the rows being unformatted, no two neighbouring shown cells
+  // can be equal once prepared, so that none of them merges.
+  bool NeighboursMayMatch(std::span<const std::string_view> cells) const;
 
   Config config_;  // as at Start, with the stream's row fitting
   Config layout_config_;
@@ -174,6 +177,9 @@ class Stream {
   std::vector<int> padding_widths_;  // per column, a row cell's left plus right padding
   int row_merge_mode_ = kMergeNone;
   std::optional<MergeWindow> row_merges_;  // while the row merge mode is set
+  std::vector<bool> row_hidden_;           // per column, drawn with no width
+  MergeRules span_rules_;                  // the row merge rules SpanWidths scans by
+  text::TextArena span_arena_;             // a row's texts as SpanWidths reads them
   Widths span_widths_;
   bool unchanged_possible_ = false;  // rows are not formatted, so a cell may pass as it is
   bool direct_possible_ = false;     // a row's line may be all that is drawn for it
