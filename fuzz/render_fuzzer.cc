@@ -29,13 +29,8 @@ namespace {
 
 namespace table = moravel::table;
 namespace renderer = moravel::table::renderer;
+namespace fuzz = moravel::fuzz;
 namespace text = moravel::table::text;
-
-using moravel::fuzz::AnyCellLook;
-using moravel::fuzz::AnyRendition;
-using moravel::fuzz::AnyState;
-using moravel::fuzz::ReadRows;
-using moravel::fuzz::Rows;
 
 // Widths stay small: a caller asking for a billion columns gets them, which
 // is no fault but would only slow the search down.
@@ -51,7 +46,7 @@ table::CellWidth AnyWidths(FuzzedDataProvider& in) {
 }
 
 table::CellConfig AnyCellConfig(FuzzedDataProvider& in) {
-  table::CellConfig c = AnyCellLook(in);
+  table::CellConfig c = fuzz::AnyCellLook(in);
   if (in.ConsumeBool()) c.ColMaxWidths = AnyWidths(in);
   return c;
 }
@@ -75,23 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   // Half the inputs use the ascii style, where the width check applies.
   int style = 1;
-  const renderer::Rendition r = AnyRendition(in, style);
+  const renderer::Rendition r = fuzz::AnyRendition(in, style);
 
   table::Config c;
   c.MaxWidth = in.ConsumeBool() ? SmallWidth(in) * 3 : 0;
   c.Header = AnyCellConfig(in);
   c.Row = AnyCellConfig(in);
   c.Footer = AnyCellConfig(in);
-  c.Behavior.AutoHide = AnyState(in);
-  c.Behavior.TrimSpace = AnyState(in);
-  c.Behavior.TrimTab = AnyState(in);
-  c.Behavior.TrimLine = AnyState(in);
-  c.Behavior.Header.Hide = AnyState(in);
-  c.Behavior.Footer.Hide = AnyState(in);
+  c.Behavior.AutoHide = fuzz::AnyState(in);
+  fuzz::ReadTrimming(in, c.Behavior);
+  c.Behavior.Header.Hide = fuzz::AnyState(in);
+  c.Behavior.Footer.Hide = fuzz::AnyState(in);
   if (in.ConsumeBool()) c.Widths = AnyWidths(in);
   const bool with_footer = in.ConsumeBool();
 
-  const Rows rows = ReadRows(in.ConsumeRemainingBytesAsString());
+  const fuzz::Rows rows = fuzz::ReadRows(in.ConsumeRemainingBytesAsString());
 
   const auto draw = [&](std::shared_ptr<renderer::Renderer> drawer) {
     std::string out;

@@ -28,14 +28,10 @@ namespace {
 
 namespace table = moravel::table;
 namespace renderer = moravel::table::renderer;
-using moravel::fuzz::AnyCellLook;
-using moravel::fuzz::AnyRendition;
-using moravel::fuzz::AnyState;
-using moravel::fuzz::ReadRows;
-using moravel::fuzz::Rows;
+namespace fuzz = moravel::fuzz;
 
 table::CellConfig AnySection(FuzzedDataProvider& in) {
-  table::CellConfig c = AnyCellLook(in);
+  table::CellConfig c = fuzz::AnyCellLook(in);
   c.Merging.Mode = in.ConsumeIntegralInRange(0, 7);
   return c;
 }
@@ -72,17 +68,15 @@ renderer::Widths TracedWidths(const std::string& trace) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   int style = 1;
-  const renderer::Rendition r = AnyRendition(in, style);
+  const renderer::Rendition r = fuzz::AnyRendition(in, style);
   table::Config c;
   c.Header = AnySection(in);
   c.Row = AnySection(in);
   c.Footer = AnySection(in);
   c.Behavior.AutoHide = table::kOff;
-  c.Behavior.TrimSpace = AnyState(in);
-  c.Behavior.TrimTab = AnyState(in);
-  c.Behavior.TrimLine = AnyState(in);
+  fuzz::ReadTrimming(in, c.Behavior);
   const bool with_footer = in.ConsumeBool();
-  const Rows rows = ReadRows(in.ConsumeRemainingBytesAsString());
+  const fuzz::Rows rows = fuzz::ReadRows(in.ConsumeRemainingBytesAsString());
   // A row wider than the header, the footer and the first row is refused
   // by a stream whose columns are all declared; the batch render takes it.
   const std::size_t body_end = with_footer && rows.size() > 1 ? rows.size() - 1 : rows.size();

@@ -37,6 +37,13 @@ inline table::Padding AnyPadding(FuzzedDataProvider& in) {
   }
 }
 
+// Trimming of spaces, tabs and lines, each on, off or left to the default.
+inline void ReadTrimming(FuzzedDataProvider& in, table::Behavior& behavior) {
+  behavior.TrimSpace = AnyState(in);
+  behavior.TrimTab = AnyState(in);
+  behavior.TrimLine = AnyState(in);
+}
+
 // A cell configuration without width limits: wrap mode, formatting,
 // alignments and paddings.
 inline table::CellConfig AnyCellLook(FuzzedDataProvider& in) {
