@@ -21,8 +21,6 @@
 #include "moravel/renderer/glyphs.h"
 #include "moravel/renderer/unpainted_test_support.h"
 #include "moravel/table.h"
-#include "moravel/text/utf8.h"
-#include "moravel/text/width.h"
 #include "table_input.h"
 
 namespace {
@@ -30,7 +28,6 @@ namespace {
 namespace table = moravel::table;
 namespace renderer = moravel::table::renderer;
 namespace fuzz = moravel::fuzz;
-namespace text = moravel::table::text;
 
 // Widths stay small: a caller asking for a billion columns gets them, which
 // is no fault but would only slow the search down.
@@ -49,19 +46,6 @@ table::CellConfig AnyCellConfig(FuzzedDataProvider& in) {
   table::CellConfig c = fuzz::AnyCellLook(in);
   if (in.ConsumeBool()) c.ColMaxWidths = AnyWidths(in);
   return c;
-}
-
-// Control characters a terminal acts on, other than the line feed (a line
-// break in a cell), the tab (expanded) and ESC (escape sequences pass, stray
-// ones are dropped).
-bool HasActingControl(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const text::Decoded d = text::DecodeUtf8(s, i);
-    i += d.size;
-    if (d.cp == '\n' || d.cp == '\t' || d.cp == 0x1B) continue;
-    if (d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -103,20 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   }
 
-  if (style != 1 || r.Borders.Left.Disabled() || r.Borders.Right.Disabled()) return 0;
-  for (const auto& row : rows) {
-    for (const auto& s : row) {
-      if (HasActingControl(s)) return 0;
-    }
-  }
-  int width = -1;
-  for (std::size_t start = 0; start < out.size();) {
-    std::size_t nl = out.find('\n', start);
-    if (nl == std::string::npos) nl = out.size();
-    const int w = text::Width(std::string_view(out).substr(start, nl - start));
-    if (width == -1) width = w;
-    if (w != width) __builtin_trap();
-    start = nl + 1;
-  }
+  if (fuzz::EvenLinesExpected(rows, style, r) && !fuzz::EvenLines(out)) __builtin_trap();
   return 0;
 }

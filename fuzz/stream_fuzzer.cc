@@ -3,7 +3,10 @@
 // render's bytes. The configurations are those where the two agree by
 // design: no width limit or budget (a stream fits its rows to fixed widths,
 // a batch render to limits), no column hidden (a stream cannot know a column
-// stays empty), any merging, formatting, alignment, padding and style.
+// stays empty), any merging, formatting, alignment, padding and style. The
+// same stream is then drawn in columns half as wide, which must not crash
+// and, in the ascii style with both side borders, must keep every line one
+// width.
 //
 // Input: the configuration first, then the cells: 0x1F ends a cell, 0x1E a
 // row. The first row is the header; a flag makes the last one the footer.
@@ -120,6 +123,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fputs(out == &batch ? "batch:\n" : "stream:\n", stderr);
       std::fwrite(out->data(), 1, out->size(), stderr);
     }
+    __builtin_trap();
+  }
+
+  // The same stream in columns half as wide: its texts are wrapped, cut or
+  // broken to fit, and its lines stay even.
+  renderer::Widths narrow;
+  for (const auto& [col, width] : widths) narrow.Set(col, (width + 1) / 2);
+  std::string narrowed;
+  table::base::StringWriter narrow_sink(narrowed);
+  auto n = table::NewTable(narrow_sink, table::WithRenderer(renderer::NewBlueprint(r)),
+                           table::WithConfig(c),
+                           table::WithStreaming({.Enable = true, .Widths = {.PerColumn = narrow}}));
+  fill(*n);
+  if (n->Start()) return 0;
+  for (std::size_t k = 1; k < body_end; ++k) n->Append(rows[k]);
+  n->Close();
+  if (fuzz::EvenLinesExpected(rows, style, r) && !fuzz::EvenLines(narrowed)) {
+    std::fwrite(narrowed.data(), 1, narrowed.size(), stderr);
     __builtin_trap();
   }
   return 0;

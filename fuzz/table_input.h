@@ -13,6 +13,8 @@
 #include "moravel/config.h"
 #include "moravel/renderer/glyphs.h"
 #include "moravel/renderer/renderer.h"
+#include "moravel/text/utf8.h"
+#include "moravel/text/width.h"
 
 namespace moravel::fuzz {
 
@@ -93,6 +95,46 @@ inline Rows ReadRows(std::string_view bytes) {
   }
   if (!cell.empty()) rows.back().push_back(std::move(cell));
   return rows;
+}
+
+// Control characters a terminal acts on, other than the line feed (a line
+// break in a cell), the tab (expanded) and ESC (escape sequences pass, stray
+// ones are dropped).
+inline bool HasActingControl(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const table::text::Decoded d = table::text::DecodeUtf8(s, i);
+    i += d.size;
+    if (d.cp == '\n' || d.cp == '\t' || d.cp == 0x1B) continue;
+    if (d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F)) return true;
+  }
+  return false;
+}
+
+// True when the drawing of `rows` in `style` must have lines of one display
+// width: the ascii style with both side borders, and no cell holding a
+// control character a terminal acts on.
+inline bool EvenLinesExpected(const Rows& rows, int style, const table::renderer::Rendition& r) {
+  if (style != 1 || r.Borders.Left.Disabled() || r.Borders.Right.Disabled()) return false;
+  for (const auto& row : rows) {
+    for (const auto& s : row) {
+      if (HasActingControl(s)) return false;
+    }
+  }
+  return true;
+}
+
+// True when every line of `out` has the same display width.
+inline bool EvenLines(std::string_view out) {
+  int width = -1;
+  for (std::size_t start = 0; start < out.size();) {
+    std::size_t nl = out.find('\n', start);
+    if (nl == std::string_view::npos) nl = out.size();
+    const int w = table::text::Width(out.substr(start, nl - start));
+    if (width == -1) width = w;
+    if (w != width) return false;
+    start = nl + 1;
+  }
+  return true;
 }
 
 }  // namespace moravel::fuzz
