@@ -380,8 +380,8 @@ void Stream::PlacePainted() {
 
 Error Stream::Draw(Slot& slot) {
   PlacePainted();
-  // The window: the row before this one (its texts are in the other slot)
-  // and this one.
+  // The window: the row before this one (its texts are in the other slot,
+  // or its place only when it was painted) and this one.
   ctx_.rowLines.KeepLast();
   if (SpanWidths(slot.cells)) {
     prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, &span_widths_);

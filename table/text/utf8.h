@@ -150,15 +150,26 @@ inline void AppendUtf8(char32_t cp, std::string& out) {
   }
 }
 
+namespace internal {
+
+// Where the last sequence of [begin, end) (not empty) starts: at most three
+// continuation bytes back from its end, at the byte that should lead them.
+inline const unsigned char* LastSequenceStart(const unsigned char* begin,
+                                              const unsigned char* end) {
+  const unsigned char* start = end - 1;
+  for (int k = 0; k < 3 && start > begin && (*start & 0xC0) == 0x80; ++k) --start;
+  return start;
+}
+
+}  // namespace internal
+
 // Decodes the code point that ends `text` (not empty): the last well-formed
 // sequence, or U+FFFD of one byte when the text does not end in one.
 inline Decoded DecodeLastUtf8(std::string_view text) {
   const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = begin + text.size();
   if (end[-1] < 0x80) return {end[-1], 1, true};
-  // Step back over at most three continuation bytes to a lead byte.
-  const unsigned char* start = end - 1;
-  for (int k = 0; k < 3 && start > begin && (*start & 0xC0) == 0x80; ++k) --start;
+  const unsigned char* start = internal::LastSequenceStart(begin, end);
   const Decoded d = DecodeUtf8(start, end);
   if (d.valid && start + d.size == end) return d;
   return {};

@@ -16,7 +16,8 @@ inline bool IsWhiteSpace(char32_t cp) { return internal::IsWhiteSpace(cp); }
 
 namespace internal {
 
-// Whether a sequence led by `lead` (0x80 and up) may encode white space:
+// Whether a sequence led by `lead` (0x80 and up; for a byte that cannot lead
+// one the answer may be true, and decoding settles it) may encode white space:
 // false once the least code point it can encode lies past the last one. Most
 // text past ASCII (CJK above all) is led by such bytes, and needs no decoding.
 inline bool MayLeadWhiteSpace(unsigned char lead) {
@@ -43,12 +44,8 @@ inline bool HasEdgeWhiteSpace(std::string_view text) {
     return true;
   }
   if (end[-1] < 0x80) return IsWhiteSpace(end[-1]);
-  // The lead byte of the last sequence: at most three continuation bytes back.
-  const unsigned char* lead = end - 1;
-  for (int k = 0; k < 3 && lead > begin && (*lead & 0xC0) == 0x80; ++k) --lead;
-  if (*lead < 0xC0 || !internal::MayLeadWhiteSpace(*lead)) return false;
-  const Decoded d = DecodeUtf8(lead, end);
-  return d.valid && lead + d.size == end && IsWhiteSpace(d.cp);
+  return internal::MayLeadWhiteSpace(*internal::LastSequenceStart(begin, end)) &&
+         IsWhiteSpace(DecodeLastUtf8(text).cp);
 }
 
 }  // namespace moravel::table::text
