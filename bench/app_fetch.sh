@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 testbed="$build/bin/moravel-testbed"
-data="$root/app/testdata"
+data="$root/src/app/testdata"
 [ -x "$testbed" ] || { echo "missing $testbed (build with tests on)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -22,7 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cat "$root/app/data/mozilla-root-store-2025-11-04.pem" "$data/root-ca.pem" >"$work/roots.pem"
+cat "$root/src/app/data/mozilla-root-store-2025-11-04.pem" "$data/root-ca.pem" >"$work/roots.pem"
 python3 "$data/https_server.py" --cert "$data/server.pem" --key "$data/server.key" \
   --reply "$data/quotes.json" >"$work/port" &
 server_pid=$!

@@ -16,9 +16,8 @@ function(moravel_strict_warnings target)
 endfunction()
 
 # moravel_library(<name> SOURCES ... [HEADERS ...] [DEPS ...] [EXPORT_NAME <n>] [STRICT])
-# An engine library. Its headers are reached as <moravel/...> through the
-# build tree's include folder (see the top-level CMakeLists.txt), never through
-# the source root. HEADERS names the public headers, relative to the calling
+# An engine library. Its headers are reached as <moravel/...> from src/ (see
+# the top-level CMakeLists.txt). HEADERS names the public headers, relative to the calling
 # folder; they are installed under include/moravel/ with the same relative
 # paths. EXPORT_NAME makes the library part of the installed package as
 # moravel::<n> (also an alias in the build tree, for add_subdirectory users).
@@ -27,8 +26,8 @@ function(moravel_library name)
   cmake_parse_arguments(ARG "STRICT" "EXPORT_NAME" "SOURCES;HEADERS;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   if(ARG_HEADERS)
-    # The folder's path below table/ is its path below moravel/.
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/table ${CMAKE_CURRENT_SOURCE_DIR})
+    # The folder's path below src/moravel/ is its include path below moravel/.
+    file(RELATIVE_PATH rel ${MORAVEL_INCLUDE_DIR}/moravel ${CMAKE_CURRENT_SOURCE_DIR})
     set(headers)
     foreach(header IN LISTS ARG_HEADERS)
       if(rel)
@@ -37,8 +36,8 @@ function(moravel_library name)
         list(APPEND headers ${MORAVEL_INCLUDE_DIR}/moravel/${header})
       endif()
     endforeach()
-    # The file set's base folder is the build include folder, so the headers
-    # have the one name <moravel/...> in the build tree and when installed.
+    # The file set's base folder is src/, so the headers have the one name
+    # <moravel/...> in the source tree and when installed.
     target_sources(${name} PUBLIC FILE_SET HEADERS BASE_DIRS ${MORAVEL_INCLUDE_DIR}
                    FILES ${headers})
   else()

@@ -19,7 +19,7 @@
 #include "moravel/config.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
-#include "moravel/renderer/unpainted_test_support.h"
+#include "testing/unpainted_test_support.h"
 #include "moravel/table.h"
 #include "table_input.h"
 

@@ -9,7 +9,7 @@ if ! command -v python3 >/dev/null 2>&1; then
   echo "demo: the local HTTPS server needs python3 (Debian package python3; 'make deps' installs it)" >&2
   exit 1
 fi
-data=app/testdata
+data=src/app/testdata
 bin=${MORAVEL_BIN_DIR:-build/bin}
 
 out=$(mktemp)

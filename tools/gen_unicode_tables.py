@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes table/text/unicode_tables.cc: the width classes and White_Space.
+"""Writes src/moravel/text/unicode_tables.cc: the width classes and White_Space.
 
 Unicode version: 15.0.0 (the version libutf8proc 2.8 implements, so width
 classes and grapheme clusters agree).
@@ -12,7 +12,7 @@ Inputs, from the Unicode Character Database (Debian package unicode-data):
   PropList.txt        White_Space
 
 Usage: gen_unicode_tables.py [--ucd DIR] [--out FILE]
-Defaults: --ucd /usr/share/unicode, --out table/text/unicode_tables.cc next to
+Defaults: --ucd /usr/share/unicode, --out src/moravel/text/unicode_tables.cc next to
 this script's repository root.
 """
 
@@ -22,7 +22,7 @@ import sys
 
 UNICODE_VERSION = (15, 0, 0)
 MAX_CP = 0x110000
-BLOCK_BITS = 8  # must match kWidthBlockBits in table/text/unicode_tables.h
+BLOCK_BITS = 8  # must match kWidthBlockBits in src/moravel/text/unicode_tables.h
 BLOCK = 1 << BLOCK_BITS
 
 # Width classes, two bits each; the names match unicode_tables.h.
@@ -180,7 +180,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--ucd", default="/usr/share/unicode")
-    parser.add_argument("--out", default=os.path.join(root, "table", "text", "unicode_tables.cc"))
+    parser.add_argument("--out", default=os.path.join(root, "src", "moravel", "text", "unicode_tables.cc"))
     args = parser.parse_args()
     text = generate(args.ucd)
     with open(args.out, "w", encoding="utf-8") as f:

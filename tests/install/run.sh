@@ -33,13 +33,13 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
-# Public headers: every .h below table/ except internal ones and test support.
-(cd "$source/table" && find . -name '*.h' -not -path './internal/*' -not -name '*_internal.h' \
+# Public headers: every .h below src/moravel/ except internal ones and test support.
+(cd "$source/src/moravel" && find . -name '*.h' -not -path './internal/*' -not -name '*_internal.h' \
   -not -name '*test_support*' -not -path '*/testing/*' | sed 's|^\./||' | sort) >"$work/headers.expected"
 (cd "$prefix/include/moravel" && find . -type f | sed 's|^\./||' | sort) >"$work/headers.installed"
 if ! diff -u "$work/headers.expected" "$work/headers.installed" >"$work/headers.diff"; then
   fail "installed headers differ from the public ones (- public, + installed); list each public" \
-    "header under HEADERS in its folder's CMakeLists.txt, or make it internal (table/internal/" \
+    "header under HEADERS in its folder's CMakeLists.txt, or make it internal (src/moravel/internal/" \
     "or a name ending in _internal.h):"
   cat "$work/headers.diff" >&2
 fi

@@ -1,6 +1,6 @@
 // Padding helpers and the break point search of the break wrap mode.
 //
-// Widths are display widths (table/text/width.h). The pad string is repeated
+// Widths are display widths (moravel/text/width.h). The pad string is repeated
 // as a whole, so a pad wider than one column overshoots the requested width
 // and an empty pad adds nothing.
 //

@@ -1,7 +1,7 @@
 // Unicode data for the text layer, generated from the Unicode Character
 // Database by tools/gen_unicode_tables.py into unicode_tables.cc.
 //
-// Internal to table/text; do not include from other folders.
+// Internal to moravel/text; do not include from other folders.
 #ifndef MORAVEL_TABLE_TEXT_UNICODE_TABLES_H_
 #define MORAVEL_TABLE_TEXT_UNICODE_TABLES_H_
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "moravel/caption.h"
-#include "moravel/render_test_support.h"
+#include "testing/render_test_support.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"

@@ -1,6 +1,6 @@
 // Internals of word wrapping, exposed for tests and benchmarks.
 //
-// Internal to table/text; do not include from other folders.
+// Internal to moravel/text; do not include from other folders.
 #ifndef MORAVEL_TABLE_TEXT_WRAP_INTERNAL_H_
 #define MORAVEL_TABLE_TEXT_WRAP_INTERNAL_H_
 

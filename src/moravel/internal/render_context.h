@@ -3,7 +3,7 @@
 //
 // Internal to the table engine: do not include from a public header.
 //
-// The pipeline (table/render.cc) fills a renderContext stage by stage:
+// The pipeline (moravel/render.cc) fills a renderContext stage by stage:
 // preparation gives the visual lines, the layout stage the widths, and the
 // drawing stage reads everything. A mergeContext beside it carries the merge
 // flags per cell; with merging off it stays empty and every reader takes a

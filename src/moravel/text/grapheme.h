@@ -1,6 +1,6 @@
 // Grapheme clusters (UAX #29, extended) over UTF-8 text.
 //
-// Internal to table/text; do not include from other folders. Segmentation
+// Internal to moravel/text; do not include from other folders. Segmentation
 // works on code points; a byte that is not valid UTF-8 takes part as U+FFFD.
 #ifndef MORAVEL_TABLE_TEXT_GRAPHEME_H_
 #define MORAVEL_TABLE_TEXT_GRAPHEME_H_

@@ -1,6 +1,6 @@
 // Internals of display width, exposed for tests and benchmarks.
 //
-// Internal to table/text; do not include from other folders. The decisions
+// Internal to moravel/text; do not include from other folders. The decisions
 // take the environment as a lookup function so that every case can be checked
 // without touching the process environment.
 #ifndef MORAVEL_TABLE_TEXT_WIDTH_INTERNAL_H_

@@ -1,7 +1,7 @@
 // Internals of escape sequence recognition, shared by width, truncation and
 // wrapping.
 //
-// Internal to table/text; do not include from other folders.
+// Internal to moravel/text; do not include from other folders.
 #ifndef MORAVEL_TABLE_TEXT_ESCAPE_INTERNAL_H_
 #define MORAVEL_TABLE_TEXT_ESCAPE_INTERNAL_H_
 

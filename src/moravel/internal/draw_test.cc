@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "moravel/render_test_support.h"
+#include "testing/render_test_support.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"

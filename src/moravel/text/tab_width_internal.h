@@ -1,6 +1,6 @@
 // Internals of tab width detection, exposed for tests.
 //
-// Internal to table/text; do not include from other folders. Every source
+// Internal to moravel/text; do not include from other folders. Every source
 // takes the environment and the working directory as arguments; an empty
 // `cwd` stands for a working directory that could not be determined.
 #ifndef MORAVEL_TABLE_TEXT_TAB_WIDTH_INTERNAL_H_

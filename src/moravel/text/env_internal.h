@@ -1,6 +1,6 @@
 // Environment lookup for the text layer's once-per-process decisions.
 //
-// Internal to table/text; do not include from other folders. The decisions
+// Internal to moravel/text; do not include from other folders. The decisions
 // take the environment as a function so that tests can supply any set of
 // variables without changing the process environment.
 #ifndef MORAVEL_TABLE_TEXT_ENV_INTERNAL_H_
