@@ -6,6 +6,18 @@
 // through Line. Each line is assembled in a reused buffer and handed to the
 // writer given to Start in one Write, ending in "\n". It draws no colour.
 //
+// Every line of a table has one display width, whatever the style: a
+// horizontal line is as wide as the content lines, whose vertical lines and
+// cells are never widened. Junctions take the width of the vertical line
+// (a glyph of another width gives way to the crossing or the line). An end
+// glyph wider than the vertical line takes its extra columns from the
+// segment along the column beside it; where that column is too narrow to
+// give them all (an empty or one-character column, a table whose columns
+// are all hidden), the end glyph gives up the rest from its inner side, so
+// its outer character stays above the vertical line: style 5 draws
+// "╔═╡═╗" over "╞ x ╞" and "╔══╗" over an empty "╞  ╞". Columns wide
+// enough keep every glyph whole.
+//
 // Example:
 //   std::string out;
 //   StringWriter sink(out);

@@ -1,5 +1,6 @@
 #include "moravel/renderer/junction.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -56,6 +57,80 @@ bool AnyMerge(const CellMap& cells) {
 
 void AppendSpaces(std::string& out, int n) {
   if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
+}
+
+// Appends `room` columns along a column: whole `segment` glyphs, then a cut
+// one or spaces for what they leave; spaces alone for kNone.
+void AppendSegment(std::string& out, const MeasuredGlyphs& glyphs, GlyphSlot segment, int room) {
+  if (room <= 0) return;
+  const std::string_view seg = glyphs.Text(segment);
+  if (seg.empty()) {
+    AppendSpaces(out, room);
+    return;
+  }
+  const int seg_width = glyphs.Width(segment);
+  const int step = seg_width > 0 ? seg_width : 1;
+  if (step > room) {
+    // Even one segment is too wide: cut it and fill what the cut leaves.
+    const std::string cut = text::Truncate(seg, room);
+    out.append(cut);
+    AppendSpaces(out, room - text::Width(cut));
+    return;
+  }
+  const int repeats = step == 1 ? room : room / step;
+  if (segment == GlyphSlot::kRow) {
+    for (int left = repeats; left > 0; left -= MeasuredGlyphs::kRunLength) {
+      const int n = left < MeasuredGlyphs::kRunLength ? left : MeasuredGlyphs::kRunLength;
+      out.append(glyphs.row_run.data(), static_cast<std::size_t>(n) * seg.size());
+    }
+  } else {
+    for (int k = 0; k < repeats; ++k) out.append(seg);
+  }
+  // A zero-width segment fills nothing; spaces make up the room.
+  AppendSpaces(out, room - repeats * seg_width);
+}
+
+// The columns each end glyph of a line gives up.
+struct EndCuts {
+  int left = 0;
+  int right = 0;
+};
+
+// `left_extra` and `right_extra` are the columns by which the end glyphs are
+// wider than the vertical line (0 for an end not drawn). Each takes them from
+// the column beside it, `first_width` and `last_width` wide, the same column
+// when `shared`; what a column cannot give, its end glyph gives up, the two
+// ends of a shared column evenly, the left one taking the odd column.
+EndCuts CutEnds(int left_extra, int right_extra, int first_width, int last_width, bool shared) {
+  if (!shared) {
+    return {std::max(0, left_extra - first_width), std::max(0, right_extra - last_width)};
+  }
+  const int owed = left_extra + right_extra - first_width;
+  if (owed <= 0) return {};
+  const int left_max = std::max(0, left_extra);
+  const int right_max = std::max(0, right_extra);
+  EndCuts cuts;
+  cuts.left = std::min(left_max, owed - owed / 2);
+  cuts.right = std::min(right_max, owed - cuts.left);
+  cuts.left = std::min(left_max, owed - cuts.right);
+  return cuts;
+}
+
+// The start of an end glyph at most `width` columns wide.
+std::string KeepHead(std::string_view glyph, int width) { return text::Truncate(glyph, width); }
+
+// The end of an end glyph at most `width` columns wide, beginning at a
+// character that takes room, so a mark or selector is never left leading.
+std::string KeepTail(std::string_view glyph, int width) {
+  for (std::size_t i = 1; i < glyph.size(); ++i) {
+    if ((static_cast<unsigned char>(glyph[i]) & 0xC0) == 0x80) continue;  // inside a character
+    const std::string_view tail = glyph.substr(i);
+    if (text::Width(tail) > width) continue;
+    std::size_t end = i + 1;
+    while (end < glyph.size() && (static_cast<unsigned char>(glyph[end]) & 0xC0) == 0x80) ++end;
+    if (text::Width(glyph.substr(i, end - i)) > 0) return std::string(tail);
+  }
+  return {};
 }
 
 }  // namespace
@@ -230,25 +305,39 @@ void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rend
     last = col;
   }
 
+  const int column_width = glyphs.Width(GlyphSlot::kColumn);
+  const GlyphSlot left_slot = junction.LeftSlot();
+  const GlyphSlot right_slot = junction.RightSlot(last);
+  std::string_view left = left_on ? glyphs.Text(left_slot) : std::string_view{};
+  std::string_view right = right_on ? glyphs.Text(right_slot) : std::string_view{};
   // No column takes room: only the ends, and nothing at all without them.
   // A line whose columns all have width 0 is drawn like one without columns,
   // so that its right end lines up with the content lines'.
+  if (first < 0 && left.empty() && right.empty()) return;
+
+  // An end glyph wider than the vertical line takes its extra columns from
+  // the segment beside it; a column too narrow to give them all (or no
+  // column) leaves the rest to be cut from the glyph's inner side.
+  const int first_width = first < 0 ? 0 : widths.Get(first);
+  const int last_width = first < 0 ? 0 : widths.Get(last);
+  const EndCuts cuts = CutEnds(left_on ? glyphs.Width(left_slot) - column_width : 0,
+                               right_on ? glyphs.Width(right_slot) - column_width : 0, first_width,
+                               last_width, first == last);
+  std::string left_cut, right_cut;
+  if (cuts.left > 0) left = left_cut = KeepHead(left, glyphs.Width(left_slot) - cuts.left);
+  if (cuts.right > 0) right = right_cut = KeepTail(right, glyphs.Width(right_slot) - cuts.right);
+  const int left_room =
+      left_on ? column_width - (cuts.left > 0 ? text::Width(left) : glyphs.Width(left_slot)) : 0;
+  const int right_room =
+      right_on ? column_width - (cuts.right > 0 ? text::Width(right) : glyphs.Width(right_slot))
+               : 0;
+
+  out.append(left);
   if (first < 0) {
-    const std::string_view l = left_on ? glyphs.Text(junction.LeftSlot()) : std::string_view{};
-    const std::string_view r = right_on ? glyphs.Text(junction.RightSlot(-1)) : std::string_view{};
-    if (l.empty() && r.empty()) return;
-    out.append(l).append(r).push_back('\n');
+    AppendSegment(out, glyphs, GlyphSlot::kRow, left_room + right_room);
+    out.append(right).push_back('\n');
     return;
   }
-
-  const int column_width = glyphs.Width(GlyphSlot::kColumn);
-  int left_width = 0;
-  if (left_on) {
-    const GlyphSlot slot = junction.LeftSlot();
-    out.append(glyphs.Text(slot));
-    left_width = glyphs.Width(slot);
-  }
-  const GlyphSlot right_slot = junction.RightSlot(last);
 
   // A junction always takes the width of the vertical line: a glyph of
   // another width gives way to the crossing, or failing that to the line.
@@ -272,40 +361,13 @@ void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rend
     previous = col;
 
     junction.SetColumn(col);
-    const GlyphSlot segment = merged ? junction.SegmentSlot() : GlyphSlot::kRow;
     int room = width;
-    if (col == first && left_on) room += column_width - left_width;
-    if (col == last && right_on) room += column_width - glyphs.Width(right_slot);
-    if (room <= 0) continue;
-
-    const std::string_view seg = glyphs.Text(segment);
-    if (seg.empty()) {
-      AppendSpaces(out, room);
-      continue;
-    }
-    const int seg_width = glyphs.Width(segment);
-    const int step = seg_width > 0 ? seg_width : 1;
-    if (step > room) {
-      // Even one segment is too wide: cut it and fill what the cut leaves.
-      const std::string cut = text::Truncate(seg, room);
-      out.append(cut);
-      AppendSpaces(out, room - text::Width(cut));
-      continue;
-    }
-    const int repeats = step == 1 ? room : room / step;
-    if (segment == GlyphSlot::kRow) {
-      for (int left = repeats; left > 0; left -= MeasuredGlyphs::kRunLength) {
-        const int n = left < MeasuredGlyphs::kRunLength ? left : MeasuredGlyphs::kRunLength;
-        out.append(glyphs.row_run.data(), static_cast<std::size_t>(n) * seg.size());
-      }
-    } else {
-      for (int k = 0; k < repeats; ++k) out.append(seg);
-    }
-    // A zero-width segment fills nothing; spaces make up the room.
-    AppendSpaces(out, room - repeats * seg_width);
+    if (col == first) room += left_room;
+    if (col == last) room += right_room;
+    AppendSegment(out, glyphs, merged ? junction.SegmentSlot() : GlyphSlot::kRow, room);
   }
 
-  if (right_on) out.append(glyphs.Text(right_slot));
+  out.append(right);
   out.push_back('\n');
 }
 

@@ -135,7 +135,8 @@ Junction NewJunction(const Symbols& symbols, const Formatting& ctx, int column, 
 // Appends the horizontal line described by `ctx` to `out`, ending in "\n",
 // drawn with `glyphs` (measured from `symbols`) and the borders and column
 // separator switch of `config`. Every junction is exactly as wide as the
-// vertical line, and the segments absorb end glyphs of another width, so the
+// vertical line, and the segments absorb end glyphs of another width (an end
+// glyph wider than its column can absorb is cut on its inner side), so the
 // line is as wide as the content lines. Appends nothing at all when the line
 // has no drawn column and no side border to draw.
 void AppendLine(const Symbols& symbols, const MeasuredGlyphs& glyphs, const Rendition& config,

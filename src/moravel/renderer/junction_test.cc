@@ -307,9 +307,10 @@ TEST(Line, Layouts) {
       {"a right corner two columns wide shortens the last segment",
        Glyphs{.row = "-", .column = "|", .corners = {"+", "+", "##"}}, {}, {},
        LineOf(kTop, {{0, 4}, {1, 4}}), "+----+---##\n"},
-      {"a corner wider than column and vertical line together",
+      // The content line of these columns is "|x|xx|", six columns wide.
+      {"a corner wider than its column and the vertical line is cut on its inner side",
        Glyphs{.row = "-", .column = "|", .corners = {"####", "+", "+"}}, {}, {},
-       LineOf(kTop, {{0, 1}, {1, 2}}), "####+--+\n"},
+       LineOf(kTop, {{0, 1}, {1, 2}}), "##+--+\n"},
       {"a junction of the wrong width falls back to the crossing",
        Glyphs{.row = "-", .column = "|", .center = "x",
                            .corners = {"+", "++", "+"}}, {}, {},
