@@ -142,6 +142,8 @@ struct Config {
   StreamConfig Stream{};
   table::Behavior Behavior{};
   CellWidth Widths{};  // fixed column widths and the width budget of the table
+  // Read by nothing: a counter set here sees no output, and a merge never
+  // changes it. Add counters with WithCounters (counter.h).
   std::shared_ptr<table::Counter> Counter{};
 };
 

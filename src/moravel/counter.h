@@ -11,7 +11,7 @@
 //   table->Append("a", "b");
 //   table->Render();
 //   lines->Total();   // 3
-//   widest->Total();  // 7, the display width of "│ a │ b │"
+//   widest->Total();  // 9, the display width of "│ a │ b │"
 #ifndef MORAVEL_TABLE_COUNTER_H_
 #define MORAVEL_TABLE_COUNTER_H_
 
