@@ -175,34 +175,42 @@ std::vector<std::vector<std::string_view>> WrapWords(std::span<const std::string
 
 namespace {
 
-// Wraps `words` after raising `limit` to the widest word; each line is
-// `indent`, the words joined by single spaces. Empty when no word is left.
-std::vector<std::string> WrapAndJoin(std::span<const std::string_view> found,
-                                     std::string_view indent, int& limit) {
-  // Stray ESCs are dropped first: followed by the joining space and the next
-  // word, one could begin a sequence that was not in the text.
+// The words of a text ready to wrap, with the storage of those that had to
+// change.
+struct CleanWords {
   std::vector<std::string> cleaned;
-  cleaned.reserve(found.size());  // the views below must not move
   std::vector<std::string_view> words;
-  words.reserve(found.size());
+};
+
+// Drops the stray ESCs of `found`, and the words left empty: followed by the
+// joining space and the next word, a stray ESC could begin a sequence that
+// was not in the text.
+void Clean(std::span<const std::string_view> found, CleanWords& out) {
+  out.cleaned.reserve(found.size());  // the views below must not move
+  out.words.reserve(found.size());
   for (std::string_view word : found) {
     if (HasStrayEscape(word)) {
-      cleaned.push_back(DropStrayEscapes(word));
-      if (cleaned.back().empty()) continue;
-      word = cleaned.back();
+      out.cleaned.push_back(DropStrayEscapes(word));
+      if (out.cleaned.back().empty()) continue;
+      word = out.cleaned.back();
     }
-    words.push_back(word);
+    out.words.push_back(word);
   }
-  std::vector<int> widths;
-  widths.reserve(words.size());
-  for (std::string_view word : words) {
-    widths.push_back(Width(word));
-    limit = std::max(limit, widths.back());
-  }
+}
+
+// Wraps `words` of the given widths at `limit`; each line is `indent`, the
+// words joined by single spaces. Empty when there is no word.
+std::vector<std::string> JoinLines(std::span<const std::string_view> words,
+                                   std::span<const int> widths, std::string_view indent,
+                                   int limit) {
   std::vector<std::string> lines;
   std::size_t begin = 0;
   for (std::size_t end : internal::WrapWidthsWithin(widths, internal::kSpaceWidth, limit)) {
-    std::string line(indent);
+    std::size_t size = indent.size();
+    for (std::size_t k = begin; k < end; ++k) size += words[k].size() + 1;
+    std::string line;
+    line.reserve(size);
+    line.append(indent);
     for (std::size_t k = begin; k < end; ++k) {
       if (k > begin) line.push_back(' ');
       line.append(words[k]);
@@ -211,6 +219,33 @@ std::vector<std::string> WrapAndJoin(std::span<const std::string_view> found,
     begin = end;
   }
   return lines;
+}
+
+// Wraps `words` after raising `limit` to the widest word; each line is
+// `indent`, the words joined by single spaces. Empty when no word is left.
+std::vector<std::string> WrapAndJoin(std::span<const std::string_view> found,
+                                     std::string_view indent, int& limit) {
+  CleanWords clean;
+  Clean(found, clean);
+  std::vector<int> widths;
+  widths.reserve(clean.words.size());
+  for (std::string_view word : clean.words) {
+    widths.push_back(Width(word));
+    limit = std::max(limit, widths.back());
+  }
+  return JoinLines(clean.words, widths, indent, limit);
+}
+
+// The width of one grapheme cluster as it counts inside a longer text: a
+// lone control byte is 0 columns here, not the 1 of Width's one-byte rule,
+// so that the widths of a text's clusters add up to the text's width.
+int ClusterWidth(std::string_view cluster) {
+  if (cluster.size() == 1) {
+    const auto b = static_cast<unsigned char>(cluster[0]);
+    if (b >= 0x20 && b < 0x7F) return 1;
+    if (b < 0x80) return b == '\t' ? Width(cluster) : 0;
+  }
+  return Width(cluster);
 }
 
 }  // namespace
@@ -253,6 +288,69 @@ Wrapped WrapStringWithSpaces(std::string_view text, int limit) {
   if (lines.empty()) lines.emplace_back(leading);
   lines.back().append(trailing);
   return {std::move(lines), limit};
+}
+
+Wrapped WrapWithin(std::string_view text, int limit) {
+  if (text == " ") return {{" "}, limit};
+  const std::vector<std::string_view> found = SplitWords(text);
+  CleanWords clean;
+  Clean(found, clean);
+  if (clean.words.empty()) return {{""}, limit};
+  // A word wider than the limit gives way to its pieces. Each piece but the
+  // last ends where the next cluster would not fit, so no two pieces of one
+  // word (nor the word before and the first piece) fit on one line: the
+  // joining space never lands inside a word.
+  std::vector<std::string_view> pieces;
+  std::vector<int> widths;
+  pieces.reserve(clean.words.size());
+  widths.reserve(clean.words.size());
+  int widest = limit;
+  for (std::string_view word : clean.words) {
+    const int width = Width(word);
+    if (width <= limit) {
+      pieces.push_back(word);
+      widths.push_back(width);
+      continue;
+    }
+    for (std::string_view piece : BreakGraphemes(word, limit)) {
+      pieces.push_back(piece);
+      widths.push_back(Width(piece));
+      widest = std::max(widest, widths.back());
+    }
+  }
+  return {JoinLines(pieces, widths, {}, limit), widest};
+}
+
+std::vector<std::string_view> BreakGraphemes(std::string_view text, int width) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;                      // of the piece being filled
+  std::size_t held = std::string_view::npos;  // first sequence after its last cluster
+  bool has_cluster = false;
+  std::int64_t filled = 0;
+  internal::EscapeMatcher matcher;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (text[pos] == internal::kEsc) {
+      if (const std::size_t end = matcher.End(text, pos); end != std::string_view::npos) {
+        if (held == std::string_view::npos) held = pos;
+        pos = end;
+        continue;
+      }
+    }
+    const std::size_t end = internal::NextGraphemeEnd(text, pos);
+    const int cluster_width = ClusterWidth(text.substr(pos, end - pos));
+    if (has_cluster && filled + cluster_width > width) {
+      const std::size_t cut = held != std::string_view::npos ? held : pos;
+      pieces.push_back(text.substr(start, cut - start));
+      start = cut;
+      filled = 0;
+    }
+    held = std::string_view::npos;
+    has_cluster = true;
+    filled += cluster_width;
+    pos = end;
+  }
+  if (start < text.size()) pieces.push_back(text.substr(start));
+  return pieces;
 }
 
 std::pair<std::string_view, int> stringToDisplayWidth(std::string_view text, int width) {

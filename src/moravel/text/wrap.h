@@ -3,9 +3,10 @@
 // Breaks one line of text into lines no wider than a limit, at white space
 // (the Unicode White_Space property), choosing breaks that make the lines as
 // even as possible: a line of width w costs (limit - w)^2, the last line is
-// free, and on equal cost the earlier break wins. Words are never split: a
-// word wider than the limit raises the limit for the whole text, and no line
-// is ever wider than that raised limit. Escape sequences (escape.h) are never
+// free, and on equal cost the earlier break wins. WrapString never splits a
+// word: a word wider than the limit raises the limit for the whole text, and
+// no line is ever wider than that raised limit. WrapWithin keeps the limit
+// instead and breaks such a word between grapheme clusters. Escape sequences (escape.h) are never
 // split either: a space inside one does not separate words. The lines keep no
 // stray ESC. All widths are display widths (width.h).
 //
@@ -59,6 +60,41 @@ Wrapped WrapString(std::string_view text, int limit);
 // against the limit. A text of white space only comes back whole when it
 // fits (with its own width as the limit), else cut to the limit.
 Wrapped WrapStringWithSpaces(std::string_view text, int limit);
+
+// Wraps `text` to `limit` columns like WrapString (inner white space becomes
+// one space, white space at both ends disappears, least raggedness), but
+// never raises the limit: a word wider than `limit` is broken at grapheme
+// cluster boundaries (BreakGraphemes), CJK ideographs being clusters of
+// their own, and its pieces fill whole lines, the last piece sharing a line
+// with the words after it when they fit. No line is wider than `limit` except
+// a line holding a single cluster wider than it (a wide character in a room
+// of 1), which stands alone. Escape sequences are never split and stray ESCs
+// are dropped, as in WrapString. The returned limit is `limit`, or the width
+// of the widest such cluster when one is wider. Returns one empty line for a
+// text without words, and " " for " ".
+// Example:
+//   WrapWithin("see https://example.org/a/b now", 10).lines
+//       == {"see", "https://ex", "ample.org/", "a/b now"}
+//   WrapWithin("美元美元", 3).lines == {"美", "元", "美", "元"}
+// Note: a word is broken only when it is wider than `limit` on its own; a
+// word that merely does not fit after the others moves to the next line.
+Wrapped WrapWithin(std::string_view text, int limit);
+
+// Returns `text` cut into pieces of at most `width` columns at grapheme
+// cluster boundaries, in order, every byte of `text` in exactly one piece:
+// each piece is the longest run of clusters that fits after the previous one,
+// and holds at least one cluster, so a cluster wider than `width` is a piece
+// of its own; a cluster of 0 columns (a lone combining mark, U+200B, CR LF)
+// joins the piece before it. Escape sequences are
+// never split and measure 0: one that stands between two clusters begins the
+// piece of the cluster after it, unless no cluster follows. Empty for "".
+// The pieces are views into `text`.
+// Example:
+//   BreakGraphemes("abcdef", 4) == {"abcd", "ef"}
+//   BreakGraphemes("a美b", 1) == {"a", "美", "b"}   // "美" is 2 columns
+// Note: a text of escape sequences only is one piece of width 0, and a stray
+// ESC is kept in the piece it falls in (seal the pieces before drawing).
+std::vector<std::string_view> BreakGraphemes(std::string_view text, int width);
 
 // Returns the longest prefix of `text`, in whole grapheme clusters, whose
 // display width is at most `width`, and that prefix's width; ("", 0) when

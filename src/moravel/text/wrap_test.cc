@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "moravel/text/grapheme.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap_internal.h"
 
@@ -232,6 +233,165 @@ TEST(WrapStringTest, HugeLineIsNotQuadratic) {
   const Wrapped got = WrapString(text, 40);
   EXPECT_GT(got.lines.size(), 10000u);
   for (const auto& line : got.lines) ASSERT_LE(Width(line), 40);
+}
+
+TEST(WrapWithinTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int limit;
+    Lines want;
+    int want_limit;
+  } cases[] = {
+      {"header example: a URL",
+       "see https://example.org/a/b now",
+       10,
+       {"see", "https://ex", "ample.org/", "a/b now"},
+       10},
+      {"header example: ideographs", "美元美元", 3, {"美", "元", "美", "元"}, 3},
+      {"words that fit wrap as WrapString does",
+       "a abcd a abc abcde abcde",
+       8,
+       {"a abcd", "a abc", "abcde", "abcde"},
+       8},
+      {"a long word is broken, not the limit raised", "x yyyyyy z", 3, {"x", "yyy", "yyy", "z"}, 3},
+      {"a wide character in a room of 1 stands alone", "a美b", 1, {"a", "美", "b"}, 2},
+      {"a wide character not split at an odd limit", "美元美", 5, {"美元", "美"}, 5},
+      {"combining mark stays with its base",
+       "e\u0301e\u0301e\u0301",
+       2,
+       {"e\u0301e\u0301", "e\u0301"},
+       2},
+      {"ZWJ emoji is one cluster", "ab👨\u200D👩\u200D👧", 3, {"ab", "👨\u200D👩\u200D👧"}, 6},
+      {"escape sequences are not split and count 0",
+       "\x1b[31mabcdef\x1b[0m",
+       3,
+       {"\x1b[31mabc", "def\x1b[0m"},
+       3},
+      {"a sequence between clusters goes with the next one",
+       "abc\x1b[1mdef",
+       3,
+       {"abc", "\x1b[1mdef"},
+       3},
+      {"stray ESC dropped",
+       "ab\x1b"
+       "7cd",
+       2,
+       {"ab", "7c", "d"},
+       2},
+      {"empty text", "", 5, {""}, 5},
+      {"white space only", "   ", 5, {""}, 5},
+      {"a single space", " ", 5, {" "}, 5},
+      {"limit 0 gives a cluster a line", "ab c", 0, {"a", "b", "c"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Wrapped got = WrapWithin(c.text, c.limit);
+    EXPECT_EQ(got.lines, c.want);
+    EXPECT_EQ(got.limit, c.want_limit);
+  }
+}
+
+// Whether `line` is one grapheme cluster, escape sequences aside.
+bool SingleCluster(std::string_view line) {
+  const std::vector<std::string_view> pieces = BreakGraphemes(line, 0);
+  return pieces.size() <= 1;
+}
+
+TEST(WrapWithinTest, LosesNothingAndNeverOverflows) {
+  static const char* const kWords[] = {"a",
+                                       "word",
+                                       "中文",
+                                       "…",
+                                       "e\u0301té",
+                                       "😀x",
+                                       "\x1b[31mred\x1b[0m",
+                                       "longerword",
+                                       "ｱｲ",
+                                       "x\xFFy",
+                                       "美元美元美元美元",
+                                       "https://example.org/quotes?id=7",
+                                       "🇨🇳🇯🇵",
+                                       "a\u200Bb",
+                                       "\x1b]8;;u\x07link\x1b]8;;\x07"};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 1500; ++round) {
+    std::string text;
+    std::string letters;  // the text without white space
+    for (int i = static_cast<int>(rng() % 12); i > 0; --i) {
+      const char* w = kWords[rng() % std::size(kWords)];
+      text += w;
+      letters += w;
+      text += (rng() % 3 == 0) ? "  " : (rng() % 2 ? "\t" : " ");
+    }
+    const int limit = static_cast<int>(rng() % 12);
+    SCOPED_TRACE(testing::Message() << "limit " << limit << " text " << text);
+    const Wrapped got = WrapWithin(text, limit);
+    std::string rejoined;
+    for (const auto& line : got.lines) {
+      if (Width(line) > limit) {
+        EXPECT_TRUE(SingleCluster(line)) << line;
+      }
+      EXPECT_LE(Width(line), got.limit) << line;
+      for (auto w : SplitWords(line)) rejoined += w;
+    }
+    EXPECT_EQ(rejoined, letters);
+    // Where WrapString needs no more room than it was given, both agree.
+    const Wrapped plain = WrapString(text, limit);
+    if (plain.limit == limit) {
+      EXPECT_EQ(got.lines, plain.lines);
+    }
+  }
+}
+
+TEST(BreakGraphemesTest, Cases) {
+  using Views = std::vector<std::string_view>;
+  struct Case {
+    const char* name;
+    std::string text;
+    int width;
+    Views want;
+  } cases[] = {
+      {"header example: ascii", "abcdef", 4, {"abcd", "ef"}},
+      {"header example: wide character alone", "a美b", 1, {"a", "美", "b"}},
+      {"empty", "", 3, {}},
+      {"fits whole", "abc", 3, {"abc"}},
+      {"width 0: one cluster a piece", "ab", 0, {"a", "b"}},
+      {"wide character moves whole", "ab美", 3, {"ab", "美"}},
+      {"flag pair is one cluster", "🇨🇳🇯🇵", 3, {"🇨🇳", "🇯🇵"}},
+      {"CRLF is one cluster of 0 columns", "a\r\nb", 1, {"a\r\n", "b"}},
+      {"sequence goes with the next cluster", "ab\x1b[31mcd", 2, {"ab", "\x1b[31mcd"}},
+      {"trailing sequence stays with the last piece", "abc\x1b[0m", 2, {"ab", "c\x1b[0m"}},
+      {"leading sequence opens the first piece", "\x1b[31mabc", 2, {"\x1b[31mab", "c"}},
+      {"sequences only", "\x1b[31m\x1b[0m", 1, {"\x1b[31m\x1b[0m"}},
+      {"zero-width cluster joins the piece", "ab\u200Bc", 2, {"ab\u200B", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BreakGraphemes(c.text, c.width), c.want);
+  }
+}
+
+TEST(BreakGraphemesTest, PiecesCoverTheTextAndFit) {
+  static const char* const kParts[] = {"a",    "中", "e\u0301", "😀",    "\x1b[31m", "\t",
+                                       "\xFF", "🇨🇳", "\x1b",    "\r\n", "\u200B",   "ｱ"};
+  std::mt19937 rng(3);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(rng() % 16); i > 0; --i)
+      text += kParts[rng() % std::size(kParts)];
+    const int width = static_cast<int>(rng() % 6);
+    SCOPED_TRACE(testing::Message() << "width " << width << " text " << text);
+    std::string rejoined;
+    for (std::string_view piece : BreakGraphemes(text, width)) {
+      EXPECT_FALSE(piece.empty());
+      if (Width(piece) > width) {
+        EXPECT_TRUE(SingleCluster(piece)) << piece;
+      }
+      rejoined += piece;
+    }
+    EXPECT_EQ(rejoined, text);
+  }
 }
 
 TEST(StringToDisplayWidthTest, Cases) {
