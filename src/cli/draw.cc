@@ -1,0 +1,346 @@
+#include "cli/draw.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "moravel/caption.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/table.h"
+#include "moravel/text/width.h"
+
+namespace moravel::cli {
+namespace {
+
+namespace table = moravel::table;
+namespace renderer = moravel::table::renderer;
+namespace text = moravel::table::text;
+
+using Cells = std::span<const std::string_view>;
+
+bool Markdown(const Options& options) {
+  return renderer::Style(options.style).Name() == "markdown";
+}
+
+int EngineWrap(WrapMode mode) {
+  switch (mode) {
+    case WrapMode::kNormal: return table::WrapNormal;
+    case WrapMode::kBreak: return table::WrapBreak;
+    case WrapMode::kTruncate: return table::WrapTruncate;
+    case WrapMode::kNone: return table::WrapNone;
+  }
+  return table::WrapNormal;
+}
+
+std::string_view AlignName(Alignment alignment) {
+  switch (alignment) {
+    case Alignment::kLeft: return renderer::kAlignLeft;
+    case Alignment::kRight: return renderer::kAlignRight;
+    case Alignment::kCenter: return renderer::kAlignCenter;
+  }
+  return renderer::kAlignLeft;
+}
+
+// The budget of the columns and the lines between them when the whole table
+// is to be at most `width` columns wide: the outer vertical lines are not
+// part of the engine's budget.
+int ColumnBudget(int width, const renderer::Symbols& symbols) {
+  if (width <= 0) return 0;
+  const int borders = text::Width(symbols.Column()) * 2;
+  return std::max(1, width - borders);
+}
+
+// Per shown column: whether every non-empty cell seen is a number.
+class NumberColumns {
+ public:
+  void Add(Cells cells) {
+    if (cells.size() > numbers_.size()) {
+      numbers_.resize(cells.size(), false);
+      others_.resize(cells.size(), false);
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].empty() || others_[i]) continue;
+      if (IsNumber(cells[i])) {
+        numbers_[i] = true;
+      } else {
+        others_[i] = true;
+      }
+    }
+  }
+  bool Numeric(std::size_t column) const {
+    return column < numbers_.size() && numbers_[column] && !others_[column];
+  }
+
+ private:
+  std::vector<bool> numbers_;
+  std::vector<bool> others_;
+};
+
+// Markdown cells: a "|" would end the cell and a line feed the row.
+class MarkdownCells {
+ public:
+  Cells Escape(Cells cells) {
+    texts_.resize(cells.size());
+    views_.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      std::string& out = texts_[i];
+      out.clear();
+      for (char c : cells[i]) {
+        if (c == '|') {
+          out += "\\|";
+        } else if (c == '\n') {
+          out += "<br>";
+        } else if (c != '\r') {
+          out += c;
+        }
+      }
+      views_[i] = out;
+    }
+    return views_;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<std::string_view> views_;
+};
+
+// Everything a table needs that the rows decide.
+struct TableShape {
+  int columns = 0;
+  const NumberColumns* numbers = nullptr;
+};
+
+table::Config MakeConfig(const Feed& feed, const Options& options, const TableShape& shape,
+                         int budget) {
+  table::Config config;
+  const bool markdown = Markdown(options);
+  // Markdown rows are one line each, so nothing wraps and no budget holds.
+  const int wrap = markdown ? table::WrapNone : EngineWrap(options.wrap);
+  config.Header.Formatting.AutoFormat = table::kOff;
+  config.Header.Formatting.AutoWrap = wrap;
+  config.Row.Formatting.AutoWrap = wrap;
+  config.Behavior.TrimSpace = table::kOff;
+  config.Widths.Global = markdown ? 0 : budget;
+  config.Row.Alignment.Global = std::string(renderer::kAlignLeft);
+  std::vector<table::Align> aligns(static_cast<std::size_t>(shape.columns),
+                                   std::string(renderer::kAlignLeft));
+  for (std::size_t i = 0; i < aligns.size(); ++i) {
+    if (shape.numbers->Numeric(i)) aligns[i] = std::string(renderer::kAlignRight);
+  }
+  for (const AlignRule& rule : options.aligns) {
+    const auto input = FindColumn(rule.column, feed.header());
+    const auto position = input ? feed.columns().Position(*input) : std::nullopt;
+    if (position && *position < shape.columns) {
+      aligns[static_cast<std::size_t>(*position)] = std::string(AlignName(rule.alignment));
+    }
+  }
+  config.Row.Alignment.PerColumn = std::move(aligns);
+  if (options.merge != MergeMode::kNone) {
+    config.Row.Merging.Mode =
+        options.merge == MergeMode::kVertical ? table::kMergeVertical : table::kMergeHierarchical;
+    if (!options.merge_columns.empty() || feed.columns().numbered()) {
+      table::base::Mapper<int, bool> by_column;
+      if (options.merge_columns.empty()) {
+        for (int i = feed.columns().numbered() ? 1 : 0; i < shape.columns; ++i) {
+          by_column.Set(i, true);
+        }
+      }
+      for (const ColumnRef& ref : options.merge_columns) {
+        const auto input = FindColumn(ref, feed.header());
+        if (const auto position = input ? feed.columns().Position(*input) : std::nullopt) {
+          by_column.Set(*position, true);
+        }
+      }
+      config.Row.Merging.ByColumnIndex = std::move(by_column);
+    }
+  }
+  return config;
+}
+
+std::shared_ptr<renderer::Blueprint> MakeRenderer(const Options& options) {
+  renderer::Rendition rendition{.Symbols = renderer::NewSymbols(options.style)};
+  if (Markdown(options)) {
+    rendition.Borders.Top = table::kOff;
+    rendition.Borders.Bottom = table::kOff;
+  }
+  return renderer::NewBlueprint(rendition);
+}
+
+// The options every table of this input gets, the configuration last but
+// for the stream's.
+std::vector<table::Option> TableOptions(const Feed& feed, const Options& options,
+                                        const TableShape& shape, int width) {
+  auto blueprint = MakeRenderer(options);
+  const int budget = ColumnBudget(width, *blueprint->Config().Symbols);
+  std::vector<table::Option> list;
+  list.push_back(table::WithRenderer(blueprint));
+  list.push_back(table::WithConfig(MakeConfig(feed, options, shape, budget)));
+  if (!options.caption.empty()) list.push_back(table::WithCaption({.Text = options.caption}));
+  return list;
+}
+
+// The titles to draw: none without a header, but Markdown needs a header row.
+std::vector<std::string> DrawnTitles(const Feed& feed, const Options& options, int columns) {
+  if (feed.has_header()) return feed.Titles();
+  if (Markdown(options)) return std::vector<std::string>(static_cast<std::size_t>(columns));
+  return {};
+}
+
+std::optional<Problem> DrawBatch(Feed& feed, const Options& options, const Surface& surface,
+                                 Output& out) {
+  auto t = table::NewTable(out);
+  NumberColumns numbers;
+  MarkdownCells markdown;
+  const bool escape = Markdown(options);
+  std::size_t columns = 0;
+  while (feed.Next()) {
+    Cells cells = feed.cells();
+    numbers.Add(cells);
+    if (escape) cells = markdown.Escape(cells);
+    columns = std::max(columns, cells.size());
+    (void)t->Append(cells);
+  }
+  if (feed.problem()) return feed.problem();
+  if (feed.CheckColumns()) return feed.problem();
+  std::vector<std::string> titles = DrawnTitles(feed, options, static_cast<int>(columns));
+  columns = std::max(columns, titles.size());
+  if (columns == 0) return std::nullopt;  // an empty input draws nothing
+  const TableShape shape{.columns = static_cast<int>(columns), .numbers = &numbers};
+  const std::vector<table::Option> list = TableOptions(feed, options, shape, surface.width);
+  t->Options(std::span<const table::Option>(list));
+  if (!titles.empty()) {
+    std::vector<std::string_view> views(titles.begin(), titles.end());
+    t->Header(escape ? markdown.Escape(views) : Cells(views));
+  }
+  (void)t->Render();
+  return std::nullopt;
+}
+
+// The widest line of `cell`, in display columns.
+int WidestLine(std::string_view cell) {
+  int widest = 0;
+  while (true) {
+    const std::size_t nl = cell.find('\n');
+    widest = std::max(widest, text::Width(cell.substr(0, nl)));
+    if (nl == std::string_view::npos) return widest;
+    cell.remove_prefix(nl + 1);
+  }
+}
+
+std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surface& surface,
+                                  Output& out) {
+  NumberColumns numbers;
+  MarkdownCells markdown;
+  const bool escape = Markdown(options);
+  // The held rows, their texts owned: the reader's views last one row.
+  std::vector<std::vector<std::string>> held;
+  while (held.size() < static_cast<std::size_t>(options.sniff) && feed.Next()) {
+    Cells cells = feed.cells();
+    numbers.Add(cells);
+    if (escape) cells = markdown.Escape(cells);
+    held.emplace_back(cells.begin(), cells.end());
+  }
+  if (feed.problem()) return feed.problem();
+  if (feed.CheckColumns()) return feed.problem();
+
+  std::size_t columns = 0;
+  for (const auto& row : held) columns = std::max(columns, row.size());
+  std::vector<std::string> titles = DrawnTitles(feed, options, static_cast<int>(columns));
+  if (escape) {
+    std::vector<std::string_view> views(titles.begin(), titles.end());
+    Cells escaped = markdown.Escape(views);
+    titles.assign(escaped.begin(), escaped.end());
+  }
+  columns = std::max(columns, titles.size());
+  if (columns == 0) return std::nullopt;
+
+  // Each column as wide as its widest held text, padding included; a later
+  // wider text is fitted by the wrap mode.
+  std::vector<int> natural(columns, 0);
+  for (std::size_t i = 0; i < titles.size(); ++i) natural[i] = WidestLine(titles[i]);
+  for (const auto& row : held) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      natural[i] = std::max(natural[i], WidestLine(row[i]));
+    }
+  }
+  table::StreamConfig stream{.Enable = true};
+  for (std::size_t i = 0; i < columns; ++i) {
+    stream.Widths.PerColumn.Set(static_cast<int>(i), std::max(1, natural[i]) + 2);
+  }
+  const TableShape shape{.columns = static_cast<int>(columns), .numbers = &numbers};
+  std::vector<table::Option> list = TableOptions(feed, options, shape, surface.width);
+  auto t = table::NewTable(out, std::span<const table::Option>(list));
+  stream.Widths.Global = t->config().Widths.Global;
+  t->Options(table::WithStreaming(stream));
+  if (!titles.empty()) t->Header(titles);
+  if (table::Error err = t->Start()) return Problem{1, err.Text()};
+
+  std::vector<std::string_view> views;
+  for (const auto& row : held) {
+    views.assign(row.begin(), row.end());
+    (void)t->Append(Cells(views));
+    if (out.failure() != 0) return std::nullopt;
+  }
+  held.clear();
+  held.shrink_to_fit();
+  std::string joined;
+  bool warned = false;
+  while (feed.Next()) {
+    Cells cells = feed.cells();
+    if (escape) cells = markdown.Escape(cells);
+    if (cells.size() > columns) {
+      // No column can be added once drawing began: the extra fields go to
+      // the last column, so nothing is lost.
+      joined.assign(cells[columns - 1]);
+      for (std::size_t i = columns; i < cells.size(); ++i) {
+        joined += surface.join;
+        joined += cells[i];
+      }
+      views.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(columns));
+      views.back() = joined;
+      cells = views;
+      if (!warned && surface.warn) {
+        warned = true;
+        surface.warn(feed.name() + ":" + std::to_string(feed.reader().line()) +
+                     ": more fields than the first rows had; the extra fields are shown in "
+                     "the last column");
+      }
+    }
+    (void)t->Append(cells);
+    if (out.failure() != 0) return std::nullopt;
+  }
+  (void)t->Close();
+  return feed.problem();
+}
+
+}  // namespace
+
+std::optional<Problem> DrawTable(Feed& feed, const Options& options, const Surface& surface,
+                                 Output& out) {
+  if (!feed.Open()) return feed.problem();
+  // Delimited input knows its header now: a wrong column fails at once.
+  if (feed.reader().keys() == nullptr && feed.CheckColumns()) return feed.problem();
+  return surface.stream ? DrawStream(feed, options, surface, out)
+                        : DrawBatch(feed, options, surface, out);
+}
+
+void DrawStyles(Output& out) {
+  for (int style = 1; style <= renderer::kStyleCount; ++style) {
+    const std::string title =
+        std::to_string(style) + " " + std::string(renderer::Style(style).Name()) + "\n";
+    out.Write(title);
+    auto t = table::NewTable(
+        out,
+        table::WithRenderer(
+            renderer::NewBlueprint(renderer::Rendition{.Symbols = renderer::NewSymbols(style)})),
+        table::WithConfig(table::Config{.Header = {.Formatting = {.AutoFormat = table::kOff}}}));
+    t->Header("币种", "code", "rate");
+    (void)t->Append("美元", "USD", "710.43");
+    (void)t->Append("欧元", "EUR", "829.12");
+    (void)t->Render();
+    out.Write("\n");
+  }
+}
+
+}  // namespace moravel::cli

@@ -1,0 +1,50 @@
+// Draw: one input drawn as a table by the engine, or as expanded records.
+//
+// Batch (a regular file without --stream): every row is read before
+// anything is drawn, so an input error draws nothing. Streamed: the first
+// --sniff rows are read and held, the column widths are taken from them
+// (and from the titles), then they and every later row are drawn as they
+// come; a later wider cell is fitted by the wrap mode (--wrap none cuts
+// with a visible "…"), and a later row with more fields than the columns
+// shows its extra fields in the last column, joined by the delimiter, with
+// a warning. Columns whose cells are all numbers (empty cells aside) are
+// right-aligned; streamed, the held rows decide.
+#ifndef MORAVEL_CLI_DRAW_H_
+#define MORAVEL_CLI_DRAW_H_
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cli/feed.h"
+#include "cli/options.h"
+#include "cli/output.h"
+
+namespace moravel::cli {
+
+// What every input of one run shares.
+struct Surface {
+  int width = 0;                                 // the whole drawn width; 0: no limit
+  bool stream = false;                           // draw rows as they come
+  std::string_view join = ",";                   // joins extra fields in a stream
+  std::function<void(const std::string&)> warn;  // one line to standard error
+};
+
+// Draws the rows of `feed` as a table; returns the problem that stopped it.
+std::optional<Problem> DrawTable(Feed& feed, const Options& options, const Surface& surface,
+                                 Output& out);
+
+// Draws each row of `feed` as a block of "name | value" lines under a
+// "-[ RECORD n ]-" line, as plain text: names right-padded to the widest
+// title, values wrapped to the width left by --wrap's rule, line feeds in a
+// value start a new line. Rows are drawn as they come.
+std::optional<Problem> DrawExpanded(Feed& feed, const Options& options, const Surface& surface,
+                                    Output& out);
+
+// Draws a sample table in each of the 44 styles, each under its number and
+// name.
+void DrawStyles(Output& out);
+
+}  // namespace moravel::cli
+
+#endif  // MORAVEL_CLI_DRAW_H_

@@ -1,0 +1,79 @@
+// Readers: the rows of one input, as texts, with the line each began on.
+//
+// CSV follows RFC 4180: fields separated by the delimiter, records by LF or
+// CRLF, a field in double quotes may hold delimiters, line feeds and doubled
+// quotes (""). Leniencies, so that no byte is dropped: a quote inside an
+// unquoted field is kept as a character, text after a closing quote is kept
+// after the quoted text, and a lone CR is kept. An empty line is no record.
+// A UTF-8 byte order mark at the start is skipped. Without quoting (TSV) the
+// quote is an ordinary character.
+//
+// JSON Lines: one JSON object per line; blank lines are skipped. Columns
+// are the keys in order of first appearance; a string is its text, null is
+// an empty cell, numbers and booleans are their JSON text, and arrays and
+// objects are compact JSON. Bytes that are not valid UTF-8 are read as
+// U+FFFD, here as in CSV (where the table engine replaces them on drawing).
+//
+// Errors name the place: line and column count from 1, the column in bytes.
+// An unterminated quote is reported at the opening quote; invalid JSON where
+// the parser stopped.
+#ifndef MORAVEL_CLI_READER_H_
+#define MORAVEL_CLI_READER_H_
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/source.h"
+
+namespace moravel::cli {
+
+// An error in the input, at a place in it.
+struct InputError {
+  std::string file;
+  long line = 0;
+  long column = 0;
+  std::string message;
+
+  // "FILE:LINE:COLUMN: message"
+  std::string Text() const;
+};
+
+class RowReader {
+ public:
+  virtual ~RowReader() = default;
+
+  // Reads the next row. Returns false at the end of the input or on an
+  // error, which error() then holds.
+  virtual bool Next() = 0;
+
+  // The fields of the row read last; valid until the next call to Next.
+  std::span<const std::string_view> row() const { return row_; }
+  // The line the row read last begins on, and its fields' byte columns.
+  long line() const { return line_; }
+  long FieldColumn(std::size_t field) const {
+    return field < columns_.size() ? columns_[field] : end_column_;
+  }
+  const std::optional<InputError>& error() const { return error_; }
+  // JSON Lines: every key met so far, in order of first appearance (the
+  // header). Null for the delimited forms, whose header is their first row.
+  virtual const std::vector<std::string>* keys() const { return nullptr; }
+
+ protected:
+  std::vector<std::string_view> row_;
+  std::vector<long> columns_;  // the byte column each field starts at
+  long end_column_ = 1;        // the column just past the row's last field
+  long line_ = 0;
+  std::optional<InputError> error_;
+};
+
+// CSV with `delimiter`; `quoting` false reads TSV-style, quotes as text.
+std::unique_ptr<RowReader> NewDelimitedReader(Source& source, char delimiter, bool quoting);
+std::unique_ptr<RowReader> NewJsonLinesReader(Source& source);
+
+}  // namespace moravel::cli
+
+#endif  // MORAVEL_CLI_READER_H_

@@ -1,0 +1,149 @@
+#include "cli/run.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "cli/draw.h"
+#include "cli/feed.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/reader.h"
+#include "cli/source.h"
+
+#ifndef MORAVEL_VERSION
+#define MORAVEL_VERSION "unknown"
+#endif
+
+namespace moravel::cli {
+namespace {
+
+constexpr std::string_view kProgram = "moravel-table";
+
+void WriteFd(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void Complain(int fd, std::string_view message) {
+  std::string line(kProgram);
+  line += ": ";
+  line += message;
+  line += '\n';
+  WriteFd(fd, line);
+}
+
+int UsageError(int fd, std::string_view message) {
+  Complain(fd, message);
+  WriteFd(fd, "Try 'moravel-table --help' for more information.\n");
+  return 2;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The format of `path` under the given option: by extension when not given.
+InputFormat FormatOf(InputFormat given, std::string_view path) {
+  if (given != InputFormat::kAuto) return given;
+  if (EndsWith(path, ".gz")) path.remove_suffix(3);
+  if (EndsWith(path, ".tsv") || EndsWith(path, ".tab")) return InputFormat::kTsv;
+  if (EndsWith(path, ".jsonl") || EndsWith(path, ".ndjson")) return InputFormat::kJsonLines;
+  return InputFormat::kCsv;
+}
+
+}  // namespace
+
+int TerminalWidth(int fd) {
+  if (!isatty(fd)) return 0;
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const char* columns = std::getenv("COLUMNS")) {
+    int value = 0;
+    const std::string_view text(columns);
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc() && ptr == text.data() + text.size() && value > 0) return value;
+  }
+  return 0;
+}
+
+int Run(const std::vector<std::string>& args, const Streams& streams) {
+  const ParsedOptions parsed = ParseOptions(args);
+  if (parsed.action == Action::kUsageError) return UsageError(streams.err, parsed.error);
+  Output out(streams.out);
+  int status = 0;
+  if (parsed.action == Action::kHelp) {
+    out.Write(HelpText());
+  } else if (parsed.action == Action::kVersion) {
+    out.Write("moravel-table (moravel) " MORAVEL_VERSION "\n");
+  } else if (parsed.action == Action::kListStyles) {
+    DrawStyles(out);
+  } else {
+    Options options = parsed.options;
+    if (options.expanded) options.number = false;  // each block is numbered already
+    std::vector<std::string> files = options.files;
+    if (files.empty()) files.push_back("-");
+    Surface surface;
+    surface.width = options.width ? *options.width : TerminalWidth(streams.out);
+    surface.warn = [&](const std::string& message) { Complain(streams.err, message); };
+    for (std::size_t i = 0; i < files.size() && status == 0 && out.failure() == 0; ++i) {
+      Source source(files[i], streams.in);
+      if (!source.ok()) {
+        Complain(streams.err, source.error());
+        status = 1;
+        break;
+      }
+      const InputFormat format = FormatOf(options.format, files[i]);
+      std::unique_ptr<RowReader> reader;
+      switch (format) {
+        case InputFormat::kJsonLines:
+          reader = NewJsonLinesReader(source);
+          surface.join = ", ";
+          break;
+        case InputFormat::kTsv:
+          reader = NewDelimitedReader(source, '\t', false);
+          surface.join = "\t";
+          break;
+        case InputFormat::kDelimited:
+          reader = NewDelimitedReader(source, options.delimiter, true);
+          surface.join = std::string_view(&options.delimiter, 1);
+          break;
+        case InputFormat::kAuto:
+        case InputFormat::kCsv:
+          reader = NewDelimitedReader(source, ',', true);
+          surface.join = ",";
+          break;
+      }
+      surface.stream = options.stream || !source.regular();
+      if (i > 0) out.Write("\n");
+      Feed feed(*reader, options, files[i]);
+      const std::optional<Problem> problem = options.expanded
+                                                 ? DrawExpanded(feed, options, surface, out)
+                                                 : DrawTable(feed, options, surface, out);
+      if (problem && out.failure() == 0) {
+        out.Flush();
+        if (problem->status == 2) return UsageError(streams.err, problem->message);
+        Complain(streams.err, problem->message);
+        status = problem->status;
+      }
+    }
+  }
+  out.Flush();
+  if (out.broken()) return 0;
+  if (out.failure() != 0) {
+    Complain(streams.err, std::string("write error: ") + std::strerror(out.failure()));
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace moravel::cli

@@ -1,0 +1,65 @@
+// Source: the bytes of one input, a file or standard input, gzip or not.
+//
+// A source whose first two bytes are gzip's magic (1f 8b) is inflated as it
+// is read, member after member (as gzip -d reads concatenated members);
+// anything else is read as it is. Names are what messages show: the path as
+// given, or "-" for standard input.
+#ifndef MORAVEL_CLI_SOURCE_H_
+#define MORAVEL_CLI_SOURCE_H_
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace moravel::cli {
+
+class Source {
+ public:
+  // Opens `path` ("-": the descriptor `stdin_fd`, not owned). On failure the
+  // source is not ok() and error() says why, e.g. "a.csv: No such file or
+  // directory".
+  Source(const std::string& path, int stdin_fd);
+  ~Source();
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  const std::string& name() const { return name_; }
+  // True when the input is a regular file (so its end is known and reading
+  // it whole before drawing is reasonable).
+  bool regular() const { return regular_; }
+
+  // Reads up to `n` bytes into `out`; returns the count, 0 at the end, or -1
+  // on a failure (then error() says why).
+  long Read(char* out, std::size_t n);
+
+ private:
+  long ReadRaw(char* out, std::size_t n);
+  long Inflate(char* out, std::size_t n);
+  // Reads more compressed bytes behind those not yet inflated; returns the
+  // count read or -1.
+  long Fill();
+
+  std::string name_;
+  std::string error_;
+  int fd_ = -1;
+  bool owned_ = false;
+  bool regular_ = false;
+  bool sniffed_ = false;
+  bool gzip_ = false;
+  bool raw_end_ = false;
+  bool in_member_ = false;  // inside a gzip member, whose end must come
+  std::unique_ptr<z_stream> zs_;
+  std::vector<unsigned char> zin_;  // compressed bytes; [zpos_, zlen_) not yet inflated
+  std::size_t zpos_ = 0;
+  std::size_t zlen_ = 0;
+  std::string peeked_;  // bytes read while looking for the magic
+};
+
+}  // namespace moravel::cli
+
+#endif  // MORAVEL_CLI_SOURCE_H_
