@@ -9,6 +9,7 @@
 namespace moravel::cli {
 
 std::string InputError::Text() const {
+  if (line == 0) return file + ": " + message;
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
@@ -64,7 +65,7 @@ bool DelimitedReader::Fill() {
   len_ = 0;
   const long got = source_.Read(buffer_.data(), buffer_.size());
   if (got < 0) {
-    error_ = InputError{source_.name(), next_line_, Column(), source_.error()};
+    error_ = InputError{source_.name(), 0, 0, source_.error()};
     return false;
   }
   len_ = static_cast<std::size_t>(got);

@@ -23,12 +23,17 @@ bool Markdown(const Options& options) {
   return renderer::Style(options.style).Name() == "markdown";
 }
 
+// WrapNone is 0, which a configuration merge reads as "the default" (word
+// wrapping); any value that is no wrap mode acts as WrapNone and survives
+// the merge.
+constexpr int kKeepWhole = -1;
+
 int EngineWrap(WrapMode mode) {
   switch (mode) {
     case WrapMode::kNormal: return table::WrapNormal;
     case WrapMode::kBreak: return table::WrapBreak;
     case WrapMode::kTruncate: return table::WrapTruncate;
-    case WrapMode::kNone: return table::WrapNone;
+    case WrapMode::kNone: return kKeepWhole;
   }
   return table::WrapNormal;
 }
@@ -116,7 +121,7 @@ table::Config MakeConfig(const Feed& feed, const Options& options, const TableSh
   table::Config config;
   const bool markdown = Markdown(options);
   // Markdown rows are one line each, so nothing wraps and no budget holds.
-  const int wrap = markdown ? table::WrapNone : EngineWrap(options.wrap);
+  const int wrap = markdown ? kKeepWhole : EngineWrap(options.wrap);
   config.Header.Formatting.AutoFormat = table::kOff;
   config.Header.Formatting.AutoWrap = wrap;
   config.Row.Formatting.AutoWrap = wrap;

@@ -92,8 +92,7 @@ bool JsonLinesReader::ReadLine() {
       }
       const long got = source_.Read(buffer_.data(), buffer_.size());
       if (got < 0) {
-        line_ = next_line_;
-        Fail(1, source_.error());
+        error_ = InputError{source_.name(), 0, 0, source_.error()};
         return false;
       }
       pos_ = 0;

@@ -219,7 +219,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       return fail("unrecognized option '" + given + "'");
     }
     if (opt == ':') {
-      if (optopt != 0 && optopt < 256) {
+      if (optopt != 0 && optopt < 256 && given.rfind("--", 0) != 0) {
         return fail(std::string("option requires an argument -- '") + char(optopt) + "'");
       }
       return fail("option '" + given + "' requires an argument");

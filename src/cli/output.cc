@@ -27,8 +27,16 @@ bool Output::WriteAll(std::string_view bytes) {
   return errno_ == 0;
 }
 
+void Output::TakePending() {
+  if (pending_.empty()) return;
+  const std::string_view pending = pending_;
+  pending_ = {};
+  Write(pending);
+}
+
 bool Output::Write(std::string_view bytes) {
   if (errno_ != 0) return false;
+  TakePending();
   if (used_ + bytes.size() > capacity_) {
     if (!Flush()) return false;
     if (bytes.size() >= capacity_) return WriteAll(bytes);
@@ -46,6 +54,7 @@ bool Output::Flush() {
 
 char* Output::Reserve(std::size_t n) {
   if (n >= capacity_) return nullptr;
+  TakePending();
   if (used_ + n > capacity_ && !Flush()) {
     // Room is still lent after a failure, so the caller's Commit is
     // harmless; the bytes are dropped.

@@ -29,6 +29,11 @@ class Output final : public table::base::Writer {
   char* Reserve(std::size_t n) override;
   void Commit(std::size_t n) override;
 
+  // Holds `bytes` back until something else is written, then writes them
+  // first: a separator that only appears between two drawn tables.
+  // Note: `bytes` must stay alive until then (a literal, say).
+  void Separate(std::string_view bytes) { pending_ = bytes; }
+
   // The errno of the first failed write, 0 while none failed.
   int failure() const { return errno_; }
   // True when the reader of a pipe went away.
@@ -36,12 +41,14 @@ class Output final : public table::base::Writer {
 
  private:
   bool WriteAll(std::string_view bytes);
+  void TakePending();
 
   int fd_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   int errno_ = 0;
+  std::string_view pending_;
 };
 
 }  // namespace moravel::cli

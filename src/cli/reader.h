@@ -31,14 +31,15 @@
 
 namespace moravel::cli {
 
-// An error in the input, at a place in it.
+// An error in the input, at a place in it; line 0 for a failure of the
+// input as a whole (a read error, broken compression).
 struct InputError {
   std::string file;
   long line = 0;
   long column = 0;
   std::string message;
 
-  // "FILE:LINE:COLUMN: message"
+  // "FILE:LINE:COLUMN: message", or "FILE: message" without a place.
   std::string Text() const;
 };
 

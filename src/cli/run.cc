@@ -98,7 +98,7 @@ int Run(const std::vector<std::string>& args, const Streams& streams) {
     for (std::size_t i = 0; i < files.size() && status == 0 && out.failure() == 0; ++i) {
       Source source(files[i], streams.in);
       if (!source.ok()) {
-        Complain(streams.err, source.error());
+        Complain(streams.err, source.name() + ": " + source.error());
         status = 1;
         break;
       }
@@ -124,7 +124,7 @@ int Run(const std::vector<std::string>& args, const Streams& streams) {
           break;
       }
       surface.stream = options.stream || !source.regular();
-      if (i > 0) out.Write("\n");
+      if (i > 0) out.Separate("\n");
       Feed feed(*reader, options, files[i]);
       const std::optional<Problem> problem = options.expanded
                                                  ? DrawExpanded(feed, options, surface, out)

@@ -25,7 +25,7 @@ Source::Source(const std::string& path, int stdin_fd) : name_(path) {
   } else {
     fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
-      error_ = path + ": " + std::strerror(errno);
+      error_ = std::strerror(errno);
       return;
     }
     owned_ = true;
@@ -33,7 +33,7 @@ Source::Source(const std::string& path, int stdin_fd) : name_(path) {
   struct stat st {};
   if (fstat(fd_, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
-      error_ = path + ": Is a directory";
+      error_ = "Is a directory";
       return;
     }
     regular_ = S_ISREG(st.st_mode);
@@ -50,7 +50,7 @@ long Source::ReadRaw(char* out, std::size_t n) {
     const ssize_t got = read(fd_, out, n);
     if (got >= 0) return static_cast<long>(got);
     if (errno == EINTR) continue;
-    error_ = name_ + ": " + std::strerror(errno);
+    error_ = std::strerror(errno);
     return -1;
   }
 }
@@ -74,7 +74,7 @@ long Source::Read(char* out, std::size_t n) {
       std::memset(zs_.get(), 0, sizeof(z_stream));
       if (inflateInit2(zs_.get(), 15 + 16) != Z_OK) {
         zs_.reset();
-        error_ = name_ + ": cannot start decompression";
+        error_ = "cannot start decompression";
         return -1;
       }
       zin_.resize(kInflateChunk);
@@ -86,10 +86,15 @@ long Source::Read(char* out, std::size_t n) {
   }
   if (gzip_) return Inflate(out, n);
   if (!peeked_.empty()) {
+    // The peeked bytes and what follows them, so that the first read is
+    // as long as any (a reader may look for a byte order mark in it).
     const std::size_t take = std::min(n, peeked_.size());
     std::memcpy(out, peeked_.data(), take);
     peeked_.erase(0, take);
-    return static_cast<long>(take);
+    if (take == n) return static_cast<long>(take);
+    const long more = ReadRaw(out + take, n - take);
+    if (more < 0) return -1;
+    return static_cast<long>(take) + more;
   }
   return ReadRaw(out, n);
 }
@@ -113,7 +118,7 @@ long Source::Inflate(char* out, std::size_t n) {
     if (zpos_ == zlen_ && !raw_end_ && Fill() < 0) return -1;
     if (zpos_ == zlen_ && raw_end_) {
       if (!in_member_) return 0;
-      error_ = name_ + ": unexpected end of compressed data";
+      error_ = "unexpected end of compressed data";
       return -1;
     }
     zs.next_in = zin_.data() + zpos_;
@@ -133,11 +138,11 @@ long Source::Inflate(char* out, std::size_t n) {
         if (Fill() < 0) return -1;
       }
       if (zlen_ > zpos_ && !GzipMagic(zin_.data() + zpos_, zlen_ - zpos_)) {
-        error_ = name_ + ": trailing data after compressed data";
+        error_ = "trailing data after compressed data";
         return -1;
       }
     } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      error_ = name_ + ": invalid compressed data";
+      error_ = "invalid compressed data";
       if (zs.msg != nullptr) error_ += std::string(" (") + zs.msg + ")";
       return -1;
     }

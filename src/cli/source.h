@@ -19,7 +19,7 @@ namespace moravel::cli {
 class Source {
  public:
   // Opens `path` ("-": the descriptor `stdin_fd`, not owned). On failure the
-  // source is not ok() and error() says why, e.g. "a.csv: No such file or
+  // source is not ok() and error() says why, e.g. "No such file or
   // directory".
   Source(const std::string& path, int stdin_fd);
   ~Source();

@@ -1,0 +1,371 @@
+#include "cli/run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "moravel/text/width.h"
+
+namespace moravel::cli {
+namespace {
+
+// Joins expected lines, each ending in a line feed.
+std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view line : lines) {
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string ReadBack(int fd) {
+  std::string out;
+  lseek(fd, 0, SEEK_SET);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  close(fd);
+  return out;
+}
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// How the test hands the program its standard input.
+enum class Stdin { kFile, kPipe };
+
+// Runs the program in this process; files are named relative to src/cli,
+// where the tests run.
+Ran RunTable(std::vector<std::string> args, const std::string& input = "",
+             Stdin kind = Stdin::kFile) {
+  args.insert(args.begin(), "moravel-table");
+  int in = -1;
+  if (kind == Stdin::kFile) {
+    in = memfd_create("in", MFD_CLOEXEC);
+    EXPECT_EQ(write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    lseek(in, 0, SEEK_SET);
+  } else {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    EXPECT_LT(input.size(), 60000u);  // fits in the pipe
+    EXPECT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(fds[1]);
+    in = fds[0];
+  }
+  const Streams streams{
+      .in = in, .out = memfd_create("out", MFD_CLOEXEC), .err = memfd_create("err", MFD_CLOEXEC)};
+  Ran ran;
+  ran.status = Run(args, streams);
+  close(in);
+  ran.out = ReadBack(streams.out);
+  ran.err = ReadBack(streams.err);
+  return ran;
+}
+
+const std::string kQuotesTable = Lines({
+    "┌────────────┬──────┬────────┐",
+    "│    币种    │ code │  rate  │",
+    "├────────────┼──────┼────────┤",
+    "│ 美元       │ USD  │ 710.43 │",
+    "│ 欧元, 欧洲 │ EUR  │  829.1 │",
+    "└────────────┴──────┴────────┘",
+});
+
+TEST(RunTest, EveryInputFormDrawsTheSameTable) {
+  const std::string csv = "币种,code,rate\n美元,USD,710.43\n\"欧元, 欧洲\",EUR,829.1\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    Stdin kind = Stdin::kFile;
+  };
+  const Case cases[] = {
+      {"CSV by extension", {"testdata/quotes.csv"}, ""},
+      {"TSV by extension", {"testdata/quotes.tsv"}, ""},
+      {"JSON Lines by extension", {"testdata/quotes.jsonl"}, ""},
+      {"gzip by its magic", {"testdata/quotes.csv.gz"}, ""},
+      {"standard input, streamed", {}, csv, Stdin::kPipe},
+      {"standard input as -, --stream", {"--stream", "-"}, csv},
+      {"--delimiter", {"-d", ";"}, "币种;code;rate\n美元;USD;710.43\n欧元, 欧洲;EUR;829.1\n"},
+      {"--tsv", {"-t"}, "币种\tcode\trate\n美元\tUSD\t710.43\n欧元, 欧洲\tEUR\t829.1\n"},
+      {"--jsonl",
+       {"--jsonl"},
+       "{\"币种\":\"美元\",\"code\":\"USD\",\"rate\":710.43}\n"
+       "{\"币种\":\"欧元, 欧洲\",\"code\":\"EUR\",\"rate\":829.1}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ran ran = RunTable(c.args, c.input, c.kind);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.out, kQuotesTable);
+  }
+}
+
+TEST(RunTest, SeveralFilesAreTablesOneAfterAnother) {
+  const Ran ran = RunTable({"testdata/quotes.csv", "testdata/quotes.tsv"});
+  EXPECT_EQ(ran.out, kQuotesTable + "\n" + kQuotesTable);
+}
+
+TEST(RunTest, BadInputDrawsNothingAndNamesThePlace) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+    std::string out = "";  // drawn before the error
+  };
+  const Case cases[] = {
+      {"unterminated quote",
+       {"testdata/unterminated.csv"},
+       "",
+       "moravel-table: testdata/unterminated.csv:3:3: unterminated quoted field\n"},
+      {"invalid JSON",
+       {"testdata/bad.jsonl"},
+       "",
+       "moravel-table: testdata/bad.jsonl:2:9: invalid JSON: syntax error while parsing value - "
+       "invalid literal; last read: '\"a\":tru}'\n"},
+      {"--strict, too many fields",
+       {"--strict"},
+       "a,b\n1,2\n1,2,3\n",
+       "moravel-table: -:3:5: row has 3 fields, expected 2\n"},
+      {"--strict, too few fields",
+       {"--strict", "--no-header"},
+       "a,b\n1\n",
+       "moravel-table: -:2:2: row has 1 fields, expected 2\n"},
+      {"a missing file",
+       {"testdata/none.csv"},
+       "",
+       "moravel-table: testdata/none.csv: No such file or directory\n"},
+      {"a directory", {"testdata"}, "", "moravel-table: testdata: Is a directory\n"},
+      {"the second of two files",
+       {"testdata/quotes.csv", "testdata/unterminated.csv"},
+       "",
+       "moravel-table: testdata/unterminated.csv:3:3: unterminated quoted field\n",
+       kQuotesTable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ran ran = RunTable(c.args, c.input);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, c.err);
+    // Only a complete earlier file is drawn, with no separator after it.
+    EXPECT_EQ(ran.out, c.out);
+  }
+}
+
+TEST(RunTest, UsageErrorsGiveOneLineAndAHint) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"-q"}, "invalid option -- 'q'"},
+      {{"--width"}, "option '--width' requires an argument"},
+      {{"-d"}, "option requires an argument -- 'd'"},
+      {{"-d", "ab"}, "invalid delimiter 'ab' (one character other than a quote or a line end)"},
+      {{"--style", "nope"}, "invalid style 'nope' (see --list-styles)"},
+      {{"--style", "45"}, "invalid style '45' (see --list-styles)"},
+      {{"--width", "-3"}, "invalid width '-3' (a number of columns, 0 for none)"},
+      {{"--wrap", "soft"}, "invalid wrap mode 'soft' (normal, break, truncate or none)"},
+      {{"--align", "rate"}, "invalid alignment 'rate' (COLUMN=left|right|center)"},
+      {{"--align", "rate=middle"}, "invalid alignment 'rate=middle' (COLUMN=left|right|center)"},
+      {{"--head", "x"}, "invalid row count 'x'"},
+      {{"--merge", "diagonal"},
+       "invalid merge mode 'diagonal' (vertical or hierarchical, optionally =COLUMNS)"},
+      {{"--columns", "a,,b"}, "invalid column list 'a,,b' (names or numbers, by commas)"},
+      {{"--sniff", "0"}, "invalid sniff row count '0' (1 or more)"},
+      {{"-x", "--merge", "vertical"}, "--expanded and --merge cannot be used together"},
+      {{"--columns", "code,price", "testdata/quotes.csv"},
+       "no column 'price' in testdata/quotes.csv"},
+      {{"--align", "price=left", "testdata/quotes.jsonl"},
+       "no column 'price' in testdata/quotes.jsonl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Ran ran = RunTable(c.args);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, "moravel-table: " + c.message +
+                           "\nTry 'moravel-table --help' for more information.\n");
+  }
+}
+
+TEST(RunTest, HelpVersionAndStyles) {
+  const Ran help = RunTable({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: moravel-table [OPTION]... [FILE]...\n", 0), 0u);
+  for (const char* option :
+       {"--delimiter", "--tsv", "--jsonl", "--no-header", "--strict", "--style", "--list-styles",
+        "--width", "--wrap", "--align", "--number", "--columns", "--head", "--merge", "--caption",
+        "--expanded", "--stream", "--sniff", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const Ran version = RunTable({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("moravel-table (moravel) ", 0), 0u);
+
+  const Ran styles = RunTable({"--list-styles"});
+  EXPECT_EQ(styles.status, 0);
+  EXPECT_EQ(styles.out.rfind("1 ascii\n+------+------+--------+\n", 0), 0u);
+  EXPECT_NE(styles.out.find("\n44 "), std::string::npos);
+}
+
+// The options that shape the table, each on the quotes fixture or a small
+// input of its own.
+TEST(RunTest, LayoutOptions) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const std::string sorted = "region,city,sales\nAsia,Tokyo,3\nAsia,Osaka,3\nEurope,Paris,5\n";
+  const Case cases[] = {
+      {"--style by name, --number, --head",
+       {"--style", "ascii", "-n", "--head", "1", "testdata/quotes.csv"},
+       "",
+       Lines({"+---+------+------+--------+", "| # | 币种 | code |  rate  |",
+              "+---+------+------+--------+", "| 1 | 美元 | USD  | 710.43 |",
+              "+---+------+------+--------+"})},
+      {"--columns by name and number, in the order given",
+       {"--style=1", "--columns", "rate,1", "testdata/quotes.csv"},
+       "",
+       Lines({"+--------+------------+", "|  rate  |    币种    |", "+--------+------------+",
+              "| 710.43 | 美元       |", "|  829.1 | 欧元, 欧洲 |", "+--------+------------+"})},
+      {"--align overrides the numbers' right alignment",
+       {"--style", "1", "--align", "rate=left", "--align=code=right", "testdata/quotes.csv"},
+       "",
+       Lines({"+------------+------+--------+", "|    币种    | code |  rate  |",
+              "+------------+------+--------+", "| 美元       |  USD | 710.43 |",
+              "| 欧元, 欧洲 |  EUR | 829.1  |", "+------------+------+--------+"})},
+      {"--no-header, rows of different lengths kept",
+       {"--style", "1", "--no-header"},
+       "a,b\n1\n1,2,3\n",
+       Lines(
+           {"+---+---+---+", "| a | b |   |", "| 1 |   |   |", "| 1 | 2 | 3 |", "+---+---+---+"})},
+      {"a row longer than the header gets an empty title",
+       {"--style", "1"},
+       "a,b\n1,2,3\n",
+       Lines(
+           {"+---+---+---+", "| a | b |   |", "+---+---+---+", "| 1 | 2 | 3 |", "+---+---+---+"})},
+      {"markdown",
+       {"--style", "markdown", "testdata/quotes.csv"},
+       "",
+       Lines({"|    币种    | code |  rate  |", "|------------|------|--------|",
+              "| 美元       | USD  | 710.43 |", "| 欧元, 欧洲 | EUR  |  829.1 |"})},
+      {"markdown escapes pipes and line feeds",
+       {"--style", "markdown"},
+       "a|b,c\n\"x\ny\",|\n",
+       Lines({"|  a\\|b  | c  |", "|--------|----|", "| x<br>y | \\| |"})},
+      {"--merge vertical",
+       {"--style", "1", "--merge", "vertical=region"},
+       sorted,
+       Lines({"+--------+-------+-------+", "| region | city  | sales |",
+              "+--------+-------+-------+", "| Asia   | Tokyo |     3 |",
+              "|        | Osaka |     3 |", "| Europe | Paris |     5 |",
+              "+--------+-------+-------+"})},
+      {"--caption",
+       {"--style", "1", "--caption", "two quotes", "--columns", "code"},
+       "code\nUSD\n",
+       Lines({"+------+", "| code |", "+------+", "| USD  |", "+------+", "two", "quotes"})},
+      {"--expanded",
+       {"-x"},
+       "name,说明\n美元,US dollar\n\"a\nb\",\n",
+       Lines({"-[ RECORD 1 ]---", "name | 美元", "说明 | US dollar", "-[ RECORD 2 ]-", "name | a",
+              "     | b", "说明 |"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ran ran = RunTable(c.args, c.input);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.out, c.out);
+  }
+}
+
+// Every line of `out` is exactly `width` display columns.
+void ExpectEvenLines(const std::string& out, int width) {
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t nl = out.find('\n', start);
+    const std::string_view line(out.data() + start, nl - start);
+    EXPECT_EQ(table::text::Width(line), width) << line;
+    start = nl + 1;
+  }
+}
+
+TEST(RunTest, WidthAndWrapModes) {
+  const std::string input =
+      "word,text\nalpha,the quick brown fox jumps over the lazy dog\nbeta,短い\n";
+  struct Case {
+    const char* wrap;
+    const char* marker;  // a text only this mode draws
+  };
+  const Case cases[] = {{"normal", "dog "},
+                        {"break", "↩"},
+                        {"truncate", "…"},
+                        {"none", "the quick brown fox jumps over the lazy dog"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wrap);
+    const Ran ran = RunTable({"--width", "30", "--wrap", c.wrap}, input);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_NE(ran.out.find(c.marker), std::string::npos) << ran.out;
+    if (std::string_view(c.wrap) == "none") {
+      EXPECT_GT(table::text::Width(ran.out.substr(0, ran.out.find('\n'))), 30);
+    } else {
+      ExpectEvenLines(ran.out, 30);
+    }
+    // A stream cannot widen a column, so --wrap none cuts there, visibly.
+    const Ran streamed = RunTable({"--width", "30", "--wrap", c.wrap, "--stream"}, input);
+    EXPECT_EQ(streamed.status, 0);
+    ExpectEvenLines(streamed.out, 30);
+  }
+  const Ran cut = RunTable({"--width", "30", "--wrap", "none", "--stream"}, input);
+  EXPECT_NE(cut.out.find("…"), std::string::npos) << cut.out;
+  // --width 0 lifts the limit.
+  const Ran wide = RunTable({"--width", "0"}, input);
+  EXPECT_NE(wide.out.find("the quick brown fox jumps over the lazy dog"), std::string::npos);
+}
+
+TEST(RunTest, StreamFitsLaterRowsToTheSniffedWidthsAndKeepsExtraFields) {
+  const Ran ran =
+      RunTable({"--style", "1", "--sniff", "1", "--stream"}, "a,b\n1,x\n22,long text\n3,y,extra\n");
+  EXPECT_EQ(ran.status, 0);
+  // The widths of the first row hold; later rows are fitted to them.
+  EXPECT_EQ(ran.out.substr(0, ran.out.find("| 1 | x |\n")),
+            Lines({"+---+---+", "| a | b |", "+---+---+"}));
+  ExpectEvenLines(ran.out, 9);
+  EXPECT_EQ(ran.err,
+            "moravel-table: -:4: more fields than the first rows had; the extra fields are "
+            "shown in the last column\n");
+}
+
+TEST(RunTest, BrokenPipeEndsQuietly) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const int err = memfd_create("err", MFD_CLOEXEC);
+  for (const char* mode : {"--stream", "--head=100000000"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(cli::Run({"moravel-table", mode, "testdata/quotes.csv"},
+                       {.in = 0, .out = fds[1], .err = err}),
+              0);
+  }
+  close(fds[1]);
+  EXPECT_EQ(ReadBack(err), "");
+}
+
+}  // namespace
+}  // namespace moravel::cli
