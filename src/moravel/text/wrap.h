@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/text/text_arena.h"
+
 namespace moravel::table::text {
 
 // The lines of a wrapped text and the limit that was actually used (the
@@ -79,6 +81,31 @@ Wrapped WrapStringWithSpaces(std::string_view text, int limit);
 // Note: a word is broken only when it is wider than `limit` on its own; a
 // word that merely does not fit after the others moves to the next line.
 Wrapped WrapWithin(std::string_view text, int limit);
+
+// What WrapInto does with the white space at a text's edges and with a word
+// wider than the limit.
+struct WrapRule {
+  // Off: white space at both ends disappears (WrapString). On: every line
+  // starts with the leading white space and the last line ends with the
+  // trailing white space (WrapStringWithSpaces).
+  bool keep_edges = false;
+  // Off: a wider word raises the limit (WrapString). On: it is broken
+  // between grapheme clusters and the limit holds (WrapWithin); with
+  // keep_edges the edges then count against the limit too: the leading
+  // white space is cut to leave at least one column for the words, and the
+  // trailing white space to what is left on the last line.
+  bool break_words = false;
+};
+
+// Wraps `text` as WrapString, WrapStringWithSpaces or WrapWithin do (chosen
+// by `rule`), appending the lines to `out` instead of returning copies, and
+// returns the limit those functions return. A line that `text` holds as it is
+// (its words separated there by one space, and its edges, if any, beside
+// them) is a view into `text`; any other line is stored in `arena`. A line
+// of up to a few hundred words takes no heap memory beyond those lines.
+// Note: the views into `text` live as long as `text`'s own storage does.
+int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
+             std::vector<std::string_view>& out);
 
 // Returns `text` cut into pieces of at most `width` columns at grapheme
 // cluster boundaries, in order, every byte of `text` in exactly one piece:

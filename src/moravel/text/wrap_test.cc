@@ -344,6 +344,48 @@ TEST(WrapWithinTest, LosesNothingAndNeverOverflows) {
   }
 }
 
+TEST(WrapIntoTest, LinesTheTextHoldsAreViewsIntoIt) {
+  const std::string text = "ab  cd ef gh";
+  TextArena arena;
+  std::vector<std::string_view> lines;
+  EXPECT_EQ(WrapInto(text, 5, {}, arena, lines), 5);
+  ASSERT_THAT(lines, ElementsAre("ab cd", "ef gh"));
+  const auto inside = [&text](std::string_view line) {
+    return line.data() >= text.data() && line.data() + line.size() <= text.data() + text.size();
+  };
+  EXPECT_FALSE(inside(lines[0]));  // two spaces in the text
+  EXPECT_TRUE(inside(lines[1]));
+
+  lines.clear();
+  const std::string indented = "  ab cd ";
+  EXPECT_EQ(WrapInto(indented, 20, {.keep_edges = true}, arena, lines), 20);
+  ASSERT_THAT(lines, ElementsAre("  ab cd "));
+  EXPECT_EQ(lines[0].data(), indented.data());
+}
+
+TEST(WrapIntoTest, KeptEdgesCountAgainstALimitThatHolds) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int limit;
+    Lines want;
+  } cases[] = {
+      {"edges fit", "  ab cd  ", 9, {"  ab cd  "}},
+      {"lead on every line, trail cut to the room left", "  ab cd  ", 5, {"  ab", "  cd "}},
+      {"a word wider than the room left by the lead", "  abcdef", 5, {"  abc", "  def"}},
+      {"the lead gives way to one column", "    ab", 2, {" a", " b"}},
+      {"white space only is cut", "     ", 3, {"   "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextArena arena;
+    std::vector<std::string_view> lines;
+    WrapInto(c.text, c.limit, {.keep_edges = true, .break_words = true}, arena, lines);
+    EXPECT_EQ(Lines(lines.begin(), lines.end()), c.want);
+    for (std::string_view line : lines) EXPECT_LE(Width(line), c.limit) << line;
+  }
+}
+
 TEST(BreakGraphemesTest, Cases) {
   using Views = std::vector<std::string_view>;
   struct Case {
