@@ -25,7 +25,7 @@
 //
 // Example:
 //   convertToString(2.5) == "2.5";
-//   convertCellsToStrings(std::vector<int>{1, -2}, config).first == {"1", "-2"};
+//   convertCellsToStrings(std::vector<int>{1, -2}, CellConfig{}).first == {"1", "-2"};
 #ifndef MORAVEL_TABLE_CONVERT_H_
 #define MORAVEL_TABLE_CONVERT_H_
 
@@ -134,6 +134,23 @@ concept Streamable = requires(std::ostream& os, const T& v) {
 
 template <typename T>
 inline constexpr bool kAlwaysFalse = false;
+
+template <typename T>
+inline constexpr bool kIsMonostate = std::same_as<T, std::monostate>;
+
+}  // namespace internal
+
+// A type that convertToString has a rule for (the list in the file comment).
+// A list or an optional counts whatever its elements are; an element without
+// a text form of its own is converted by a table's converter (stringer.h).
+template <typename T>
+concept HasTextForm = std::same_as<T, std::nullptr_t> || internal::kIsMonostate<T> || TextLike<T> ||
+    std::is_arithmetic_v<T> || ByteString<T> || internal::kIsOptional<T> ||
+    internal::kIsSystemTime<T> || Formatter<T> || std::derived_from<T, std::istream> ||
+    internal::ErrorValue<T> || Stringer<T> || ListedRecord<T> || std::ranges::input_range<T> ||
+    std::is_enum_v<T> || internal::Streamable<T>;
+
+namespace internal {
 
 template <typename T>
 std::string_view TextView(const T& text) {

@@ -11,17 +11,30 @@
 // references): one for `Money` serves neither `Money*` nor a class derived
 // from it. The last converter registered for a type wins.
 //
-// A type with no text form of its own (convert.h) compiles in Append only
-// once it is declared with MORAVEL_TABLE_CONVERTED(Type), at namespace scope
-// in its own namespace. Such a value is converted by a converter alone:
-// without one, Append returns an error and stores nothing.
+// A value of a type with no text form of its own (HasTextForm, convert.h),
+// such as a plain struct, is converted by a converter alone: without one,
+// Append returns an error and stores nothing. A type that has a text form
+// can be made to need its converter the same way by declaring it with
+// MORAVEL_TABLE_CONVERTED(Type), at namespace scope in its own namespace.
 //
 // Example:
-//   table->Options(WithStringer([](const Money& m) { return m.Text(); }));
-//   MORAVEL_TABLE_CONVERTED(Point)  // Point has no text form of its own
+//   struct Money { long cents; };  // a plain struct: no text form of its own
+//   struct Point { int x, y; };
+//   std::string printed;
+//   base::StringWriter sink(printed);
+//   auto table = NewTable(sink, WithStringer([](const Money& m) {
+//     return std::to_string(m.cents) + " ct";
+//   }));
 //   table->Options(WithStringer<Point>([](const auto& p) {
 //     return std::vector<std::string>{std::to_string(p.x), std::to_string(p.y)};
 //   }));
+//   table->Append(Money{1250}, "fee");  // one cell per value: "1250 ct", "fee"
+//   table->Append(Point{3, 4});         // the list of texts: a cell each
+//   table->Render();
+//   printed == "┌─────────┬─────┐\n"
+//              "│ 1250 ct │ fee │\n"
+//              "│ 3       │ 4   │\n"
+//              "└─────────┴─────┘\n";
 #ifndef MORAVEL_TABLE_STRINGER_H_
 #define MORAVEL_TABLE_STRINGER_H_
 
@@ -37,13 +50,16 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/convert.h"
 #include "moravel/text/lru.h"
 
 namespace moravel::table {
 
-// A type declared with MORAVEL_TABLE_CONVERTED.
+// A type whose values only a converter turns into text: one without a text
+// form of its own, or one declared with MORAVEL_TABLE_CONVERTED. A std::tuple
+// is the form several values take, each converted on its own.
 template <typename T>
-concept Converted = requires(const T* value) {
+concept Converted = (!HasTextForm<T> && !internal::kIsTuple<T>) || requires(const T* value) {
   MoravelTableConverted(value);
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,18 @@ struct Price {
   std::string String() const { return "string"; }
 };
 
-// No text form of its own: only a converter gives it one.
+// A plain struct, no text form of its own: only a converter gives it one.
 struct Pair {
   int a = 0;
   int b = 0;
 };
-MORAVEL_TABLE_CONVERTED(Pair)
+
+// Printable, but declared to take its text from a converter alone.
+struct Tagged {
+  int n = 0;
+};
+std::ostream& operator<<(std::ostream& os, const Tagged& t) { return os << t.n; }
+MORAVEL_TABLE_CONVERTED(Tagged)
 
 struct Holder {
   Price price;
@@ -80,7 +87,7 @@ TEST(StringerTest, AConvertedTypeWithoutItsConverterIsAnError) {
   auto table = NewWriter(sink);
   table->Append("kept");
   for (const Error& err : {table->Append(Pair{1, 2}), table->Append("x", Pair{}),
-                           table->Append(std::vector<Pair>{{}})}) {
+                           table->Append(std::vector<Pair>{{}}), table->Append(Tagged{1})}) {
     EXPECT_EQ(err.Text(), "no converter registered for a value's type");
   }
   table->Options(WithStringer([](const int& v) { return std::to_string(v); }));

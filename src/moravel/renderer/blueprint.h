@@ -23,7 +23,9 @@
 //   StringWriter sink(out);
 //   auto bp = NewBlueprint(Rendition{.Symbols = NewSymbols(1)});
 //   bp->Start(sink);
-//   bp->Line(top_border_formatting);  // out == "+------+------+\n"
+//   const Widths widths{{0, 6}, {1, 6}};
+//   bp->Line(Formatting{.Row = {.Location = Location::kFirst, .Widths = widths}});
+//   out == "+------+------+\n";
 #ifndef MORAVEL_TABLE_RENDERER_BLUEPRINT_H_
 #define MORAVEL_TABLE_RENDERER_BLUEPRINT_H_
 
