@@ -1,22 +1,38 @@
-// PrintTable: the quote list as a box-drawn table on standard output.
+// PrintTable: the quote list as a box-drawn table.
 //
 // One row per quote under seven Chinese column titles, then three note
-// lines. Failures are not reported. Control characters in the quotes' texts
-// (C0, DEL, C1) are shown as visible characters (see ShowControls: Control
-// Pictures for C0 and DEL, U+FFFD for C1), so a reply cannot colour the
-// terminal, set its title or hide a border; all other text is shown as sent.
+// lines. Control characters in the quotes' texts (C0, DEL, C1) are shown as
+// visible characters (see ShowControls: Control Pictures for C0 and DEL,
+// U+FFFD for C1), so a reply cannot colour the terminal, set its title or
+// hide a border; all other text is shown as sent.
+//
+// Fitting: given a width, a table wider than it is drawn that wide, with
+// the names, the titles and the publish time wrapped; the currency code, each
+// price and the date and the time of publication stay whole. When even that
+// cannot fit, the table is drawn at the narrowest width that keeps them
+// whole and the terminal folds its lines.
 #ifndef MORAVEL_APP_PRINT_TABLE_H_
 #define MORAVEL_APP_PRINT_TABLE_H_
 
+#include <optional>
 #include <vector>
 
+#include "app/decimal.h"
 #include "app/quote.h"
+#include "moravel/base/writer.h"
 
 namespace moravel::app {
 
-// Writes the table and its notes for `quotes` (possibly empty) to standard
-// output.
-void PrintTable(const std::vector<GetLatestData>& quotes);
+struct TableOptions {
+  int style = 1;                    // the border style (glyphs.h)
+  std::optional<Decimal> amount{};  // the prices are for this many units; unset: as sent
+  int width = 0;                    // the widest the table may be drawn, in columns; 0: any
+};
+
+// Writes the table and its notes for `quotes` (possibly empty) to `out`.
+// Failures of the writer are left for the caller to ask it.
+void PrintTable(const std::vector<GetLatestData>& quotes, const TableOptions& options,
+                table::base::Writer& out);
 
 }  // namespace moravel::app
 

@@ -6,9 +6,13 @@
 
 #include "app/escape.h"
 #include "app/flags.h"
+#include "app/formats.h"
 #include "app/https_client.h"
+#include "app/output.h"
 #include "app/print_table.h"
 #include "app/quote_client.h"
+#include "app/quote_rows.h"
+#include "app/terminal.h"
 #include "moravel/base/writer.h"
 
 namespace moravel::app {
@@ -52,6 +56,15 @@ void ReportFailure(std::string_view error_text) {
   }
 }
 
+// Flushes `out`; returns `status`, or 1 after reporting that standard output
+// could not be written.
+int Finish(Output& out, int status) {
+  out.Flush();
+  if (!out.error()) return status;
+  WriteAll(kStderr, "moravel: " + out.error().Text() + "\n");
+  return 1;
+}
+
 }  // namespace
 
 std::string FailureLine(const std::tm& when, std::string_view error_text) {
@@ -62,7 +75,7 @@ std::string FailureLine(const std::tm& when, std::string_view error_text) {
   return line;
 }
 
-void AuthorInformation(const Settings& settings) {
+void AuthorInformation(const Settings& settings, table::base::Writer& out) {
   const std::string rule(40, '-');
   std::string block = "welcome to our website " + settings.AuthorWebsite + "\n";
   block += rule + "\n";
@@ -70,7 +83,7 @@ void AuthorInformation(const Settings& settings) {
   block += "腾讯扣扣：" + settings.AuthorIMAccount + "\n";
   block += "电子邮箱：" + settings.AuthorEmail + "\n";
   block += rule + "\n";
-  WriteAll(kStdout, block);
+  out.Write(block);
 }
 
 int Run(int argc, const char* const* argv, const Settings& settings) {
@@ -87,17 +100,42 @@ int Run(int argc, const char* const* argv, const Settings& settings) {
   // line like any other failure.
   try {
     HttpsClient client(settings.TrustedRootsPEM);
-
+    Output out(kStdout);
     if (flags.author) {
-      AuthorInformation(settings);
-      return 0;
+      AuthorInformation(settings, out);
+      return Finish(out, 0);
     }
     GetLatestResult result = GetLatest(client, settings.GetLatestURL, settings.BankWebOrigin);
     if (result.error) {
       ReportFailure(result.error.Text());
       return 0;
     }
-    PrintTable(result.data);
+    std::vector<GetLatestData> quotes = std::move(result.data);
+    std::string unknown;
+    if (!flags.currencies.empty()) {
+      Selection selection = SelectCurrencies(quotes, flags.currencies);
+      for (const std::string& entry : selection.unknown) {
+        unknown += "moravel: no quote for currency " + QuoteText(entry) + "\n";
+      }
+      if (selection.quotes.empty()) {
+        WriteAll(kStderr, unknown);
+        return 1;
+      }
+      quotes = std::move(selection.quotes);
+    }
+    switch (flags.format) {
+      case Format::kTable:
+        PrintTable(quotes,
+                   {.style = flags.style, .amount = flags.amount, .width = TerminalWidth(kStdout)},
+                   out);
+        break;
+      case Format::kCsv: WriteCsv(quotes, flags.amount, out); break;
+      case Format::kJson: WriteJson(quotes, flags.amount, out); break;
+      case Format::kMarkdown: WriteMarkdown(quotes, flags.amount, out); break;
+    }
+    const int status = Finish(out, 0);
+    WriteAll(kStderr, unknown);
+    return status;
   } catch (const std::bad_alloc&) {
     ReportFailure("out of memory");
   }

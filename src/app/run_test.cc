@@ -71,7 +71,18 @@ std::string ExpectFailureLine(const std::string& err, const std::string& error_p
 }
 
 std::string Usage(const std::string& program) {
-  return "Usage of " + program + ":\n  -author\n    \t\n";
+  return "Usage of " + program +
+         ":\n"
+         "  -amount N\n"
+         "    \tprices for N units of the foreign currency instead of 100 (a positive decimal)\n"
+         "  -author\n"
+         "    \tprint the about block instead of the quotes\n"
+         "  -currency LIST\n"
+         "    \tonly the currencies whose code or Chinese name is in LIST (comma-separated)\n"
+         "  -format FORMAT\n"
+         "    \toutput format: table, csv, json or markdown (default table)\n"
+         "  -style STYLE\n"
+         "    \tborder style of the table: 1 to 44 or a style name (default ascii)\n";
 }
 
 TEST(RunTest, OptionOutcomesOfBothPrograms) {

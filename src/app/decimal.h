@@ -1,0 +1,53 @@
+// Decimal: exact arithmetic on decimal texts, for prices scaled to an amount.
+//
+// The bank quotes its prices as decimal texts per 100 units of a foreign
+// currency. ScalePrice gives the price of another amount without ever going
+// through binary floating point, so no figure is rounded: the result has as
+// many decimals as the exact product needs, and at least as many as the
+// bank's price had.
+//
+// Example:
+//   Decimal one = *ParseDecimal("1");
+//   ScalePrice("712.34", one)                   // "7.1234"
+//   ScalePrice("712.34", *ParseDecimal("250"))  // "1780.85"
+//   ScalePrice("--", one)                       // "--" (not a number: kept)
+#ifndef MORAVEL_APP_DECIMAL_H_
+#define MORAVEL_APP_DECIMAL_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace moravel::app {
+
+// A non-negative decimal number: digits * 10^-scale.
+struct Decimal {
+  std::string digits{};  // decimal digits, no leading zeros; "0" for zero
+  int scale = 0;         // digits after the decimal point
+
+  // True when the number is above zero.
+  bool Positive() const { return digits != "0"; }
+  friend bool operator==(const Decimal&, const Decimal&) = default;
+};
+
+// Reads an unsigned decimal: ASCII digits with at most one decimal point and
+// at least one digit ("12", "0.5", ".5", "5."). Returns nullopt for anything
+// else: signs, exponents, white space, separators, an empty text.
+std::optional<Decimal> ParseDecimal(std::string_view text);
+
+// The text of `d` with at least `min_scale` decimals: trailing zeros beyond
+// them are dropped, and a point is written only before decimals.
+// Example: FormatDecimal({"712340", 4}, 2) == "71.234".
+std::string FormatDecimal(const Decimal& d, int min_scale);
+
+// The exact product of `a` and `b`.
+Decimal Multiply(const Decimal& a, const Decimal& b);
+
+// The price of `amount` units for a `price` quoted per 100 units: exact,
+// with at least the price's own decimals. A price that is not a decimal
+// number (ParseDecimal) is returned as it is.
+std::string ScalePrice(std::string_view price, const Decimal& amount);
+
+}  // namespace moravel::app
+
+#endif  // MORAVEL_APP_DECIMAL_H_
