@@ -35,3 +35,11 @@ if(MORAVEL_BUILD_APP)
   install(TARGETS moravel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/man/moravel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# moravel-table, its manual page and its bash completion, with the quote tool.
+if(MORAVEL_BUILD_APP AND TARGET moravel-table)
+  install(TARGETS moravel-table RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/man/moravel-table.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/src/cli/moravel-table.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME moravel-table)
+endif()

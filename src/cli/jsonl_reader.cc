@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -29,6 +30,19 @@ std::string ReplaceInvalidUtf8(std::string_view line) {
     pos += d.size;
   }
   return out;
+}
+
+// The byte column in `line` of byte column `column` of its repaired form
+// (ReplaceInvalidUtf8), so that an error points into the input itself.
+long OriginalColumn(std::string_view line, long column) {
+  std::size_t pos = 0;
+  long repaired = 1;
+  while (pos < line.size() && repaired < column) {
+    const text::Decoded d = text::DecodeUtf8(line, pos);
+    repaired += d.valid ? static_cast<long>(d.size) : 3;
+    pos += d.size;
+  }
+  return static_cast<long>(pos) + 1;
 }
 
 bool ValidUtf8(std::string_view line) {
@@ -130,6 +144,7 @@ bool JsonLinesReader::Next() {
       Fail(static_cast<long>(first) + 1, "expected a JSON object");
       return false;
     }
+    const std::string_view original = line;
     std::string fixed;
     if (!ValidUtf8(line)) {
       fixed = ReplaceInvalidUtf8(line);
@@ -139,7 +154,8 @@ bool JsonLinesReader::Next() {
     try {
       value = Json::parse(line);
     } catch (const Json::parse_error& e) {
-      Fail(static_cast<long>(e.byte == 0 ? 1 : e.byte), ParseMessage(e.what()));
+      const long column = static_cast<long>(std::max<std::size_t>(e.byte, 1));
+      Fail(fixed.empty() ? column : OriginalColumn(original, column), ParseMessage(e.what()));
       return false;
     }
     for (std::string& cell : cells_) cell.clear();
