@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,12 @@ struct Pair {
   int b = 0;
 };
 
-// Printable, but declared to take its text from a converter alone.
+// With a text form of its own, but declared to take its text from a
+// converter alone.
 struct Tagged {
   int n = 0;
+  std::string String() const { return "tagged"; }
 };
-std::ostream& operator<<(std::ostream& os, const Tagged& t) { return os << t.n; }
 MORAVEL_TABLE_CONVERTED(Tagged)
 
 struct Holder {
