@@ -55,21 +55,33 @@ TEST(GlyphStyles, EveryLineHasOneWidth) {
       {"only hidden columns", hide, [](Table& t) { t.Append("", ""); }},
   };
   // clang-format on
+  // Each end glyph alone, and both on one column.
+  const struct {
+    const char* name;
+    renderer::Border borders;
+  } sides[] = {
+      {"both borders", {}},
+      {"left border only", {.Right = renderer::kOff}},
+      {"right border only", {.Left = renderer::kOff}},
+  };
   for (int style = 1; style <= 44; ++style) {
-    for (const Layout& layout : layouts) {
-      SCOPED_TRACE(std::string(renderer::NewSymbols(style)->Name()) + " (" + std::to_string(style) +
-                   "), " + layout.name);
-      std::string out;
-      base::StringWriter sink(out);
-      auto table = NewTable(sink, WithConfig(layout.config),
-                            WithRenderer(renderer::NewBlueprint(
-                                renderer::Rendition{.Symbols = renderer::NewSymbols(style)})));
-      layout.fill(*table);
-      ASSERT_FALSE(table->Render());
-      const std::vector<std::string_view> lines = Lines(out);
-      ASSERT_FALSE(lines.empty());
-      const int width = text::Width(lines.front());
-      for (std::string_view line : lines) EXPECT_EQ(text::Width(line), width) << out;
+    for (const auto& side : sides) {
+      for (const Layout& layout : layouts) {
+        SCOPED_TRACE(std::string(renderer::NewSymbols(style)->Name()) + " (" +
+                     std::to_string(style) + "), " + side.name + ", " + layout.name);
+        std::string out;
+        base::StringWriter sink(out);
+        auto table =
+            NewTable(sink, WithConfig(layout.config),
+                     WithRenderer(renderer::NewBlueprint(renderer::Rendition{
+                         .Borders = side.borders, .Symbols = renderer::NewSymbols(style)})));
+        layout.fill(*table);
+        ASSERT_FALSE(table->Render());
+        const std::vector<std::string_view> lines = Lines(out);
+        ASSERT_FALSE(lines.empty());
+        const int width = text::Width(lines.front());
+        for (std::string_view line : lines) EXPECT_EQ(text::Width(line), width) << out;
+      }
     }
   }
 }
