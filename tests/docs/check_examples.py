@@ -65,27 +65,8 @@ def readme_examples(root):
     return examples
 
 
-def split_code(line):
-    """(code, comment) of one line, a // inside quotes not counting."""
-    quote = None
-    i = 0
-    while i < len(line):
-        c = line[i]
-        if quote:
-            if c == "\\":
-                i += 1
-            elif c == quote:
-                quote = None
-        elif c in "\"'":
-            quote = c
-        elif line.startswith("//", i):
-            return line[:i].rstrip(), line[i + 2:].strip()
-        i += 1
-    return line.rstrip(), ""
-
-
-def depth_change(code):
-    """How many brackets `code` leaves open, quotes skipped."""
+def scan(code):
+    """(position, character, brackets open before it) outside quotes."""
     depth, quote, i = 0, None, 0
     while i < len(code):
         c = code[i]
@@ -96,34 +77,28 @@ def depth_change(code):
                 quote = None
         elif c in "\"'":
             quote = c
-        elif c in OPEN:
-            depth += 1
-        elif c in CLOSE:
-            depth -= 1
+        else:
+            yield i, c, depth
+            depth += (c in OPEN) - (c in CLOSE)
         i += 1
-    return depth
+
+
+def split_code(line):
+    """(code, comment) of one line, a // inside quotes not counting."""
+    for i, _, _ in scan(line):
+        if line.startswith("//", i):
+            return line[:i].rstrip(), line[i + 2:].strip()
+    return line.rstrip(), ""
+
+
+def depth_change(code):
+    """How many brackets `code` leaves open."""
+    return sum((c in OPEN) - (c in CLOSE) for _, c, _ in scan(code))
 
 
 def top_level(code, pred):
     """Positions in `code` outside brackets and quotes where pred(code, i)."""
-    depth, quote, i, found = 0, None, 0, []
-    while i < len(code):
-        c = code[i]
-        if quote:
-            if c == "\\":
-                i += 1
-            elif c == quote:
-                quote = None
-        elif c in "\"'":
-            quote = c
-        elif c in OPEN:
-            depth += 1
-        elif c in CLOSE:
-            depth -= 1
-        elif depth == 0 and pred(code, i):
-            found.append(i)
-        i += 1
-    return found
+    return [i for i, c, depth in scan(code) if depth == 0 and c not in CLOSE and pred(code, i)]
 
 
 def leading_value(comment):
@@ -131,24 +106,7 @@ def leading_value(comment):
     m = re.match(r'-?\d+(\.\d+)?|true\b|false\b|"(\\.|[^"\\])*"', comment)
     end = m.end() if m else 0
     if comment.startswith("{"):
-        depth, quote, i = 0, None, 0
-        while i < len(comment):
-            c = comment[i]
-            if quote:
-                if c == "\\":
-                    i += 1
-                elif c == quote:
-                    quote = None
-            elif c == '"':
-                quote = c
-            elif c == "{":
-                depth += 1
-            elif c == "}":
-                depth -= 1
-                if depth == 0:
-                    end = i + 1
-                    break
-            i += 1
+        end = next((i + 1 for i, c, depth in scan(comment) if c == "}" and depth == 1), 0)
     if end == 0:
         return None
     rest = comment[end:]
