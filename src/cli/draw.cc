@@ -47,15 +47,6 @@ std::string_view AlignName(Alignment alignment) {
   return renderer::kAlignLeft;
 }
 
-// The budget of the columns and the lines between them when the whole table
-// is to be at most `width` columns wide: the outer vertical lines are not
-// part of the engine's budget.
-int ColumnBudget(int width, const renderer::Symbols& symbols) {
-  if (width <= 0) return 0;
-  const int borders = text::Width(symbols.Column()) * 2;
-  return std::max(1, width - borders);
-}
-
 // Per shown column: whether every non-empty cell seen is a number.
 class NumberColumns {
  public:
@@ -116,8 +107,7 @@ struct TableShape {
   const NumberColumns* numbers = nullptr;
 };
 
-table::Config MakeConfig(const Feed& feed, const Options& options, const TableShape& shape,
-                         int budget) {
+table::Config MakeConfig(const Feed& feed, const Options& options, const TableShape& shape) {
   table::Config config;
   const bool markdown = Markdown(options);
   // Markdown rows are one line each, so nothing wraps and no budget holds.
@@ -126,7 +116,6 @@ table::Config MakeConfig(const Feed& feed, const Options& options, const TableSh
   config.Header.Formatting.AutoWrap = wrap;
   config.Row.Formatting.AutoWrap = wrap;
   config.Behavior.TrimSpace = table::kOff;
-  config.Widths.Global = markdown ? 0 : budget;
   config.Row.Alignment.Global = std::string(renderer::kAlignLeft);
   std::vector<table::Align> aligns(static_cast<std::size_t>(shape.columns),
                                    std::string(renderer::kAlignLeft));
@@ -176,11 +165,11 @@ std::shared_ptr<renderer::Blueprint> MakeRenderer(const Options& options) {
 // for the stream's.
 std::vector<table::Option> TableOptions(const Feed& feed, const Options& options,
                                         const TableShape& shape, int width) {
-  auto blueprint = MakeRenderer(options);
-  const int budget = ColumnBudget(width, *blueprint->Config().Symbols);
   std::vector<table::Option> list;
-  list.push_back(table::WithRenderer(blueprint));
-  list.push_back(table::WithConfig(MakeConfig(feed, options, shape, budget)));
+  list.push_back(table::WithRenderer(MakeRenderer(options)));
+  list.push_back(table::WithConfig(MakeConfig(feed, options, shape)));
+  // Markdown rows are one line each, so no width limit can hold.
+  list.push_back(table::WithTableWidth(Markdown(options) ? 0 : width));
   if (!options.caption.empty()) list.push_back(table::WithCaption({.Text = options.caption}));
   return list;
 }
@@ -276,7 +265,6 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
   const TableShape shape{.columns = static_cast<int>(columns), .numbers = &numbers};
   std::vector<table::Option> list = TableOptions(feed, options, shape, surface.width);
   auto t = table::NewTable(out, std::span<const table::Option>(list));
-  stream.Widths.Global = t->config().Widths.Global;
   t->Options(table::WithStreaming(stream));
   if (!titles.empty()) t->Header(titles);
   if (table::Error err = t->Start()) return Problem{1, err.Text()};

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "cli/draw.h"
-#include "moravel/text/escape.h"
+#include "moravel/text/colour.h"
+#include "moravel/text/inert.h"
 #include "moravel/text/tab_width.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap.h"
@@ -43,8 +44,7 @@ void FitLine(std::string_view line, int room, WrapMode mode, std::vector<std::st
   out.emplace_back(line);
 }
 
-// A cell as display lines: sealed (no stray escape, no invalid byte), tabs
-// as spaces, split at line feeds.
+// A value's lines, split at line feeds.
 std::vector<std::string_view> SplitLines(std::string_view value) {
   std::vector<std::string_view> lines;
   while (true) {
@@ -57,8 +57,10 @@ std::vector<std::string_view> SplitLines(std::string_view value) {
   }
 }
 
+// A cell as the table engine shows it: controls made visible (inert.h),
+// tabs as spaces.
 std::string Prepare(std::string_view cell) {
-  std::string sealed = text::SealText(cell);
+  std::string sealed = text::Inert(cell);
   if (sealed.find('\t') == std::string::npos) return sealed;
   std::string out;
   const std::string spaces(static_cast<std::size_t>(std::max(1, text::TabWidth())), ' ');
@@ -87,6 +89,8 @@ std::optional<Problem> DrawExpanded(Feed& feed, const Options& options, const Su
   std::size_t known_titles = static_cast<std::size_t>(-1);
   int name_width = 0;
   std::vector<std::string> fitted;
+  std::vector<std::string_view> views;
+  table::text::TextArena arena;
   std::vector<std::pair<std::size_t, std::string>> block;  // name index, value line
   std::string line;
   while (feed.Next()) {
@@ -109,14 +113,18 @@ std::optional<Problem> DrawExpanded(Feed& feed, const Options& options, const Su
     }
     const int room = surface.width > 0 ? std::max(1, surface.width - name_width - 3) : 0;
     block.clear();
+    arena.Clear();
     int value_width = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
       const std::string value = i < cells.size() ? Prepare(cells[i]) : std::string();
       fitted.clear();
       for (std::string_view piece : SplitLines(value)) FitLine(piece, room, options.wrap, fitted);
-      for (std::string& piece : fitted) {
+      // A colour a value opens ends with each of its lines, as in a table.
+      views.assign(fitted.begin(), fitted.end());
+      text::ConfineColours(views, arena);
+      for (std::string_view piece : views) {
         value_width = std::max(value_width, text::Width(piece));
-        block.emplace_back(i, std::move(piece));
+        block.emplace_back(i, std::string(piece));
       }
     }
     line = "-[ RECORD " + std::to_string(feed.count()) + " ]";

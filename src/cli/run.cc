@@ -1,11 +1,8 @@
 #include "cli/run.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -15,6 +12,7 @@
 #include "cli/output.h"
 #include "cli/reader.h"
 #include "cli/source.h"
+#include "moravel/table.h"
 
 #ifndef MORAVEL_VERSION
 #define MORAVEL_VERSION "unknown"
@@ -63,19 +61,6 @@ InputFormat FormatOf(InputFormat given, std::string_view path) {
 
 }  // namespace
 
-int TerminalWidth(int fd) {
-  if (!isatty(fd)) return 0;
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  if (const char* columns = std::getenv("COLUMNS")) {
-    int value = 0;
-    const std::string_view text(columns);
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc() && ptr == text.data() + text.size() && value > 0) return value;
-  }
-  return 0;
-}
-
 int Run(const std::vector<std::string>& args, const Streams& streams) {
   const ParsedOptions parsed = ParseOptions(args);
   if (parsed.action == Action::kUsageError) return UsageError(streams.err, parsed.error);
@@ -93,7 +78,11 @@ int Run(const std::vector<std::string>& args, const Streams& streams) {
     std::vector<std::string> files = options.files;
     if (files.empty()) files.push_back("-");
     Surface surface;
-    surface.width = options.width ? *options.width : TerminalWidth(streams.out);
+    // The terminal's width limits only what goes to a terminal: $COLUMNS
+    // does not apply to a file or a pipe.
+    surface.width = options.width              ? *options.width
+                    : isatty(streams.out) != 0 ? table::TerminalWidth(streams.out)
+                                               : 0;
     surface.warn = [&](const std::string& message) { Complain(streams.err, message); };
     for (std::size_t i = 0; i < files.size() && status == 0 && out.failure() == 0; ++i) {
       Source source(files[i], streams.in);

@@ -22,10 +22,6 @@ struct Streams {
 // Runs moravel-table with `args` (args[0] is the program name).
 int Run(const std::vector<std::string>& args, const Streams& streams);
 
-// The width of the terminal on `fd` (TIOCGWINSZ), else $COLUMNS when `fd`
-// is a terminal, else 0 (no limit).
-int TerminalWidth(int fd);
-
 }  // namespace moravel::cli
 
 #endif  // MORAVEL_CLI_RUN_H_
