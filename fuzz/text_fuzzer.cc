@@ -1,6 +1,10 @@
 // Fuzzes the text layer's promises: Width never fails and Scan agrees with
 // it; a cut is never wider than its maximum and keeps no stray ESC; wrapping
-// keeps every word, in order, and no line is wider than the limit it reports.
+// keeps every word, in order, and no line is wider than the limit it reports;
+// wrapping within the limit keeps every character and overflows only by a
+// lone cluster, as do the pieces of BreakGraphemes; Inert leaves no control
+// acting and loses no character; ConfineColours adds no width and leaves no
+// colour open.
 //
 // Input: one byte for Truncate's maximum (signed), one for the wrap limit,
 // one choosing the suffix, then the text.
@@ -11,7 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "moravel/text/colour.h"
 #include "moravel/text/escape.h"
+#include "moravel/text/inert.h"
+#include "moravel/text/text_arena.h"
 #include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap.h"
@@ -101,6 +108,81 @@ void CheckWrap(std::string_view s, int limit) {
   }
 }
 
+// Whether `s` holds at most one grapheme cluster, escape sequences aside.
+bool OneCluster(std::string_view s) { return text::BreakGraphemes(s, 0).size() <= 1; }
+
+std::string Concatenated(const std::vector<std::string>& words) {
+  std::string all;
+  for (const std::string& w : words) all += w;
+  return all;
+}
+
+void CheckWrapWithin(std::string_view s, int limit) {
+  const std::string letters = Concatenated(KeptWords(s));
+  for (const bool keep_edges : {false, true}) {
+    text::TextArena arena;
+    std::vector<std::string_view> lines;
+    const int used =
+        text::WrapInto(s, limit, {.keep_edges = keep_edges, .break_words = true}, arena, lines);
+    Check(!lines.empty() && used >= limit);
+    std::string again;
+    for (std::string_view line : lines) {
+      const int width = text::Width(line);
+      Check(width <= used);
+      const std::vector<std::string_view> words = text::SplitWords(line);
+      if (width > limit) Check(OneCluster(line) || (words.size() == 1 && OneCluster(words[0])));
+      for (std::string_view word : words) again += word;
+    }
+    if (!letters.empty()) Check(again == letters);
+  }
+}
+
+void CheckBreak(std::string_view s, int width) {
+  std::string again;
+  for (std::string_view piece : text::BreakGraphemes(s, width)) {
+    Check(!piece.empty());
+    if (text::Width(piece) > width) Check(OneCluster(piece));
+    again += piece;
+  }
+  Check(again == s);
+}
+
+std::size_t CodePoints(std::string_view s) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < s.size(); i += text::DecodeUtf8(s, i).size) ++count;
+  return count;
+}
+
+std::size_t LineEndings(std::string_view s) {
+  std::size_t count = 0;
+  for (std::size_t at = s.find("\r\n"); at != s.npos; at = s.find("\r\n", at + 2)) ++count;
+  return count;
+}
+
+void CheckInert(std::string_view s) {
+  const std::string inert = text::Inert(s);
+  Check(text::IsInert(inert) && text::IsSealed(inert) && !text::HasStrayEscape(inert));
+  Check(text::Inert(inert) == inert);
+  Check(text::IsInert(s) == (inert == s));
+  // One character for each, but a CR LF that becomes one LF.
+  Check(CodePoints(inert) == CodePoints(s) - LineEndings(s));
+}
+
+void CheckColours(std::string_view s, int limit) {
+  const text::Wrapped wrapped = text::WrapString(s, limit);
+  std::vector<std::string_view> lines(wrapped.lines.begin(), wrapped.lines.end());
+  text::TextArena arena;
+  text::ConfineColours(lines, arena);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    Check(lines[k].find(wrapped.lines[k]) != std::string_view::npos);
+    // A one-byte line measures by Width's one-byte rule, which no longer
+    // applies once sequences surround it.
+    if (wrapped.lines[k].size() != 1) Check(text::Width(lines[k]) == text::Width(wrapped.lines[k]));
+  }
+  // Every line closes what it opened: a second pass finds nothing to do.
+  Check(!text::ConfineColours(lines, arena));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,5 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(s.starts_with(prefix) && prefix_width <= std::max(limit, 0));
   CheckTruncate(s, max_width, suffix);
   CheckWrap(s, limit);
+  CheckWrapWithin(s, limit);
+  CheckBreak(s, limit);
+  CheckInert(s);
+  CheckColours(s, limit);
   return 0;
 }

@@ -301,13 +301,15 @@ bool Inside(std::string_view text, std::string_view part) {
 // `arena`.
 void EmitLine(std::string_view text, std::span<const std::string_view> words, std::string_view lead,
               std::string_view trail, TextArena& arena, std::vector<std::string_view>& out) {
-  const char* begin = words.front().data();
-  const char* end = words.back().data() + words.back().size();
-  bool verbatim = Inside(text, {begin, static_cast<std::size_t>(end - begin)});
+  // Words cleaned of a stray ESC live in the arena; each word is checked
+  // before its neighbour's bytes are read.
+  bool verbatim = Inside(text, words.front());
   for (std::size_t k = 0; verbatim && k + 1 < words.size(); ++k) {
     const char* gap = words[k].data() + words[k].size();
-    verbatim = gap + 1 == words[k + 1].data() && *gap == ' ';
+    verbatim = Inside(text, words[k + 1]) && gap + 1 == words[k + 1].data() && *gap == ' ';
   }
+  const char* begin = words.front().data();
+  const char* end = words.back().data() + words.back().size();
   if (verbatim && !lead.empty()) {
     verbatim = lead.data() + lead.size() == begin;
     begin = lead.data();
@@ -383,7 +385,7 @@ int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
              std::vector<std::string_view>& out) {
   if (!rule.keep_edges && text == " ") {
     out.push_back(text);
-    return limit;
+    return rule.break_words ? std::max(limit, 1) : limit;
   }
   if (text.empty()) {
     out.emplace_back();
@@ -393,17 +395,19 @@ int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
   std::pmr::monotonic_buffer_resource mem(scratch.data(), scratch.size());
   Words words(&mem);
   FindWords(text, arena, words);
-  if (words.lead_end == text.size()) {  // white space only
-    if (!rule.keep_edges) {
-      out.emplace_back();
-      return limit;
-    }
-    const int width = Width(text);
+  // White space alone comes back whole where it fits, else cut to the limit.
+  const auto blank = [&](std::string_view white) {
+    const int width = Width(white);
     if (width <= limit) {
-      out.push_back(text);
-      return width;
+      out.push_back(white);
+      return rule.break_words ? limit : width;
     }
-    out.push_back(limit < 1 ? std::string_view() : stringToDisplayWidth(text, limit).first);
+    out.push_back(limit < 1 ? std::string_view() : stringToDisplayWidth(white, limit).first);
+    return limit;
+  };
+  if (words.lead_end == text.size()) {
+    if (rule.keep_edges) return blank(text);
+    out.emplace_back();
     return limit;
   }
   std::string_view lead;
@@ -414,13 +418,10 @@ int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
     trail = text.substr(words.trail_start);
   }
   if (words.views.empty()) {  // words of stray ESCs only
-    if (!rule.keep_edges) {
-      out.emplace_back();
-    } else if (trail.empty()) {
-      out.push_back(lead);
-    } else {
-      out.push_back(arena.Store(std::string(lead).append(trail)));
-    }
+    const std::string_view edges =
+        trail.empty() ? lead : arena.Store(std::string(lead).append(trail));
+    if (rule.break_words && rule.keep_edges) return blank(edges);
+    out.push_back(edges);
     return limit;
   }
   int room = limit;

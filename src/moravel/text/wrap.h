@@ -99,7 +99,8 @@ struct WrapRule {
 
 // Wraps `text` as WrapString, WrapStringWithSpaces or WrapWithin do (chosen
 // by `rule`), appending the lines to `out` instead of returning copies, and
-// returns the limit those functions return. A line that `text` holds as it is
+// returns the limit those functions return (with both rules on: `limit`, or
+// the width of the widest line when a lone cluster is wider). A line that `text` holds as it is
 // (its words separated there by one space, and its edges, if any, beside
 // them) is a view into `text`; any other line is stored in `arena`. A line
 // of up to a few hundred words takes no heap memory beyond those lines.

@@ -282,6 +282,7 @@ TEST(WrapWithinTest, Cases) {
       {"empty text", "", 5, {""}, 5},
       {"white space only", "   ", 5, {""}, 5},
       {"a single space", " ", 5, {" "}, 5},
+      {"a single space in a room of 0", " ", 0, {" "}, 1},
       {"limit 0 gives a cluster a line", "ab c", 0, {"a", "b", "c"}, 1},
   };
   for (const Case& c : cases) {
