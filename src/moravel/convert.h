@@ -21,7 +21,9 @@
 //   - a record (record.h) is its listed fields' texts joined by spaces;
 //   - any other range is "[a b c]" from its elements, an enum its underlying
 //     integer, and anything printable with `<<` its printed form.
-// A type that none of these accept does not compile.
+// A type that none of these accept has no text form (HasTextForm):
+// convertToString does not compile for it, and Append takes its text from a
+// converter alone (stringer.h).
 //
 // Example:
 //   convertToString(2.5) == "2.5";
