@@ -1,0 +1,50 @@
+// The installed shape of moravel-table: the program itself, run by bash in
+// a pipeline, as a user runs it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/testing/subprocess.h"
+
+namespace moravel::cli {
+namespace {
+
+using app::testing::ProgramPath;
+using app::testing::RunProcess;
+
+// Runs `script` under bash with $0 the program; returns what it printed.
+app::testing::ProcessResult Bash(const std::string& script) {
+  return RunProcess({"/bin/bash", "-c", script, ProgramPath("moravel-table")}, {});
+}
+
+TEST(ProgramTest, AReaderThatGoesAwayEndsTheProgramQuietly) {
+  // A stream from a pipe, and a batch from a file: either way the program
+  // sees the pipe close after three lines, says nothing and exits 0.
+  const char* scripts[] = {
+      "yes 1,2 | head -n 300000 | \"$0\" | head -n 3; echo \"status ${PIPESTATUS[2]}\" >&2",
+      "f=$(mktemp) && yes 1,2 | head -n 300000 >\"$f\" && \"$0\" \"$f\" | head -n 3;"
+      " echo \"status ${PIPESTATUS[0]}\" >&2; rm -f \"$f\"",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    const auto result = Bash(script);
+    EXPECT_EQ(result.out, "┌───┬───┐\n│ 1 │ 2 │\n├───┼───┤\n");
+    EXPECT_EQ(result.err, "status 0\n");
+  }
+}
+
+TEST(ProgramTest, ExitStatusesAndMessagesGoWhereTheyBelong) {
+  const auto usage = Bash("\"$0\" --wrap=soft </dev/null");
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.out, "");
+  EXPECT_EQ(usage.err,
+            "moravel-table: invalid wrap mode 'soft' (normal, break, truncate or none)\n"
+            "Try 'moravel-table --help' for more information.\n");
+  const auto bad = Bash("printf 'a\\n\"x\\n' | \"$0\"");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "moravel-table: -:2:1: unterminated quoted field\n");
+}
+
+}  // namespace
+}  // namespace moravel::cli
