@@ -25,24 +25,6 @@ using internal::mergeContext;
 using internal::renderContext;
 using internal::VisualLines;
 
-// The display width of the table's lines: the borders, the shown columns and
-// the separators between them, as the renderer draws a content line.
-int TableWidth(const renderContext& ctx) {
-  const renderer::Rendition& cfg = ctx.cfg;
-  const int column = cfg.Symbols ? text::Width(cfg.Symbols->Column()) : 0;
-  int width = 0;
-  if (cfg.Borders.Left.Enabled()) width += column;
-  if (cfg.Borders.Right.Enabled()) width += column;
-  int shown = 0;
-  for (const auto& [col, w] : ctx.layout.row) {
-    if (w <= 0) continue;
-    width += w;
-    ++shown;
-  }
-  if (shown > 1 && cfg.Settings.Separators.BetweenColumns.Enabled()) width += column * (shown - 1);
-  return width;
-}
-
 // Writes each line with the table's line terminator, one write per line.
 void WriteLines(base::Writer& out, const std::vector<std::string>& lines,
                 std::string_view new_line) {
@@ -121,27 +103,27 @@ int Table::maxColumns() const {
 
 Error Table::Render() {
   ensureInitialized();
+  if (config_.Stream.Enable || stream_) {
+    writer_->Flush();
+    return Error("render called in streaming mode; use Start/Append/Close");
+  }
 
   // Whatever happens below, the table gets its writer back and buffered
-  // output reaches its destination.
+  // output reaches its destination; the first write that failed is the
+  // render's error.
+  base::FailureWatch watch(*writer_);
   struct Restore {
     Table& table;
     base::Writer* writer;
-    ~Restore() {
-      table.writer_ = writer;
-      writer->Flush();
-    }
+    ~Restore() { table.writer_ = writer; }
   } restore{*this, writer_};
-
+  writer_ = &watch;
   std::unique_ptr<CountingWriter> counting;
   if (!counters_.empty()) {
-    counting = std::make_unique<CountingWriter>(*restore.writer, counters_);
+    counting = std::make_unique<CountingWriter>(watch, counters_);
     writer_ = counting.get();
   }
-
-  if (config_.Stream.Enable || stream_) {
-    return Error("render called in streaming mode; use Start/Append/Close");
-  }
+  const BudgetScope budget(*this);
 
   renderContext ctx;
   mergeContext mctx;
@@ -153,37 +135,47 @@ Error Table::Render() {
   std::vector<std::string> caption;
   if (!caption_.Text.empty() &&
       !(ctx.headerLines.empty() && ctx.rowLines.empty() && ctx.footerLines.empty())) {
-    caption = internal::CaptionLines(caption_, TableWidth(ctx));
+    caption = internal::CaptionLines(caption_, internal::DrawnWidth(ctx.layout.row, ctx.cfg));
   }
   if (caption_.Spot == CaptionSpot::kTop) WriteLines(*writer_, caption, newLine_);
 
-  if (Error err = DrawSections(ctx, mctx, config_, *writer_)) return err;
-  if (caption_.Spot == CaptionSpot::kBottom) WriteLines(*writer_, caption, newLine_);
-
-  hasPrinted_ = true;
-  return {};
+  Error err = DrawSections(ctx, mctx, config_, *writer_);
+  if (!err && caption_.Spot == CaptionSpot::kBottom) WriteLines(*writer_, caption, newLine_);
+  watch.Flush();
+  if (!err) err = watch.Failure();
+  if (!err) hasPrinted_ = true;
+  return err;
 }
 
-// A width budget left some column narrower than its text: the rows are
-// prepared again with each column's final room as their limit, the stored
-// header and footer lines are fitted to it, and a column whose text still
-// does not fit (a word or character wider than the room) is widened.
-void Table::refit(internal::renderContext& ctx, const internal::LayoutInput& layout_input) {
+// A width budget or a fixed width left some column narrower than its text:
+// the rows are prepared again with each column's final room, the stored
+// header and footer lines are fitted to it (a merged cell to its span's),
+// each by its section's wrap mode (internal/fit.h).
+void Table::refit(internal::renderContext& ctx, const internal::mergeContext& mctx,
+                  const internal::LayoutInput& layout_input) {
   const renderer::Widths& widths = ctx.layout.row;
-  const std::vector<int> room = internal::contentRoom(widths, config_.Row.Padding, ctx.numCols);
+  const int separator = internal::SeparatorWidth(layout_input.rendition);
+  const auto room = [&](const CellConfig& section, const internal::MergeMap& merges) {
+    return internal::SpanRoom(widths, merges, section.Padding, ctx.numCols, separator);
+  };
+  const std::vector<int> row_room = room(config_.Row, {});
   internal::RowLines rows;
   std::vector<std::string_view> cells;
-  for (const CellRow& row : rows_) {
-    row.Views(cells);
-    internal::prepareContent(cells, config_.Row, config_, ctx.arena, rows, nullptr, room);
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    rows_[r].Views(cells);
+    const int at = static_cast<int>(r);
+    if (mctx.rows.HasHorizontal(at)) {
+      internal::prepareContent(cells, config_.Row, config_, ctx.arena, rows,
+                               room(config_.Row, mctx.rows.Row(at)));
+    } else {
+      internal::prepareContent(cells, config_.Row, config_, ctx.arena, rows, row_room);
+    }
   }
   ctx.rowLines = std::move(rows);
-  ctx.headerLines = internal::refitLines(
-      ctx.headerLines, config_.Header, config_,
-      internal::contentRoom(widths, config_.Header.Padding, ctx.numCols), ctx.arena);
-  ctx.footerLines = internal::refitLines(
-      ctx.footerLines, config_.Footer, config_,
-      internal::contentRoom(widths, config_.Footer.Padding, ctx.numCols), ctx.arena);
+  ctx.headerLines = internal::refitLines(ctx.headerLines, config_.Header, config_,
+                                         room(config_.Header, mctx.header.Row(0)), ctx.arena);
+  ctx.footerLines = internal::refitLines(ctx.footerLines, config_.Footer, config_,
+                                         room(config_.Footer, mctx.footer.Row(0)), ctx.arena);
   internal::widenToFit(ctx.layout, layout_input);
 }
 
@@ -261,7 +253,7 @@ void Table::prepareContexts(internal::renderContext& ctx, internal::mergeContext
                                            .footerMerges = &mctx.footer};
   ctx.layout = internal::calculateAndNormalizeWidths(
       layout_input, {.header = headerWidths_, .row = rowWidths_, .footer = footerWidths_});
-  if (ctx.layout.refit) refit(ctx, layout_input);
+  if (ctx.layout.refit) refit(ctx, mctx, layout_input);
 
   internal::MergeResult header = internal::prepareWithMerges(
       std::move(ctx.headerLines), config_.Header, renderer::Position::kHeader, ctx.numCols);

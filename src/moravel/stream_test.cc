@@ -423,8 +423,8 @@ TEST_F(StreamFixture, OpenWidthsComeFromTheHeaderAndTheFirstRow) {
             "| 美元 | 12345 |\n"
             "| a    | 1     |\n"
             "| much |       |\n"
-            "| lon↩ |       |\n"
-            "| ger  |       |\n"
+            "| long |       |\n"
+            "| er   |       |\n"
             "| name |       |\n"
             "+------+-------+\n");
 }
@@ -438,14 +438,16 @@ TEST_F(StreamFixture, WidthBudgetAndWrapNoneAreHonoured) {
   config.Row.Formatting.AutoWrap = WrapNone;  // a merge cannot set 0
   t->SetConfig(config);
   ASSERT_FALSE(t->Start());
+  // The first row gets the width a batch render gives it: whole, past the
+  // budget, as WrapNone is never cut in a batch.
   ASSERT_FALSE(t->Append("abcdefgh", "xy"));
   ASSERT_FALSE(t->Append("abcdefghijk", "z"));  // cut with a visible mark
   ASSERT_FALSE(t->Close());
   EXPECT_EQ(out,
-            "+--------+----+\n"
-            "| abcd…  | xy |\n"
-            "| abcd…  | z  |\n"
-            "+--------+----+\n");
+            "+----------+----+\n"
+            "| abcdefgh | xy |\n"
+            "| abcdefg… | z  |\n"
+            "+----------+----+\n");
 }
 
 TEST_F(StreamFixture, ColumnCountErrorsWriteNothingAndTheStreamGoesOn) {
@@ -582,8 +584,14 @@ class LineCheck final : public Counter {
   int bad_ = 0;
 };
 
+// Takes every write and keeps nothing.
+class Discard final : public base::Writer {
+ public:
+  bool Write(std::string_view) override { return true; }
+};
+
 TEST_F(StreamFixture, AMillionRowsKeepTheirWidthAndCount) {
-  base::FdWriter null_out(-1, 0);  // writes fail and are ignored: only the counters look
+  Discard null_out;  // only the counters look
   auto lines = std::make_shared<LineCounter>();
   auto widest = std::make_shared<WidthCounter>();
   auto check = std::make_shared<LineCheck>(38);
@@ -628,7 +636,7 @@ class MergedLineKinds final : public Counter {
 };
 
 TEST_F(StreamFixture, ALongMergedStreamKeepsItsRuns) {
-  base::FdWriter null_out(-1, 0);
+  Discard null_out;
   auto kinds = std::make_shared<MergedLineKinds>();
   auto check = std::make_shared<LineCheck>(30);
   auto t = NewTable(

@@ -1,5 +1,13 @@
 #include "moravel/table.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "moravel/counter.h"
@@ -78,9 +86,11 @@ Error Table::Start() {
   ensureInitialized();
   if (stream_) return Error("Start called twice: the stream is already open");
   if (!config_.Stream.Enable) return Error("Start called with streaming off (Stream.Enable)");
-  base::Writer* out = writer_;
+  const BudgetScope budget(*this);
+  streamWatch_ = std::make_unique<base::FailureWatch>(*writer_);
+  base::Writer* out = streamWatch_.get();
   if (!counters_.empty()) {
-    streamTee_ = std::make_unique<CountingWriter>(*writer_, counters_);
+    streamTee_ = std::make_unique<CountingWriter>(*streamWatch_, counters_);
     out = streamTee_.get();
   }
   auto [stream, err] = internal::Stream::Start(
@@ -90,9 +100,13 @@ Error Table::Start() {
        .headers = headers_,
        .footers = footers_,
        .header_pending = config_.Behavior.Structs.AutoHeader.Enabled() && headers_.empty(),
-       .logger = logger_});
+       .logger = logger_,
+       .caption = caption_,
+       .new_line = newLine_});
+  if (!err) err = streamWatch_->Failure();
   if (err) {
     streamTee_.reset();
+    streamWatch_.reset();
     return err;
   }
   stream_ = std::move(stream);
@@ -102,8 +116,10 @@ Error Table::Start() {
 Error Table::Close() {
   if (!stream_) return Error("Close called without Start");
   Error err = stream_->Close();
+  if (!err) err = streamWatch_->Failure();
   stream_.reset();
   streamTee_.reset();
+  streamWatch_.reset();
   if (!err) hasPrinted_ = true;
   return err;
 }
@@ -114,6 +130,7 @@ Error Table::streamCells(std::span<const std::string_view> cells) {
                        Error("the stream is not started: call Start first"));
   }
   if (Error err = stream_->Append(cells)) return Error::Wrap("failed to stream append row", err);
+  if (Error err = streamWatch_->Failure()) return Error::Wrap("failed to stream append row", err);
   return {};
 }
 
@@ -141,6 +158,51 @@ Option WithCaption(Caption caption) {
 
 Option WithRenderer(std::shared_ptr<renderer::Renderer> r) {
   return [r = std::move(r)](Table& t) { t.SetRenderer(r); };
+}
+
+Option WithTableWidth(int width) {
+  return [width](Table& t) { t.SetTableWidth(width); };
+}
+
+int TerminalWidth(int fd) {
+  winsize size{};
+  if (fd >= 0 && ::isatty(fd) == 1 && ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+  if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
+    int width = 0;
+    const std::string_view text(columns);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), width);
+    if (ec == std::errc() && end == text.data() + text.size() && width > 0) return width;
+  }
+  return 0;
+}
+
+Option WithTerminalWidth(int fd) {
+  return [fd](Table& t) { t.SetTableWidth(TerminalWidth(fd >= 0 ? fd : t.WriterDescriptor())); };
+}
+
+Table::BudgetScope::BudgetScope(Table& table)
+    : table_(table),
+      global_(table.config_.Widths.Global),
+      stream_global_(table.config_.Stream.Widths.Global) {
+  if (table.tableWidth_ <= 0) return;
+  int borders = 0;
+  if (table.renderer_) {
+    const renderer::Rendition cfg = table.renderer_->Config();
+    const int column = cfg.Symbols ? text::Width(cfg.Symbols->Column()) : 0;
+    if (cfg.Borders.Left.Enabled()) borders += column;
+    if (cfg.Borders.Right.Enabled()) borders += column;
+  }
+  const int budget = std::max(1, table.tableWidth_ - borders);
+  for (int* global : {&table.config_.Widths.Global, &table.config_.Stream.Widths.Global}) {
+    if (*global <= 0 || budget < *global) *global = budget;
+  }
+}
+
+Table::BudgetScope::~BudgetScope() {
+  table_.config_.Widths.Global = global_;
+  table_.config_.Stream.Widths.Global = stream_global_;
 }
 
 Option WithStreaming(StreamConfig stream) {

@@ -212,6 +212,13 @@ class Table {
   // footer and the bottom border), closes the renderer and flushes.
   Error Close();
 
+  // The whole drawn width the table keeps to, outer borders and caption
+  // included; 0 (the default) for none. See WithTableWidth.
+  int TableWidth() const { return tableWidth_; }
+  void SetTableWidth(int width) { tableWidth_ = width > 0 ? width : 0; }
+  // The descriptor of the table's writer (base::Writer::Descriptor), or -1.
+  int WriterDescriptor() const { return writer_->Descriptor(); }
+
   // The configuration in force, the renderer and the stored content.
   const table::Config& config() const { return config_; }
   void SetConfig(table::Config config) { config_ = std::move(config); }
@@ -331,9 +338,26 @@ class Table {
     rows_.push_back(row);
   }
 
+  // While it lives, the table width is laid over the width budget: the
+  // budget becomes the table width less the outer borders, where that is
+  // tighter (the stream's budget too).
+  class BudgetScope {
+   public:
+    explicit BudgetScope(Table& table);
+    ~BudgetScope();
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
+
+   private:
+    Table& table_;
+    int global_;
+    int stream_global_;
+  };
+
   // The stages before drawing: visual lines, merges, layout.
   void prepareContexts(internal::renderContext& ctx, internal::mergeContext& mctx);
-  void refit(internal::renderContext& ctx, const internal::LayoutInput& layout_input);
+  void refit(internal::renderContext& ctx, const internal::mergeContext& mctx,
+             const internal::LayoutInput& layout_input);
   // Finds the merges of every section whose merge mode is set.
   void findMerges(const internal::renderContext& ctx, internal::mergeContext& mctx) const;
 
@@ -361,10 +385,12 @@ class Table {
   bool hasPrinted_ = false;
   base::Logger logger_;
   std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
+  int tableWidth_ = 0;
   bool loggerCreated_ = false;
-  Stringers stringers_;                       // with their cache, the table's stringerCache
-  std::unique_ptr<internal::Stream> stream_;  // the open stream
-  std::unique_ptr<base::Writer> streamTee_;   // the counters' tee while it runs
+  Stringers stringers_;                              // with their cache, the table's stringerCache
+  std::unique_ptr<internal::Stream> stream_;         // the open stream
+  std::unique_ptr<base::FailureWatch> streamWatch_;  // the writer's first failure while it runs
+  std::unique_ptr<base::Writer> streamTee_;          // the counters' tee while it runs
   std::vector<std::string_view> streamViews_;
 };
 
@@ -388,6 +414,32 @@ Option WithConfig(Config config);
 
 // The option that replaces the renderer.
 Option WithRenderer(std::shared_ptr<renderer::Renderer> r);
+
+// The option that keeps the whole drawn table, outer borders and caption
+// included, within `width` columns (0: no limit). It acts as a width budget
+// (Config.Widths.Global, which counts the columns and the separators between
+// them) of `width` less the outer borders, wherever that is tighter than the
+// budget set, for batch renders and streams alike: the columns share the
+// width by the budget's rules and every cell is fitted to its column, words
+// wider than their column broken (WrapNone excepted, which is never cut in a
+// batch). A caption is wrapped to the table's width.
+// Note: a table can be no narrower than its borders, separators and one
+// character per column with its padding; below that it is drawn at that
+// narrowest width.
+//
+// Example, in an 80-column terminal (WithTerminalWidth reads it):
+//   auto table = NewTable(out, WithTableWidth(80));
+Option WithTableWidth(int width);
+
+// Returns the width in columns of the terminal on `fd`: TIOCGWINSZ on it
+// when it is a terminal, else the COLUMNS environment variable when it
+// holds a positive number, else 0 (no limit).
+int TerminalWidth(int fd);
+
+// WithTableWidth with the width of the terminal the table writes to: of
+// `fd`, or with -1 of the writer's descriptor (base::Writer::Descriptor),
+// taken when the option is applied.
+Option WithTerminalWidth(int fd = -1);
 
 // The option that sets the streaming settings as given.
 // Note: WithConfig cannot set Stream.Widths (its merge keeps the table's), and

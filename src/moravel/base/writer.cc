@@ -46,10 +46,12 @@ bool FdWriter::Write(std::string_view bytes) {
 }
 
 bool FdWriter::Flush() {
-  if (used_ == 0) return true;
-  const bool ok = WriteAll(std::string_view(buffer_.get(), used_));
-  used_ = 0;
-  return ok;
+  if (used_ > 0) {
+    WriteAll(std::string_view(buffer_.get(), used_));
+    used_ = 0;
+  }
+  if (error_ != 0) errno = error_;
+  return error_ == 0;
 }
 
 char* FdWriter::Reserve(std::size_t n) {
@@ -66,11 +68,26 @@ bool FdWriter::WriteAll(std::string_view bytes) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (error_ == 0) error_ = errno;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+bool FailureWatch::Note(bool ok) {
+  if (!ok && !failed_) {
+    failed_ = true;
+    errno_ = errno;
+  }
+  return ok;
+}
+
+Error FailureWatch::Failure() const {
+  if (!failed_) return {};
+  if (errno_ == 0) return Error("write failed");
+  return Error(std::string("write failed: ") + std::strerror(errno_));
 }
 
 }  // namespace moravel::table::base

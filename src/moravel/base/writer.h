@@ -17,13 +17,16 @@
 #include <string>
 #include <string_view>
 
+#include "moravel/base/error.h"
+
 namespace moravel::table::base {
 
 class Writer {
  public:
   virtual ~Writer() = default;
-  // Writes all of `bytes`; returns false when the sink failed. Callers in the
-  // engine ignore the result: write errors are not reported.
+  // Writes all of `bytes`; returns false when the sink failed. The engine
+  // watches the results (FailureWatch) and reports the first failure from
+  // Render, Append or Close.
   virtual bool Write(std::string_view bytes) = 0;
   // Pushes buffered bytes to their destination; returns false on failure.
   virtual bool Flush() { return true; }
@@ -39,6 +42,32 @@ class Writer {
   // Hands over the first `n` bytes of the room Reserve lent, `n` at most
   // what it was asked for; the rest of the room is left unwritten.
   virtual void Commit(std::size_t n) { (void)n; }
+  // The file descriptor the bytes end up on, or -1 (the default) when there
+  // is none; the table asks it for the terminal's width.
+  virtual int Descriptor() const { return -1; }
+};
+
+// Passes every call on to `out` and keeps the first failure: a Write or
+// Flush that returned false, with errno as it was right then.
+class FailureWatch final : public Writer {
+ public:
+  explicit FailureWatch(Writer& out) : out_(out) {}
+  bool Write(std::string_view bytes) override { return Note(out_.Write(bytes)); }
+  bool Flush() override { return Note(out_.Flush()); }
+  char* Reserve(std::size_t n) override { return out_.Reserve(n); }
+  void Commit(std::size_t n) override { out_.Commit(n); }
+  int Descriptor() const override { return out_.Descriptor(); }
+
+  // Returns "write failed" with the system's reason when one is known, or
+  // no error when every call succeeded.
+  Error Failure() const;
+
+ private:
+  bool Note(bool ok);
+
+  Writer& out_;
+  bool failed_ = false;
+  int errno_ = 0;
 };
 
 // Appends everything to a caller-owned string.
@@ -69,7 +98,8 @@ class OstreamWriter final : public Writer {
 // whole writes are collected and passed on when the next one would not fit, on
 // Flush and on destruction; with 0 every Write is one write(2) (retried on
 // EINTR and short writes). A buffered FdWriter lends room in its buffer
-// (Reserve) for anything smaller than the capacity.
+// (Reserve) for anything smaller than the capacity. A failed write(2) is
+// remembered: every later Flush returns false with errno set as it was.
 class FdWriter final : public Writer {
  public:
   explicit FdWriter(int fd, std::size_t buffer_capacity = 64 * 1024);
@@ -81,11 +111,13 @@ class FdWriter final : public Writer {
   bool Flush() override;
   char* Reserve(std::size_t n) override;
   void Commit(std::size_t n) override;
+  int Descriptor() const override { return fd_; }
 
  private:
   bool WriteAll(std::string_view bytes);
 
   int fd_;
+  int error_ = 0;  // errno of the first failed write(2); 0 while none failed
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

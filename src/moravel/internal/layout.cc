@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "moravel/internal/fit.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
@@ -115,36 +116,6 @@ void FitToTarget(std::vector<int>& widths, const std::vector<int>& natural,
       w = 0;
     }
   }
-}
-
-constexpr std::string_view kEllipsis = "…";
-constexpr std::string_view kBreakMarker = "↩";
-
-// The narrowest room in which `line` can be shown whole by `mode`: its
-// widest word when wrapped, its widest character and the break marker when
-// broken, enough for one character and the ellipsis when truncated, and the
-// whole line when it is never fitted.
-int NarrowestRoom(std::string_view line, int mode) {
-  const int width = text::Width(line);
-  if (mode == WrapNormal) {
-    int widest = 0;
-    for (std::string_view word : text::SplitWords(line))
-      widest = std::max(widest, text::Width(word));
-    // A lone control byte measures 1 as a word but 0 inside its line; the
-    // line never needs more room than it takes whole.
-    return std::min(width, widest);
-  }
-  if (mode == WrapBreak) {
-    int widest = 0;
-    for (std::size_t at = 0; at < line.size();) {
-      const auto size = static_cast<std::size_t>(text::DecodeUtf8(line, at).size);
-      widest = std::max(widest, text::Width(line.substr(at, size)));
-      at += size;
-    }
-    return std::min(width, widest + text::Width(kBreakMarker));
-  }
-  if (mode == WrapTruncate) return std::min(width, 1 + text::Width(kEllipsis));
-  return width;
 }
 
 // `line` with the cells a horizontal merge covers left empty.
@@ -301,7 +272,7 @@ bool SpanShort(const std::vector<SpanNeed>& needs, const std::vector<int>& width
 // `line_at(k)` gives the row's line k of `lines`.
 template <typename LineAt, typename Pad>
 void AddSpanFloors(std::size_t lines, const LineAt& line_at, const SectionMerges& merges, int row,
-                   int mode, const Pad& pad, std::vector<SpanNeed>& out) {
+                   WrapMode mode, const Pad& pad, std::vector<SpanNeed>& out) {
   for (std::size_t k = 0; k < lines; ++k) {
     const LineView line = line_at(k);
     for (std::size_t c = 0; c < line.size(); ++c) {
@@ -320,11 +291,16 @@ std::vector<int> Floors(const LayoutInput& in, std::size_t n) {
   std::vector<SpanNeed> spans;
   const auto raise = [&](const CellConfig& section, const auto& lines,
                          const SectionMerges* merges) {
-    const int mode = section.Formatting.AutoWrap;
+    const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
     ColumnMaxima maxima(section.Padding,
                         [mode](std::string_view line) { return NarrowestRoom(line, mode); });
     maxima.Add(lines, merges);
-    for (std::size_t j = 0; j < n; ++j) floor[j] = std::max(floor[j], maxima.At(j));
+    // A shown column holds its padding and one character at least; the rows
+    // count even before they come (a stream's).
+    const bool drawn = !lines.empty() || &section == &in.config.Row;
+    for (std::size_t j = 0; j < n; ++j) {
+      floor[j] = std::max({floor[j], maxima.At(j), drawn ? maxima.Pad(j) + 1 : 1});
+    }
     if (merges == nullptr || merges->Empty()) return;
     const auto pad = [&maxima](std::size_t c) { return maxima.Pad(c); };
     if constexpr (std::is_same_v<std::decay_t<decltype(lines)>, RowLines>) {
@@ -465,6 +441,21 @@ Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator)
   return out;
 }
 
+int DrawnWidth(const Widths& widths, const renderer::Rendition& cfg) {
+  const int column = cfg.Symbols ? text::Width(cfg.Symbols->Column()) : 0;
+  int width = 0;
+  if (cfg.Borders.Left.Enabled()) width += column;
+  if (cfg.Borders.Right.Enabled()) width += column;
+  int shown = 0;
+  for (const auto& [col, w] : widths) {
+    if (w <= 0) continue;
+    width += w;
+    ++shown;
+  }
+  if (shown > 1 && cfg.Settings.Separators.BetweenColumns.Enabled()) width += column * (shown - 1);
+  return width;
+}
+
 int SeparatorWidth(const renderer::Rendition* rendition) {
   if (rendition == nullptr || !rendition->Symbols ||
       !rendition->Settings.Separators.BetweenColumns.Enabled()) {
@@ -553,6 +544,31 @@ std::vector<int> contentRoom(const Widths& widths, const CellPadding& padding, i
   return room;
 }
 
+std::vector<int> SpanRoom(const Widths& widths, const MergeMap& merges, const CellPadding& padding,
+                          int num_cols, int separator) {
+  std::vector<int> room = contentRoom(widths, padding, num_cols);
+  if (merges.Empty()) return room;
+  const ColumnMaxima pads(padding, TextWidth{});
+  for (const auto& [first, merge] : merges) {
+    const renderer::MergeStateOption& across = merge.Horizontal;
+    if (!across.Present || !across.Start || first < 0) continue;
+    const int last = std::min(first + across.Span - 1, num_cols - 1);
+    int total = 0;
+    bool shown = false;
+    for (int col = first; col <= last; ++col) {
+      const int width = widths.Get(col);
+      if (width <= 0) continue;
+      total += width + (shown ? separator : 0);
+      shown = true;
+    }
+    const int span_room = std::max(0, total - pads.Pad(static_cast<std::size_t>(first)));
+    for (int col = first; col <= last; ++col) {
+      if (widths.Get(col) > 0) room[static_cast<std::size_t>(col)] = span_room;
+    }
+  }
+  return room;
+}
+
 void widenToFit(Layout& layout, const LayoutInput& in) {
   auto [header, rows, footer] = MeasureSections(in);
   for (int j = 0; j < in.numCols; ++j) {
@@ -567,10 +583,7 @@ void widenToFit(Layout& layout, const LayoutInput& in) {
 }
 
 int calculateContentMaxWidth(int col, const CellConfig& section, const Config& table,
-                             int pad_left_width, int pad_right_width, const Widths* stream_widths) {
-  if (stream_widths) {
-    return std::max(0, stream_widths->Get(col) - pad_left_width - pad_right_width);
-  }
+                             int pad_left_width, int pad_right_width) {
   int total = 0;
   if (table.Widths.Constrained()) {
     const int* per_column = table.Widths.PerColumn.Find(col);

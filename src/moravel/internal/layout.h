@@ -12,8 +12,8 @@
 // which widen by what it lacks after the natural widths are known (see
 // WidenForSpans in merge.h); under a width budget a merged header title
 // stays a hard minimum like any other title. A streamed
-// table computes its Layout once, from the widths fixed when the stream
-// starts, and passes those widths to preparation as `stream_widths`.
+// table computes its Layout once, from the header, the first row and the
+// declared widths, as a batch render would.
 #ifndef MORAVEL_TABLE_INTERNAL_LAYOUT_H_
 #define MORAVEL_TABLE_INTERNAL_LAYOUT_H_
 
@@ -64,14 +64,15 @@ struct LayoutInput {
 // allows. With Behavior.AutoHide on, columns without row content get width 0
 // in every section.
 //
-// A width budget never loses text. A fixed or budgeted column is never
-// narrower than its cells need to be shown whole by their section's wrap
-// mode: the widest word under WrapNormal, the widest character and the
-// break marker under WrapBreak, one character and the ellipsis under
-// WrapTruncate, the whole line under WrapNone (a cell that is never fitted
-// is never cut). The table is then wider than the budget. When a column ends
-// narrower than the text prepared for it, Layout::refit is set and the text
-// is fitted again (prepare.h) to the room the column got.
+// A width budget holds and never loses text. A fixed or budgeted column is
+// never narrower than its padding and one character (two where it holds a
+// wide character), and is not widened for longer text: every cell is then
+// fitted to its column's final room (fit.h), where words wider than the room
+// are broken. The exception is WrapNone, whose text is never cut in a batch:
+// such a column keeps the whole line's width, past a budget or a fixed
+// width. When a column ends narrower than the text prepared for it,
+// Layout::refit is set and the text is fitted again (prepare.h) to the room
+// the column got.
 // Note: a Widths.PerColumn entry of 0 hides its column, text and all.
 //
 // Merged cells: a horizontally merged text counts once, over its columns,
@@ -88,6 +89,14 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown);
 // column's width less the section's left and right padding, at least 0.
 std::vector<int> contentRoom(const Widths& widths, const CellPadding& padding, int num_cols);
 
+// Returns per column 0..num_cols-1 the room for text as contentRoom does,
+// except that every shown cell of a horizontal merge in `merges` gets the
+// room of the whole span: its shown columns' widths and `separator` between
+// each two, less the first cell's padding. All cells of a span are so fitted
+// alike and still compare equal.
+std::vector<int> SpanRoom(const Widths& widths, const MergeMap& merges, const CellPadding& padding,
+                          int num_cols, int separator);
+
 // Widens every column of `layout` that is drawn (width above 0) but
 // narrower than a cell of `in` with its padding; the last guard that no
 // drawn text is cut.
@@ -101,17 +110,21 @@ void updateWidths(std::span<const std::string_view> line, Widths& widths,
 // Returns the widest text a cell of column `col` may hold, 0 for no limit:
 // the first of Widths (when Constrained), the section's ColMaxWidths per
 // column then global, and MaxWidth (unless the section's mode is WrapNone),
-// less the padding widths. While streaming, the stream width of the column
-// less the padding.
+// less the padding widths. A stream prepares its rows by the same limits;
+// its fixed widths act as each column's room (prepare.h).
 // Note: a limit that leaves no room for text is 0, read as "no limit".
 int calculateContentMaxWidth(int col, const CellConfig& section, const Config& table,
-                             int pad_left_width, int pad_right_width,
-                             const Widths* stream_widths = nullptr);
+                             int pad_left_width, int pad_right_width);
 
 // Returns `widths` with the first column of each horizontal merge in
 // `merges` holding the merge's whole width: its shown columns' widths and
 // `separator` between each two of them.
 Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator);
+
+// Returns the display width of a table's lines with column `widths`: the
+// outer borders, the shown columns and the separators between them, as the
+// renderer draws a content line.
+int DrawnWidth(const Widths& widths, const renderer::Rendition& cfg);
 
 // Returns the display width of the renderer's column separator; 0 when
 // there is no renderer or it draws no separators between columns.

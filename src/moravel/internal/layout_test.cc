@@ -135,15 +135,14 @@ TEST_F(WidthsTest, GlobalBudget) {
        {10, 20, 30},
        false,
        {{0, 10}, {1, 20}, {2, 30}}},
-      // Scaled, the truncated header would get 3, 3 and 3 with one column
-      // handed back: a room of 1, where truncation leaves nothing, not even
-      // the ellipsis. It keeps room for a character and the ellipsis.
-      {"scaled header minimums keep the truncation mark",
+      // Scaled, the truncated header gets 3, 3 and 3 with one column handed
+      // back to the first: each column keeps its padding and a character.
+      {"scaled header minimums",
        with_global(Config{}, 12),
        {Line({8, 8, 8})},
        {1, 1, 1},
        true,
-       {{0, 4}, {1, 4}, {2, 4}}},
+       {{0, 4}, {1, 3}, {2, 3}}},
       {"budget below the column count",
        with_global(kBareRows, 2),
        {},
@@ -172,7 +171,7 @@ TEST_F(WidthsTest, GlobalBudget) {
   }
 }
 
-TEST_F(WidthsTest, BudgetNeverCutsText) {
+TEST_F(WidthsTest, BudgetHoldsAndOnlyWrapNoneWidens) {
   const VisualLines header;
   const RowLines rows = {{{"abcdefgh", "a b c d e f g h i j"}}};
   struct Case {
@@ -182,8 +181,8 @@ TEST_F(WidthsTest, BudgetNeverCutsText) {
   };
   // clang-format off
   const Case cases[] = {
-      {"a word wider than its share keeps its column", WrapNormal, {{0, 10}, {1, 3}}},
-      {"a broken column keeps a character and the marker", WrapBreak, {{0, 4}, {1, 5}}},
+      {"a word wider than its share is broken, not widened for", WrapNormal, {{0, 4}, {1, 5}}},
+      {"a broken column shares the budget alike", WrapBreak, {{0, 4}, {1, 5}}},
       {"a column that is never fitted keeps its text's width", WrapNone, {{0, 10}, {1, 21}}},
   };
   // clang-format on
@@ -191,15 +190,17 @@ TEST_F(WidthsTest, BudgetNeverCutsText) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Compute(Config{.Widths = {.Global = 10}}, header, rows, true, c.mode), c.want);
   }
-  // A fixed width is a budget too.
+  // A fixed width stays as it is for wrapped text, and gives way to WrapNone.
+  EXPECT_EQ(
+      Compute(Config{.Widths = {.PerColumn = {{0, 4}, {1, 4}}}}, header, rows, true, WrapNormal),
+      (Widths{{0, 4}, {1, 4}}));
   EXPECT_EQ(
       Compute(Config{.Widths = {.PerColumn = {{0, 4}, {1, 4}}}}, header, rows, true, WrapNone),
       (Widths{{0, 10}, {1, 21}}));
-  // A control byte is 1 column as a word alone but 0 within its line: the
-  // line needs no more room than it takes whole.
-  EXPECT_EQ(
-      Compute(Config{.Widths = {.PerColumn = {{0, 2}}}}, header, {{{"\x01\r"}}}, true, WrapNormal),
-      (Widths{{0, 2}}));
+  // Never less than the padding and one character, two for a wide one.
+  EXPECT_EQ(Compute(Config{.Widths = {.PerColumn = {{0, 1}, {1, 1}}}}, header, {{{"ab", "美元"}}},
+                    true, WrapNormal),
+            (Widths{{0, 3}, {1, 4}}));
 }
 
 TEST_F(WidthsTest, ContentWidthsOnlyGrowBetweenRenders) {

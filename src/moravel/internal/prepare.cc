@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/internal/fit.h"
 #include "moravel/internal/layout.h"
 #include "moravel/pad.h"
 #include "moravel/text/tab_width.h"
@@ -18,9 +19,6 @@
 
 namespace moravel::table::internal {
 namespace {
-
-constexpr std::string_view kEllipsis = "…";
-constexpr std::string_view kBreakMarker = "↩";
 
 const Padding& ChoosePadding(const CellPadding& padding, int col) {
   const auto idx = static_cast<std::size_t>(col);
@@ -54,96 +52,6 @@ std::string AutoFormat(std::string_view text) {
   return Title(joined);
 }
 
-// Returns the byte length of the first `count` code points of `text`.
-std::size_t CodePointsPrefix(std::string_view text, int count) {
-  std::size_t at = 0;
-  for (int i = 0; i < count && at < text.size(); ++i) {
-    at += static_cast<std::size_t>(text::DecodeUtf8(text.substr(at), 0).size);
-  }
-  return at;
-}
-
-// Cuts `line` into pieces of at most `limit` columns, each but the last
-// ending in the break marker. An empty line gives no piece.
-void BreakLine(std::string_view line, int limit, text::TextArena& arena,
-               std::vector<std::string_view>& out) {
-  const int marker_width = text::Width(kBreakMarker);
-  std::string_view rest = line;
-  std::string piece;
-  while (text::Width(rest) > limit) {
-    const int target = std::max(0, limit - marker_width);
-    const int k = target >= 1 ? BreakPoint(rest, target) : 1;
-    const std::size_t cut = CodePointsPrefix(rest, k);
-    piece.assign(rest.substr(0, cut));
-    piece += kBreakMarker;
-    out.push_back(arena.Store(piece));
-    rest.remove_prefix(cut);
-  }
-  if (text::Width(rest) > 0) out.push_back(rest);
-}
-
-// Wraps `line` at white space into lines of at most `limit` columns, as
-// WrapString does, but breaks a word wider than `limit` (with the marker)
-// instead of widening the lines for it: a stream's columns cannot grow.
-void WrapToFixedWidth(std::string_view line, int limit, text::TextArena& arena,
-                      std::vector<std::string_view>& out) {
-  std::vector<std::string_view> pieces;
-  for (std::string_view word : text::SplitWords(line)) {
-    if (text::Width(word) > limit) {
-      BreakLine(word, limit, arena, pieces);
-    } else {
-      pieces.push_back(word);
-    }
-  }
-  if (pieces.empty()) {
-    out.emplace_back();
-    return;
-  }
-  std::string joined;
-  for (const auto& group : text::WrapWords(pieces, 1, limit, 100000)) {
-    joined.clear();
-    for (std::string_view piece : group) {
-      if (!joined.empty()) joined += ' ';
-      joined += piece;
-    }
-    out.push_back(arena.Store(joined));
-  }
-}
-
-// Fits one line (no line feed) to `limit` by `mode` and appends the result,
-// none or several lines, to `out`.
-// With `fixed_width` (a stream) a line that fits stays as it is, and a word
-// wider than the limit is broken rather than widening the column.
-void FitLine(std::string_view line, int limit, int mode, bool trim_all, bool fixed_width,
-             text::TextArena& arena, std::vector<std::string_view>& out) {
-  if (limit <= 0 || (fixed_width && text::Width(line) <= limit)) {
-    out.push_back(line);
-  } else if (mode == WrapNormal) {
-    const text::Wrapped wrapped =
-        trim_all ? text::WrapString(line, limit) : text::WrapStringWithSpaces(line, limit);
-    if (fixed_width && wrapped.limit > limit && trim_all) {
-      WrapToFixedWidth(line, limit, arena, out);
-    } else if (fixed_width && wrapped.limit > limit) {
-      for (const std::string& l : wrapped.lines) BreakLine(arena.Store(l), limit, arena, out);
-    } else {
-      for (const std::string& l : wrapped.lines) out.push_back(arena.Store(l));
-    }
-  } else if (mode == WrapTruncate) {
-    if (text::Width(line) <= limit) {
-      out.push_back(line);
-    } else {
-      const int ellipsis_width = text::Width(kEllipsis);
-      out.push_back(arena.Store(ellipsis_width > limit
-                                    ? text::Truncate(line, limit)
-                                    : text::Truncate(line, limit - ellipsis_width, kEllipsis)));
-    }
-  } else if (mode == WrapBreak) {
-    BreakLine(line, limit, arena, out);
-  } else {
-    out.push_back(line);
-  }
-}
-
 // Writes `lines` as the texts of column `col` of the last row of `out`,
 // adding lines of `n` empty texts as needed.
 void PlaceColumn(std::span<const std::string_view> lines, int col, int n, RowLines& out) {
@@ -153,6 +61,20 @@ void PlaceColumn(std::span<const std::string_view> lines, int col, int n, RowLin
   for (std::size_t m = 0; m < lines.size(); ++m) {
     out.MutableLine(m)[static_cast<std::size_t>(col)] = lines[m];
   }
+}
+
+// MaxWidth shares the table's width out evenly over a row of `n` cells:
+// returns `section`, or `scratch` holding it with that share as its global
+// content limit.
+const CellConfig& LimitedSection(const CellConfig& section, const Config& table, int n,
+                                 CellConfig& scratch) {
+  if (table.MaxWidth > 0 && table.Widths.Global <= 0 && table.Widths.PerColumn.Empty() && n > 0) {
+    scratch.ColMaxWidths = section.ColMaxWidths;
+    scratch.ColMaxWidths.Global = table.MaxWidth / n;
+    scratch.Formatting = section.Formatting;
+    return scratch;
+  }
+  return section;
 }
 
 // True when no limit of any kind applies to the cells of `section`.
@@ -187,10 +109,10 @@ std::string_view Trimmer(std::string_view text, const Behavior& behavior) {
 }
 
 VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
-                           const Config& table, text::TextArena& arena, const Widths* stream_widths,
-                           std::span<const int> room) {
+                           const Config& table, text::TextArena& arena, std::span<const int> room,
+                           Fit room_fit) {
   RowLines rows;
-  prepareContent(cells, section, table, arena, rows, stream_widths, room);
+  prepareContent(cells, section, table, arena, rows, room, room_fit);
   const RowLines::Row row = rows.front();
   VisualLines lines;
   lines.reserve(row.size());
@@ -200,21 +122,14 @@ VisualLines prepareContent(std::span<const std::string_view> cells, const CellCo
 
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,
-                    const Widths* stream_widths, std::span<const int> room) {
+                    std::span<const int> room, Fit room_fit) {
   const int n = static_cast<int>(cells.size());
-  // MaxWidth shares the table's width out evenly, for this row only.
   CellConfig limited;
-  const CellConfig* config = &section;
-  if (table.MaxWidth > 0 && table.Widths.Global <= 0 && table.Widths.PerColumn.Empty() && n > 0) {
-    limited.ColMaxWidths = section.ColMaxWidths;
-    limited.ColMaxWidths.Global = table.MaxWidth / n;
-    limited.Formatting = section.Formatting;
-    config = &limited;
-  }
-  const int mode = section.Formatting.AutoWrap;
+  const CellConfig* config = &LimitedSection(section, table, n, limited);
+  const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
   const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
   // Most tables set no limit at all; then no cell needs its padding measured.
-  const bool may_limit = stream_widths != nullptr || !Unlimited(section, table);
+  const bool may_limit = !Unlimited(section, table);
 
   out.AddRow();
   std::vector<std::string_view> produced;
@@ -237,9 +152,15 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     if (may_limit) {
       const Padding& pad = ChoosePadding(section.Padding, i);
       limit = calculateContentMaxWidth(i, *config, table, text::Width(pad.Left),
-                                       text::Width(pad.Right), stream_widths);
+                                       text::Width(pad.Right));
     }
-    if (at < room.size() && room[at] > 0 && (limit <= 0 || room[at] < limit)) limit = room[at];
+    // The tighter of the content limit and the column's room fits the cell,
+    // each by its own rules (fit.h).
+    Fit fit = Fit::kLimit;
+    if (at < room.size() && room[at] > 0 && (limit <= 0 || room[at] < limit)) {
+      limit = room[at];
+      fit = room_fit;
+    }
 
     // The common case, one line and no limit, keeps the text as it is.
     if (limit <= 0 && !has_newline) {
@@ -251,7 +172,7 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     for (std::size_t start = 0;;) {
       const std::size_t nl = content.find('\n', start);
       FitLine(content.substr(start, nl == std::string_view::npos ? nl : nl - start), limit, mode,
-              trim_all, stream_widths != nullptr, arena, produced);
+              fit, trim_all, arena, produced);
       if (nl == std::string_view::npos) break;
       start = nl + 1;
     }
@@ -260,15 +181,29 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
   out.MeasureLastRow();
 }
 
+std::vector<int> ContentLimits(const CellConfig& section, const Config& table, int n) {
+  std::vector<int> limits(static_cast<std::size_t>(std::max(0, n)), 0);
+  if (Unlimited(section, table)) return limits;
+  CellConfig limited;
+  const CellConfig& config = LimitedSection(section, table, n, limited);
+  for (int i = 0; i < n; ++i) {
+    const Padding& pad = ChoosePadding(section.Padding, i);
+    limits[static_cast<std::size_t>(i)] =
+        calculateContentMaxWidth(i, config, table, text::Width(pad.Left), text::Width(pad.Right));
+  }
+  return limits;
+}
+
 bool PreparationKeeps(const CellConfig& section, const Config& table) {
   return !section.Formatting.AutoFormat.Enabled() && Unlimited(section, table);
 }
 
 VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
-                       std::span<const int> room, text::TextArena& arena, bool fixed_width) {
+                       std::span<const int> room, text::TextArena& arena, Fit fit) {
   std::size_t n = 0;
   for (const CellLine& line : lines) n = std::max(n, line.size());
   const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
+  const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
   RowLines out;
   out.AddRow();
   std::vector<std::string_view> column;
@@ -287,7 +222,7 @@ VisualLines refitLines(const VisualLines& lines, const CellConfig& section, cons
       // The empty texts that only filled the rectangle are dropped first.
       while (!column.empty() && column.back().empty()) column.pop_back();
       for (std::string_view line : column) {
-        FitLine(line, room[i], section.Formatting.AutoWrap, trim_all, fixed_width, arena, produced);
+        FitLine(line, room[i], mode, fit, trim_all, arena, produced);
       }
     }
     PlaceColumn(produced, static_cast<int>(i), static_cast<int>(n), out);

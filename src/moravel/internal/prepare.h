@@ -8,16 +8,19 @@
 // text it changed (tabs expanded, formatted, wrapped, cut) is stored, in the
 // caller's arena.
 //
-// Streaming plugs in through `stream_widths`: a streamed table fixes its
-// column widths up front and every row is fitted to them (see
-// calculateContentMaxWidth in layout.h).
+// Once the widths are known, `room` fits the cells to their columns (see
+// fit.h): a batch render prepares a row again when a width budget or a fixed
+// width left its column narrower than the row's text, and a stream prepares
+// every row with its fixed widths' room.
 #ifndef MORAVEL_TABLE_INTERNAL_PREPARE_H_
 #define MORAVEL_TABLE_INTERNAL_PREPARE_H_
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "moravel/config.h"
+#include "moravel/internal/fit.h"
 #include "moravel/internal/render_context.h"
 #include "moravel/text/text_arena.h"
 
@@ -32,14 +35,18 @@ std::string_view Trimmer(std::string_view text, const Behavior& behavior);
 // Appends to `out` one row: the visual lines of `cells` under the section
 // settings `section` and the table settings `table`. Every line gets one
 // text per cell, "" where a cell has fewer lines than the row; a row of no
-// cells gets no line. `stream_widths` is null unless the table streams.
-// `room`, when given, caps each column's content limit (entries of 0 or
-// less, and columns past its end, are not capped): the pipeline prepares a
-// row again with the room its columns finally got under a width budget.
+// cells gets no line. `room`, when given, is each column's room for text
+// (entries of 0 or less, and columns past its end, set none): a cell is
+// fitted by the tighter of its content limit, under the limit's rules, and
+// its room, under `room_fit`'s (fit.h).
 // Note: the lines view `cells` and `arena`; both must outlive `out`.
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,
-                    const Widths* stream_widths = nullptr, std::span<const int> room = {});
+                    std::span<const int> room = {}, Fit room_fit = Fit::kRoom);
+
+// Returns, per column 0..n-1, the content limit prepareContent fits a row of
+// `n` cells to (0: none).
+std::vector<int> ContentLimits(const CellConfig& section, const Config& table, int n);
 
 // True when preparation gives a row of plain cells (see cell_row.h) back as
 // it is, one line of the same texts: no limit of any kind and no title
@@ -50,18 +57,15 @@ bool PreparationKeeps(const CellConfig& section, const Config& table);
 // The same, as a list of lines.
 VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                            const Config& table, text::TextArena& arena,
-                           const Widths* stream_widths = nullptr, std::span<const int> room = {});
+                           std::span<const int> room = {}, Fit room_fit = Fit::kRoom);
 
 // Returns `lines`, already prepared, with each column's texts fitted again
-// by the section's wrap mode wherever one is wider than `room` for that
-// column; columns that fit are kept line for line. Used for the header and
-// footer, which are prepared when they are stored, once a width budget has
-// narrowed their columns, or to a stream's fixed widths (`fixed_width`, as
-// FitLine in prepare.cc has it: a word wider than the room is broken).
-// Note: under WrapNone nothing is fitted; the layout keeps such columns wide
-// enough instead.
+// to `room` by the section's wrap mode as `fit` reads it (fit.h) wherever
+// one is wider than the room; columns that fit are kept line for line. Used
+// for the header and footer, which are prepared when they are stored, once
+// the widths are final.
 VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
-                       std::span<const int> room, text::TextArena& arena, bool fixed_width = false);
+                       std::span<const int> room, text::TextArena& arena, Fit fit = Fit::kRoom);
 
 // Makes `lines` rectangular: every line gets at least the first line's cell
 // count (or the widest line's, or `num_cols`), extended with "". The merges

@@ -189,9 +189,6 @@ TEST(ContentMaxWidthTest, Precedence) {
   CellConfig none = config.Row;
   none.Formatting.AutoWrap = WrapNone;
   EXPECT_EQ(calculateContentMaxWidth(1, none, config, 1, 1), 0);
-  // While streaming, the widths fixed for the stream bound the text.
-  const Widths stream{{1, 9}};
-  EXPECT_EQ(calculateContentMaxWidth(1, config.Row, config, 1, 1, &stream), 7);
 }
 
 TEST_F(PrepareTest, PrepareWithMergesMakesLinesRectangular) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "moravel/base/bytes_internal.h"
+#include "moravel/internal/caption.h"
 #include "moravel/internal/layout.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/text/width.h"
@@ -57,23 +58,21 @@ std::string WidthsText(const Widths& widths) {
 
 Stream::Stream(const StreamStart& in)
     : config_(in.config),
-      layout_config_(in.config),
       writer_(in.writer),
       logger_(in.logger),
       headers_(in.headers),
       footers_(in.footers),
       header_pending_(in.header_pending),
+      caption_(in.caption),
+      new_line_(in.new_line),
       drawer_(ctx_, mctx_, config_),
       row_merge_mode_(SectionMergeMode(in.config.Row)) {
-  // Widths cannot grow after a row is drawn, so a row that asks for whole
-  // lines has them cut with a visible mark instead of silently.
-  int& wrap = config_.Row.Formatting.AutoWrap;
-  if (wrap != WrapNormal && wrap != WrapTruncate && wrap != WrapBreak) wrap = WrapTruncate;
-  // The layout sizes the columns for the mode the rows are fitted by.
-  layout_config_.Row.Formatting.AutoWrap = wrap;
-  layout_config_.Widths = StreamLayoutWidths(in.config);
+  // The stream's budget is shared as a batch render shares a budget, and
+  // limits each cell as a budget does; its declared widths are fixed widths
+  // to the layout only (LayOut): to the rows they are room, not a limit.
+  config_.Widths.Global = StreamLayoutWidths(in.config).Global;
   // Columns empty in the first row may fill later; none is hidden.
-  layout_config_.Behavior.AutoHide = kOff;
+  config_.Behavior.AutoHide = kOff;
 
   ctx_.renderer = in.renderer;
   ctx_.cfg = in.renderer ? in.renderer->Config() : renderer::Rendition{};
@@ -118,23 +117,14 @@ bool Stream::ReplaceHeader(const std::vector<std::vector<std::string>>& headers)
 
 void Stream::FitToWidths(const std::vector<std::vector<std::string>>& stored,
                          const CellConfig& section, const MergeMap& merges, VisualLines& out) {
-  const Widths* widths = &widths_;
-  Widths spans;
-  if (!merges.Empty()) {
-    spans = widths_;
-    const std::vector<int> padding = PaddingWidths(section, ctx_.numCols);
-    for (const auto& [col, merge] : merges) {
-      const renderer::MergeStateOption& across = merge.Horizontal;
-      if (across.Present && across.Start) SpreadSpan(col, col + across.Span - 1, padding, spans);
-    }
-    widths = &spans;
-  }
   // The stored lines are prepared already: they are fitted as a batch render
   // fits them to narrowed columns, never formatted or trimmed twice.
   VisualLines lines;
   for (const std::vector<std::string>& line : stored) lines.push_back(Views(line));
-  out = refitLines(lines, section, config_, contentRoom(*widths, section.Padding, ctx_.numCols),
-                   fixed_arena_, true);
+  const int separator = SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr);
+  out = refitLines(lines, section, config_,
+                   SpanRoom(widths_, merges, section.Padding, ctx_.numCols, separator),
+                   fixed_arena_, Fit::kStream);
 }
 
 Error Stream::LayOut(std::span<const std::string_view>* first_row) {
@@ -143,21 +133,22 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
   RowLines natural;
   if (first_row != nullptr) {
     ctx_.numCols = std::max(ctx_.numCols, Size(*first_row));
-    prepareContent(*first_row, layout_config_.Row, layout_config_, scratch, natural);
+    prepareContent(*first_row, config_.Row, config_, scratch, natural);
   }
-  padding_widths_ = PaddingWidths(config_.Row, ctx_.numCols);
   VisualLines header_lines;
   for (const auto& line : headers_) header_lines.emplace_back(line.begin(), line.end());
   VisualLines footer_lines;
   for (const auto& line : footers_) footer_lines.emplace_back(line.begin(), line.end());
-  LayoutMerges merges = FindLayoutMerges(natural, header_lines, footer_lines);
+  Config layout_config = config_;
+  layout_config.Widths = StreamLayoutWidths(config_);
+  LayoutMerges merges = FindLayoutMerges(natural, header_lines, footer_lines, layout_config);
   Widths grown_header, grown_row, grown_footer;
   ctx_.layout = calculateAndNormalizeWidths(
       {.numCols = ctx_.numCols,
        .headerLines = header_lines,
        .rowLines = natural,
        .footerLines = footer_lines,
-       .config = layout_config_,
+       .config = layout_config,
        .rendition = ctx_.renderer ? &ctx_.cfg : nullptr,
        .logger = logger_,
        .headerMerges = merges.header ? &*merges.header : nullptr,
@@ -182,13 +173,23 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
     logger_.Log("stream: " + std::to_string(ctx_.numCols) + " columns, widths " +
                 WidthsText(widths_));
   }
+  // The caption goes where a batch render puts it: above the top border, or
+  // below the bottom border at Close. A table with nothing in it has none.
+  if (!caption_.Text.empty() && (first_row != nullptr || !headers_.empty() || !footers_.empty())) {
+    caption_lines_ = CaptionLines(caption_, DrawnWidth(widths_, ctx_.cfg));
+    if (caption_.Spot == CaptionSpot::kTop) {
+      WriteLines(caption_lines_);
+      caption_lines_.clear();
+    }
+  }
   return drawer_.renderHeaderLines();
 }
 
 Stream::LayoutMerges Stream::FindLayoutMerges(const RowLines& first_row, VisualLines& header_lines,
-                                              VisualLines& footer_lines) const {
+                                              VisualLines& footer_lines,
+                                              const Config& layout_config) const {
   LayoutMerges merges;
-  const std::vector<bool> zero = ZeroWidthColumns(layout_config_, {}, ctx_.numCols);
+  const std::vector<bool> zero = ZeroWidthColumns(layout_config, {}, ctx_.numCols);
   if ((row_merge_mode_ & kMergeHorizontal) != 0 && !first_row.empty()) {
     MergeScanner scan(SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, zero, true));
     scan.AddRow(first_row.front());
@@ -202,13 +203,13 @@ Stream::LayoutMerges Stream::FindLayoutMerges(const RowLines& first_row, VisualL
 }
 
 void Stream::SetRowFitting() {
-  const PaddingMap paddings =
-      buildPadding(config_.Row.Padding.Global, config_.Row.Padding.PerColumn, ctx_.numCols);
-  limits_.clear();
-  for (int col = 0; col < ctx_.numCols; ++col) {
-    const Padding pad = paddings.Get(col);
-    limits_.push_back(calculateContentMaxWidth(col, config_.Row, config_, text::Width(pad.Left),
-                                               text::Width(pad.Right), &widths_));
+  // A row cell is fitted by the tighter of its content limit and its room.
+  room_ = contentRoom(widths_, config_.Row.Padding, ctx_.numCols);
+  limits_ = ContentLimits(config_.Row, config_, ctx_.numCols);
+  for (std::size_t col = 0; col < limits_.size(); ++col) {
+    if (room_[col] > 0 && (limits_[col] <= 0 || room_[col] < limits_[col])) {
+      limits_[col] = room_[col];
+    }
   }
   unchanged_possible_ = !config_.Row.Formatting.AutoFormat.Enabled();
   const Padding& row_padding = config_.Row.Padding.Global;
@@ -232,26 +233,6 @@ std::optional<SectionMerges> Stream::FindMerges(const CellConfig& section, const
   MergeScanner scan(SectionMergeRules(section, config_.Behavior, ctx_.numCols, hidden, false));
   scan.AddRow(lines);
   return std::move(scan).Finish();
-}
-
-void Stream::SpreadSpan(int first, int last, const std::vector<int>& padding, Widths& out) const {
-  const int separator = SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr);
-  const auto pad = [&](int col) {
-    return col >= 0 && col < Size(padding) ? padding[static_cast<std::size_t>(col)] : 0;
-  };
-  int total = 0;
-  bool shown = false;
-  for (int col = first; col <= last; ++col) {
-    const int width = widths_.Get(col);
-    if (width <= 0) continue;
-    total += width + (shown ? separator : 0);
-    shown = true;
-  }
-  // Every cell of the span gets the first one's room for text, so that all
-  // of them are fitted alike and still compare equal.
-  for (int col = first; col <= last; ++col) {
-    if (widths_.Get(col) > 0) out.Set(col, total - pad(first) + pad(col));
-  }
 }
 
 bool Stream::NeighboursMayMatch(std::span<const std::string_view> cells) const {
@@ -286,13 +267,8 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
   scan.AddRow(natural.front());
   const SectionMerges merges = std::move(scan).Finish();
   if (!merges.HasHorizontal(0)) return false;
-  span_widths_ = widths_;
-  for (const auto& [col, merge] : merges.Row(0)) {
-    const renderer::MergeStateOption& across = merge.Horizontal;
-    if (across.Present && across.Start) {
-      SpreadSpan(col, col + across.Span - 1, padding_widths_, span_widths_);
-    }
-  }
+  span_room_ = SpanRoom(widths_, merges.Row(0), config_.Row.Padding, ctx_.numCols,
+                        SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr));
   return true;
 }
 
@@ -318,6 +294,14 @@ void Stream::AddLine(std::span<const std::string_view> cells, const std::vector<
   out.AddLine(cells.size());
   std::copy(cells.begin(), cells.end(), out.MutableLine(0).begin());
   std::copy(widths.begin(), widths.end(), out.MutableWidths(0).begin());
+}
+
+void Stream::WriteLines(const std::vector<std::string>& lines) {
+  std::string buffer;
+  for (const std::string& line : lines) {
+    buffer.assign(line).append(new_line_);
+    writer_.Write(buffer);
+  }
 }
 
 Error Stream::CheckColumns(int count) const {
@@ -383,12 +367,17 @@ Error Stream::Draw(Slot& slot) {
   // The window: the row before this one (its texts are in the other slot,
   // or its place only when it was painted) and this one.
   ctx_.rowLines.KeepLast();
+  // Missing cells are empty: the row is prepared as one of the stream's
+  // column count, as its content limits are.
+  if (Size(slot.cells) < ctx_.numCols) slot.cells.resize(static_cast<std::size_t>(ctx_.numCols));
   if (SpanWidths(slot.cells)) {
-    prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, &span_widths_);
+    prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, span_room_,
+                   Fit::kStream);
   } else if (MeasureUnchanged(slot.cells, slot.widths)) {
     AddLine(slot.cells, slot.widths, ctx_.rowLines);
   } else {
-    prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, &widths_);
+    prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, room_,
+                   Fit::kStream);
   }
   if (row_merges_) row_merges_->AddRow(ctx_.rowLines.back(), mctx_.rows);
   const int j = Size(ctx_.rowLines) - 1;
@@ -431,6 +420,7 @@ Error Stream::Close() {
       result = Error::Wrap("renderer close failed", err);
     }
   }
+  WriteLines(caption_lines_);
   writer_.Flush();
   if (logger_.Enabled()) logger_.Log("stream: closed after " + std::to_string(rows_) + " rows");
   return result;

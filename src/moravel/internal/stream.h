@@ -34,6 +34,7 @@
 #include "moravel/base/error.h"
 #include "moravel/base/logger.h"
 #include "moravel/base/writer.h"
+#include "moravel/caption.h"
 #include "moravel/config.h"
 #include "moravel/internal/draw.h"
 #include "moravel/internal/merge.h"
@@ -55,6 +56,8 @@ struct StreamStart {
   // (Behavior.Structs.AutoHeader on and no header given).
   bool header_pending = false;
   base::Logger logger{};
+  const Caption& caption;
+  std::string_view new_line = "\n";
 };
 
 class Stream {
@@ -109,7 +112,7 @@ class Stream {
   // Finds them in the first row's natural lines and in the header's and the
   // footer's lines, whose merged cells it then empties (see stream.cc).
   LayoutMerges FindLayoutMerges(const RowLines& first_row, VisualLines& header_lines,
-                                VisualLines& footer_lines) const;
+                                VisualLines& footer_lines, const Config& layout_config) const;
   // Once the widths are fixed: each column's limit for row texts, whether a
   // row may pass unchanged or straight to the painter, and the row merges.
   void SetRowFitting();
@@ -119,6 +122,8 @@ class Stream {
   // horizontal merge in `merges` to their span's width.
   void FitToWidths(const std::vector<std::vector<std::string>>& stored, const CellConfig& section,
                    const MergeMap& merges, VisualLines& out);
+  // Writes each of `lines` with the table's line terminator.
+  void WriteLines(const std::vector<std::string>& lines);
   // Refuses a row of `count` cells the stream has no room for.
   Error CheckColumns(int count) const;
   // Copies `cells` into the next slot; returns the copies.
@@ -145,27 +150,24 @@ class Stream {
   // mode is 0 or it has no lines.
   std::optional<SectionMerges> FindMerges(const CellConfig& section, const VisualLines& lines,
                                           const std::vector<bool>& hidden) const;
-  // Sets in `out` each shown column of first .. last to the width that
-  // gives its cell the room of the whole span: the span's shown widths and
-  // the separators between them, less the first cell's padding (`padding`
-  // per column), plus its own.
-  void SpreadSpan(int first, int last, const std::vector<int>& padding, Widths& out) const;
-  // With horizontal merging on, sets `span_widths_` to the widths `cells`
-  // are fitted to: the stream's, except that the columns of a run of cells
-  // that will merge (equal once prepared) take their span's width. Returns
-  // false, leaving `span_widths_` as it was, when no cells of the row merge.
+  // With horizontal merging on, sets `span_room_` to the room `cells` are
+  // fitted to: the stream's, except that the columns of a run of cells that
+  // will merge (equal once prepared) take their span's room. Returns false,
+  // leaving `span_room_` as it was, when no cells of the row merge.
   bool SpanWidths(std::span<const std::string_view> cells);
   // False when, the rows being unformatted, no two neighbouring shown cells
   // can be equal once prepared, so that none of them merges.
   bool NeighboursMayMatch(std::span<const std::string_view> cells) const;
 
-  Config config_;  // as at Start, with the stream's row fitting
-  Config layout_config_;
+  Config config_;  // as at Start, with the stream's budget and no hidden column
   base::Writer& writer_;
   base::Logger logger_;
   std::vector<std::vector<std::string>> headers_;
   std::vector<std::vector<std::string>> footers_;
   bool header_pending_ = false;
+  Caption caption_;
+  std::string new_line_;
+  std::vector<std::string> caption_lines_;  // a caption below, owed at Close
 
   renderContext ctx_;
   mergeContext mctx_;
@@ -173,19 +175,19 @@ class Stream {
   bool laid_out_ = false;
   int declared_cols_ = 0;  // the column count known at Start
   Widths widths_;
-  std::vector<int> limits_;          // per column, the widest text a row cell may hold; 0: no limit
-  std::vector<int> padding_widths_;  // per column, a row cell's left plus right padding
+  std::vector<int> room_;    // per column, the room for a row cell's text
+  std::vector<int> limits_;  // per column, the widest text a row cell may hold; 0: no limit
   int row_merge_mode_ = kMergeNone;
   std::optional<MergeWindow> row_merges_;  // while the row merge mode is set
   std::vector<bool> row_hidden_;           // per column, drawn with no width
   MergeRules span_rules_;                  // the row merge rules SpanWidths scans by
   text::TextArena span_arena_;             // a row's texts as SpanWidths reads them
-  Widths span_widths_;
-  bool unchanged_possible_ = false;  // rows are not formatted, so a cell may pass as it is
-  bool direct_possible_ = false;     // a row's line may be all that is drawn for it
-  bool painted_last_ = false;        // the last row was painted and is not in the window
-  std::size_t painted_cells_ = 0;    // its cell count
-  std::vector<int> direct_widths_;   // a painted row's widths
+  std::vector<int> span_room_;             // the room SpanWidths gives a merging row's cells
+  bool unchanged_possible_ = false;        // rows are not formatted, so a cell may pass as it is
+  bool direct_possible_ = false;           // a row's line may be all that is drawn for it
+  bool painted_last_ = false;              // the last row was painted and is not in the window
+  std::size_t painted_cells_ = 0;          // its cell count
+  std::vector<int> direct_widths_;         // a painted row's widths
   WidthMemo widths_memo_;
   long long rows_ = 0;
 

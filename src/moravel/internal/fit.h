@@ -1,0 +1,64 @@
+// Fitting: how one line of cell text is made to fit a width, by its
+// section's wrap mode. Every wrap-mode rule and both markers live here.
+//
+// Internal to the table engine: do not include from a public header.
+//
+// A width means one of three things to a line (Fit):
+//   kLimit   a content limit (ColMaxWidths, MaxWidth, Widths read as a
+//            per-cell limit): the preparation rules as they always were. A
+//            word wider than the limit widens the line under WrapNormal, a
+//            cut line keeps its ellipsis inside the limit less the
+//            ellipsis's width, a broken piece may be one character and its
+//            marker. The layout then gives the column the room it needs.
+//   kRoom    a column's final room in a batch render, once the widths are
+//            final: no line comes out wider than the room. WrapNormal wraps
+//            at white space and breaks a word wider than the room at
+//            grapheme boundaries (between CJK ideographs too); WrapBreak
+//            breaks with "↩", and in a room of one column drops the marker
+//            rather than the character; WrapTruncate keeps as many columns
+//            of text as fit before "…" (a room of 4 shows "abc…"); WrapNone
+//            keeps the line whole (the layout made room for it).
+//   kStream  a stream's fixed room: as kRoom, but WrapNone, which a stream
+//            cannot widen for, cuts with a visible "…"; and a grapheme wider
+//            than the whole room (a wide character in a room of one column)
+//            is shown as "…".
+// Nothing but truncation ever removes a character.
+#ifndef MORAVEL_TABLE_INTERNAL_FIT_H_
+#define MORAVEL_TABLE_INTERNAL_FIT_H_
+
+#include <string_view>
+#include <vector>
+
+#include "moravel/config.h"
+#include "moravel/text/text_arena.h"
+
+namespace moravel::table::internal {
+
+// The markers, measured by display width where used.
+inline constexpr std::string_view kEllipsis = "…";
+inline constexpr std::string_view kBreakMarker = "↩";
+
+// CellFormatting::AutoWrap as a value; any other integer reads as kNone.
+enum class WrapMode { kNone, kNormal, kTruncate, kBreak };
+WrapMode WrapModeOf(int auto_wrap);
+
+enum class Fit { kLimit, kRoom, kStream };
+
+// Appends to `out` the lines `line` (no line feed) becomes when fitted to
+// `width` columns by `mode` as `fit` reads the width; `width` 0 or less is
+// no width (the line as it is). `trim_all` is true when Behavior trims both
+// spaces and tabs: WrapNormal then drops the line's edge white space, else
+// keeps it on every line. Texts made here are stored in `arena`.
+// Note: under WrapBreak a line of width 0 gives no line at all.
+void FitLine(std::string_view line, int width, WrapMode mode, Fit fit, bool trim_all,
+             text::TextArena& arena, std::vector<std::string_view>& out);
+
+// The narrowest room, padding not included, in which a batch render shows
+// `line` by `mode` once fitted as kRoom: the whole line under WrapNone (never
+// cut), else its widest grapheme (one column for ASCII, two for a wide
+// character).
+int NarrowestRoom(std::string_view line, WrapMode mode);
+
+}  // namespace moravel::table::internal
+
+#endif  // MORAVEL_TABLE_INTERNAL_FIT_H_
