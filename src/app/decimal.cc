@@ -82,9 +82,16 @@ Decimal Multiply(const Decimal& a, const Decimal& b) {
 std::string ScalePrice(std::string_view price, const Decimal& amount) {
   const std::optional<Decimal> per_hundred = ParseDecimal(price);
   if (!per_hundred) return std::string(price);
-  Decimal total = Multiply(*per_hundred, amount);
-  total.scale += 2;  // the price is for 100 units
-  return FormatDecimal(total, per_hundred->scale);
+  // amount / 100 with the zeros it ends in taken off, so that its scale is
+  // the decimals it needs.
+  Decimal share = amount;
+  share.scale += 2;
+  while (share.scale > 0 && share.digits.size() > 1 && share.digits.back() == '0') {
+    share.digits.pop_back();
+    --share.scale;
+  }
+  const Decimal total = Multiply(*per_hundred, share);
+  return FormatDecimal(total, total.scale);
 }
 
 }  // namespace moravel::app

@@ -2,14 +2,16 @@
 //
 // The bank quotes its prices as decimal texts per 100 units of a foreign
 // currency. ScalePrice gives the price of another amount without ever going
-// through binary floating point, so no figure is rounded: the result has as
-// many decimals as the exact product needs, and at least as many as the
-// bank's price had.
+// through binary floating point, so no figure is rounded: the result has the
+// price's decimals plus those that the amount divided by 100 needs, which is
+// exactly what the product needs, and all prices for one amount get the
+// same number of extra decimals.
 //
 // Example:
 //   Decimal one = *ParseDecimal("1");
-//   ScalePrice("712.34", one)                   // "7.1234"
-//   ScalePrice("712.34", *ParseDecimal("250"))  // "1780.85"
+//   ScalePrice("712.34", one)                   // "7.1234"   (1/100 = 0.01)
+//   ScalePrice("0.4790", one)                   // "0.004790"
+//   ScalePrice("712.34", *ParseDecimal("250"))  // "1780.850" (2.5)
 //   ScalePrice("--", one)                       // "--" (not a number: kept)
 #ifndef MORAVEL_APP_DECIMAL_H_
 #define MORAVEL_APP_DECIMAL_H_
@@ -44,8 +46,9 @@ std::string FormatDecimal(const Decimal& d, int min_scale);
 Decimal Multiply(const Decimal& a, const Decimal& b);
 
 // The price of `amount` units for a `price` quoted per 100 units: exact,
-// with at least the price's own decimals. A price that is not a decimal
-// number (ParseDecimal) is returned as it is.
+// with the price's decimals plus those of amount / 100 (its trailing zeros
+// not counted). A price that is not a decimal number (ParseDecimal) is
+// returned as it is.
 std::string ScalePrice(std::string_view price, const Decimal& amount);
 
 }  // namespace moravel::app

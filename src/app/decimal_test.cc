@@ -42,16 +42,18 @@ TEST(DecimalTest, ScalePriceIsExactAndKeepsTheBanksDecimals) {
     const char* amount;
     const char* want;
   } cases[] = {
-      {"712.34", "100", "712.34"},    // the bank's own figure
-      {"712.34", "1", "7.1234"},      // per unit: two more decimals
-      {"712.34", "250", "1780.85"},   // a trailing zero is not shown
-      {"712.34", "1000", "7123.40"},  // the bank's decimals stay
-      {"712.34", "0.5", "3.5617"},    //
-      {"0.4962", "1", "0.004962"},    // leading zeros are written
-      {"4.6395", "12345.678", "572.77773081"},
-      {"0.1", "3", "0.003"},  // 0.1 * 3 is exact, unlike in binary
-      {"712", "1", "7.12"},   // an integer price
-      {"0.00", "5", "0.00"},  //
+      {"712.34", "100", "712.34"},      // the bank's own figure
+      {"712.34", "100.000", "712.34"},  // zeros of the amount need nothing
+      {"712.34", "1", "7.1234"},        // per unit: two more decimals
+      {"0.4790", "1", "0.004790"},      // every price gets them, zeros too
+      {"712.34", "250", "1780.850"},    // 2.5 needs one
+      {"712.34", "1000", "7123.40"},    // 10 needs none
+      {"712.34", "0.5", "3.56170"},     //
+      {"0.4962", "1", "0.004962"},      // leading zeros are written
+      {"4.6395", "12345.678", "572.777730810"},
+      {"0.1", "3", "0.003"},    // 0.1 * 3 is exact, unlike in binary
+      {"712", "1", "7.12"},     // an integer price
+      {"0.00", "5", "0.0000"},  //
       {"99999999999999999999.99", "100000", "99999999999999999999990.00"},
       {"--", "1", "--"},      // not a number: kept as sent
       {"", "1", ""},          //

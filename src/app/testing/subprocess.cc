@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,18 +47,48 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return out;
 }
 
+// Opens a pseudo-terminal `columns` wide with output processing off; returns
+// false on failure. `master` is read by the parent, `slave` given to the child.
+bool OpenTerminal(int columns, int* master, int* slave) {
+  *master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (*master < 0) return false;
+  char name[128];
+  if (grantpt(*master) != 0 || unlockpt(*master) != 0 ||
+      ptsname_r(*master, name, sizeof name) != 0) {
+    return false;
+  }
+  *slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (*slave < 0) return false;
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = 24;
+  termios mode{};
+  if (ioctl(*slave, TIOCSWINSZ, &size) != 0 || tcgetattr(*slave, &mode) != 0) return false;
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  return tcsetattr(*slave, TCSANOW, &mode) == 0;
+}
+
 // Spawns argv with pipes; returns the pid or -1. `in`, `out`, `err` receive
 // the parent's ends (err may be null: the child's stderr is then inherited).
 pid_t Spawn(const std::vector<std::string>& argv, const ProcessOptions& options, int* in, int* out,
             int* err) {
   int in_pipe[2], out_pipe[2], err_pipe[2] = {-1, -1};
   if (pipe2(in_pipe, O_CLOEXEC) != 0) return -1;
-  if (pipe2(out_pipe, O_CLOEXEC) != 0) return -1;
+  if (options.terminal_columns > 0) {
+    // out_pipe[0] is the terminal's reading end, out_pipe[1] the child's.
+    if (!OpenTerminal(options.terminal_columns, &out_pipe[0], &out_pipe[1])) return -1;
+  } else if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+    return -1;
+  }
   if (err != nullptr && pipe2(err_pipe, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  if (options.stdout_path.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, options.stdout_path.c_str(), O_WRONLY, 0);
+  }
   if (err != nullptr) posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
   std::vector<std::string> args = argv;
   std::vector<std::string> env = BuildEnv(options);

@@ -23,6 +23,12 @@ struct ProcessOptions {
   std::vector<std::string> unset_env{};
   // The child is killed when it runs longer.
   std::chrono::milliseconds timeout{20000};
+  // Above 0: the child's standard output is a pseudo-terminal this many
+  // columns wide (output processing off, so "\n" stays "\n").
+  int terminal_columns = 0;
+  // Not empty: the child's standard output is this file, opened for writing
+  // (e.g. /dev/full); nothing is collected from it.
+  std::string stdout_path{};
 };
 
 struct ProcessResult {
