@@ -351,6 +351,18 @@ TEST(RunTest, StreamFitsLaterRowsToTheSniffedWidthsAndKeepsExtraFields) {
             "shown in the last column\n");
 }
 
+TEST(RunTest, StreamedJsonLinesKeepKeysThatComeLate) {
+  const Ran ran = RunTable({"--style", "1", "--sniff", "1", "--jsonl"},
+                           "{\"a\":\"one\"}\n{\"a\":\"two\",\"b\":\"x\"}\n", Stdin::kPipe);
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.out, Lines({"+-----+", "|  a  |", "+-----+", "| one |", "| two |", "| ,   |",
+                            "| x   |", "+-----+"}))
+      << ran.out;
+  EXPECT_EQ(ran.err,
+            "moravel-table: -:2: more fields than the first rows had; the extra fields are "
+            "shown in the last column\n");
+}
+
 TEST(RunTest, BrokenPipeEndsQuietly) {
   std::signal(SIGPIPE, SIG_IGN);
   int fds[2];
