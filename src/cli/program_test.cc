@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/testing/subprocess.h"
+#include "moravel/text/width.h"
 
 namespace moravel::cli {
 namespace {
@@ -44,6 +46,27 @@ TEST(ProgramTest, ExitStatusesAndMessagesGoWhereTheyBelong) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "moravel-table: -:2:1: unterminated quoted field\n");
+}
+
+TEST(ProgramTest, TheTerminalsWidthLimitsOnlyATerminal) {
+  // script(1) gives the program a terminal 24 columns wide.
+  const auto tty = Bash("script -qec \"stty cols 24; '$0' testdata/quotes.csv\" /dev/null");
+  EXPECT_EQ(tty.status, 0);
+  std::size_t start = 0;
+  int lines = 0;
+  while (start < tty.out.size()) {
+    std::size_t end = tty.out.find('\n', start);
+    if (end == std::string::npos) end = tty.out.size();
+    std::string_view line(tty.out.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    EXPECT_EQ(table::text::Width(line), 24) << line;
+    ++lines;
+    start = end + 1;
+  }
+  EXPECT_GT(lines, 6);
+  // $COLUMNS is not a terminal's width when the output is a pipe.
+  const auto piped = Bash("COLUMNS=20 \"$0\" testdata/quotes.csv | head -n 1");
+  EXPECT_EQ(piped.out, "┌────────────┬──────┬────────┐\n");
 }
 
 }  // namespace
