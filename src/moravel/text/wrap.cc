@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <memory_resource>
+#include <memory>
+#include <type_traits>
 
 #include "moravel/text/escape.h"
 #include "moravel/text/escape_internal.h"
@@ -38,24 +40,26 @@ void LineEnds(const Next& next, Ends& ends) {
 }
 
 // WrapWidthsWithin where every word fits the limit on its own, so no line
-// needs to overflow: least raggedness among lines that fit. For each start,
-// the breaks are tried from the longest first line down, and the search
-// stops once a shorter line's squared slack alone exceeds the best cost, so
-// a start costs a few steps rather than one per word that fits. Ties go to
-// the shorter first line, as in the full search.
-void WrapFittingWidths(std::span<const int> widths, std::int64_t s, std::int64_t l,
-                       std::pmr::vector<std::size_t>& next) {
-  const std::size_t n = widths.size();
-  std::pmr::vector<std::int64_t> ragged(n, 0, next.get_allocator());
-  std::pmr::vector<std::int64_t> sum(n + 1, 0, next.get_allocator());  // widths before each word
-  for (std::size_t k = 0; k < n; ++k) sum[k + 1] = sum[k] + widths[k];
+// needs to overflow: least raggedness among lines that fit. `sum[k]` is the
+// width of the n words before word k; `next` (n entries, set to n) gets one
+// past the last word of the line each start begins, and `ragged` (n entries)
+// is scratch. For each start the breaks are tried from the longest first
+// line down, and the search stops once a shorter line's squared slack alone
+// exceeds the best cost, so a start costs a few steps rather than one per
+// word that fits. Ties go to the shorter first line, as in the full search.
+void FittingBreaks(const std::int64_t* sum, std::size_t n, std::int64_t s, std::int64_t l,
+                   std::size_t* next, std::int64_t* ragged) {
   // The width of words i..j-1 on one line.
-  const auto line = [&](std::size_t i, std::size_t j) {
+  const auto line = [sum, s](std::size_t i, std::size_t j) {
     return sum[j] - sum[i] + s * static_cast<std::int64_t>(j - i - 1);
   };
+  // The words at the end that fit on one line make the last line, which is
+  // free; every start before them needs a break.
+  std::size_t i = n - 1;
+  ragged[i] = 0;
+  while (i > 0 && line(i - 1, n) <= l) ragged[--i] = 0;
   std::size_t fit_end = n;  // one past the longest line from i that fits
-  for (std::size_t i = n; i-- > 0;) {
-    if (line(i, n) <= l || i == n - 1) continue;  // the last line is free
+  while (i-- > 0) {
     // Starting earlier never lets a line reach further.
     while (line(i, fit_end) > l) --fit_end;
     std::int64_t best = std::numeric_limits<std::int64_t>::max();
@@ -136,24 +140,20 @@ std::vector<std::size_t> WrapWidths(std::span<const int> widths, int space_width
   return ends;
 }
 
-void WrapWidthsWithin(std::span<const int> widths, int space_width, int limit,
-                      std::pmr::vector<std::size_t>& ends) {
-  ends.clear();
+std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space_width, int limit) {
   const std::size_t n = widths.size();
-  if (n == 0) return;
+  if (n == 0) return {};
   const std::int64_t s = space_width;
   const std::int64_t l = limit;
-  std::int64_t whole = -s;
-  for (int w : widths) whole += w + s;
-  if (whole <= l || n == 1) {  // one line, the common case of a cell
-    ends.push_back(n);
-    return;
-  }
-  std::pmr::vector<std::size_t> next(n, n, ends.get_allocator());
+  std::vector<std::size_t> next(n, n);
+  std::vector<std::size_t> ends;
   if (s >= 0 && std::all_of(widths.begin(), widths.end(), [l](int w) { return w <= l; })) {
-    WrapFittingWidths(widths, s, l, next);
+    std::vector<std::int64_t> sum(n + 1, 0);
+    for (std::size_t k = 0; k < n; ++k) sum[k + 1] = sum[k] + widths[k];
+    std::vector<std::int64_t> ragged(n);
+    FittingBreaks(sum.data(), n, s, l, next.data(), ragged.data());
     LineEnds(next, ends);
-    return;
+    return ends;
   }
   // Ranked by overflow first, raggedness second: no amount of raggedness
   // buys a line wider than the limit.
@@ -165,7 +165,7 @@ void WrapWidthsWithin(std::span<const int> widths, int space_width, int limit,
     }
   };
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  std::pmr::vector<Cost> cost(n, ends.get_allocator());
+  std::vector<Cost> cost(n);
   std::int64_t tail = -s;  // width of words i..n-1 on one line
   for (std::size_t i = n; i-- > 0;) {
     tail += widths[i] + s;
@@ -192,33 +192,91 @@ void WrapWidthsWithin(std::span<const int> widths, int space_width, int limit,
     next[i] = best_j;
   }
   LineEnds(next, ends);
-}
-
-std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space_width, int limit) {
-  std::pmr::vector<std::size_t> ends;
-  WrapWidthsWithin(widths, space_width, limit, ends);
-  return {ends.begin(), ends.end()};
+  return ends;
 }
 
 }  // namespace internal
 
 namespace {
 
-// Room on the stack for the words and the breaks of a cell line of up to a
-// few hundred words; longer lines spill to the heap.
-constexpr std::size_t kScratchBytes = 8192;
+// An array of `size` elements, on the stack while that is at most N, as it
+// is for the words of a cell line. It holds bytes, not objects: an element
+// comes to life when first written (it is trivially copyable), and nothing
+// is spent initialising room that a short line never uses.
+template <typename T, std::size_t N>
+class Scratch {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
-// The words of one line of text, found in one walk.
-struct Words {
-  explicit Words(std::pmr::memory_resource* mem) : views(mem), widths(mem) {}
-  std::pmr::vector<std::string_view> views;  // into the text, or into the arena when cleaned
-  std::pmr::vector<int> widths;
+ public:
+  explicit Scratch(std::size_t size) {
+    if (size > N) {
+      heap_ = std::make_unique_for_overwrite<std::byte[]>(size * sizeof(T));
+      data_ = reinterpret_cast<T*>(heap_.get());
+    }
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  T& operator[](std::size_t k) { return data_[k]; }
+  const T& operator[](std::size_t k) const { return data_[k]; }
+  T* data() { return data_; }
+
+ private:
+  alignas(T) std::byte local_[N * sizeof(T)];
+  std::unique_ptr<std::byte[]> heap_;
+  T* data_ = reinterpret_cast<T*>(local_);
+};
+
+constexpr std::size_t kLocalWords = 128;
+
+// The words of one line of text (or the pieces they were broken into), with
+// their widths as running sums.
+class Words {
+ public:
+  explicit Words(std::size_t capacity) : views_(capacity), sum_(capacity + 1) { sum_[0] = 0; }
+
+  void Add(std::string_view word, int width, bool inside) {
+    views_[count_] = word;
+    sum_[count_ + 1] = sum_[count_] + width;
+    widest_ = std::max(widest_, width);
+    all_inside_ &= inside;
+    ++count_;
+  }
+  std::size_t count() const { return count_; }
+  std::string_view view(std::size_t k) const { return views_[k]; }
+  int width(std::size_t k) const { return static_cast<int>(sum_[k + 1] - sum_[k]); }
+  // The width of words [b, e) joined by single spaces.
+  std::int64_t LineWidth(std::size_t b, std::size_t e) const {
+    return sum_[e] - sum_[b] + static_cast<std::int64_t>(e - b) - 1;
+  }
+  int widest() const { return widest_; }
+  // Whether every word is a view into the text (none was cleaned).
+  bool all_inside() const { return all_inside_; }
+  std::span<const std::string_view> views(std::size_t b, std::size_t e) const {
+    return {&views_[b], e - b};
+  }
+  const std::int64_t* sums() const { return &sum_[0]; }
+
   std::size_t lead_end = 0;     // where the first word starts (the text's size: none)
   std::size_t trail_start = 0;  // where the last word ends
+
+ private:
+  Scratch<std::string_view, kLocalWords> views_;
+  Scratch<std::int64_t, kLocalWords + 1> sum_;
+  std::size_t count_ = 0;
+  int widest_ = 0;
+  bool all_inside_ = true;
 };
 
 int ClampedWidth(std::size_t bytes) {
   return static_cast<int>(std::min<std::size_t>(bytes, static_cast<std::size_t>(INT_MAX)));
+}
+
+// Bit 7 of each byte of the result is set where `w` holds a space, and only
+// there.
+inline std::uint64_t SpaceBytes(std::uint64_t w) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t t = w ^ 0x2020202020202020ull;
+  return ~(((t & kLow7) + kLow7) | t) & ~kLow7;
 }
 
 // Calls `word(begin, end, plain)` for each maximal run of non-white-space
@@ -227,20 +285,25 @@ int ClampedWidth(std::size_t bytes) {
 template <typename OnWord>
 void ForEachWord(std::string_view text, OnWord word) {
   const std::size_t n = text.size();
-  // Printable ASCII, the common cell, has one white space character.
-  if (IsPrintableAscii(text)) {
-    const char* data = text.data();
-    for (std::size_t i = 0; i < n;) {
-      if (data[i] == ' ') {
-        ++i;
-        continue;
+  // Printable ASCII, the common cell, has one white space character, found
+  // eight bytes at a time.
+  if (std::endian::native == std::endian::little && IsPrintableAscii(text)) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t start = 0;
+    for (std::size_t base = 0; base < n; base += 8) {
+      std::uint64_t w = 0;
+      if (n - base >= 8) {
+        w = internal::LoadWord(p + base);
+      } else {
+        std::memcpy(&w, p + base, n - base);  // the bytes past the end are no spaces
       }
-      const void* space = std::memchr(data + i, ' ', n - i);
-      const std::size_t end =
-          space == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(space) - data);
-      word(i, end, true);
-      i = end;
+      for (std::uint64_t spaces = SpaceBytes(w); spaces != 0; spaces &= spaces - 1) {
+        const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(spaces) >> 3);
+        if (at > start) word(start, at, true);
+        start = at + 1;
+      }
     }
+    if (start < n) word(start, n, true);
     return;
   }
   std::size_t start = std::string_view::npos;
@@ -270,46 +333,37 @@ void FindWords(std::string_view text, TextArena& arena, Words& out) {
   const std::size_t n = text.size();
   out.lead_end = n;
   out.trail_start = n;
-  const auto add = [&](std::size_t begin, std::size_t end, bool plain) {
+  ForEachWord(text, [&](std::size_t begin, std::size_t end, bool plain) {
     if (out.lead_end == n) out.lead_end = begin;
     out.trail_start = end;
     std::string_view word = text.substr(begin, end - begin);
     if (plain) {
-      out.views.push_back(word);
-      out.widths.push_back(ClampedWidth(word.size()));
+      out.Add(word, ClampedWidth(word.size()), true);
       return;
     }
     if (word.find(internal::kEsc) != std::string_view::npos && HasStrayEscape(word)) {
       const std::string cleaned = DropStrayEscapes(word);
       if (cleaned.empty()) return;
-      word = arena.Store(cleaned);
+      out.Add(arena.Store(cleaned), Width(cleaned), false);
+      return;
     }
-    out.views.push_back(word);
-    out.widths.push_back(Width(word));
-  };
-  ForEachWord(text, add);
+    out.Add(word, Width(word), true);
+  });
 }
 
-// Whether `part` lies inside `text`.
-bool Inside(std::string_view text, std::string_view part) {
-  const std::less_equal<const char*> le;
-  return le(text.data(), part.data()) && le(part.data() + part.size(), text.data() + text.size());
-}
-
-// Appends the line `lead`, words [b, e) joined by single spaces, `trail`: a
-// view into `text` where the text holds exactly these bytes, else a copy in
-// `arena`.
-void EmitLine(std::string_view text, std::span<const std::string_view> words, std::string_view lead,
+// Appends the line `lead`, `words` joined by single spaces, `trail`: a view
+// into the text where it holds exactly these bytes, else a copy in `arena`.
+// `inside` tells that every word is a view into the text, whose edges
+// `lead` and `trail` are.
+void EmitLine(std::span<const std::string_view> words, bool inside, std::string_view lead,
               std::string_view trail, TextArena& arena, std::vector<std::string_view>& out) {
-  // Words cleaned of a stray ESC live in the arena; each word is checked
-  // before its neighbour's bytes are read.
-  bool verbatim = Inside(text, words.front());
-  for (std::size_t k = 0; verbatim && k + 1 < words.size(); ++k) {
-    const char* gap = words[k].data() + words[k].size();
-    verbatim = Inside(text, words[k + 1]) && gap + 1 == words[k + 1].data() && *gap == ' ';
-  }
   const char* begin = words.front().data();
   const char* end = words.back().data() + words.back().size();
+  bool verbatim = inside;
+  for (std::size_t k = 0; verbatim && k + 1 < words.size(); ++k) {
+    const char* gap = words[k].data() + words[k].size();
+    verbatim = gap + 1 == words[k + 1].data() && *gap == ' ';
+  }
   if (verbatim && !lead.empty()) {
     verbatim = lead.data() + lead.size() == begin;
     begin = lead.data();
@@ -391,9 +445,8 @@ int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
     out.emplace_back();
     return limit;
   }
-  std::array<std::byte, kScratchBytes> scratch;
-  std::pmr::monotonic_buffer_resource mem(scratch.data(), scratch.size());
-  Words words(&mem);
+  // Every word holds at least one byte and is followed by white space.
+  Words words(text.size() / 2 + 1);
   FindWords(text, arena, words);
   // White space alone comes back whole where it fits, else cut to the limit.
   const auto blank = [&](std::string_view white) {
@@ -417,7 +470,7 @@ int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
     lead = text.substr(0, words.lead_end);
     trail = text.substr(words.trail_start);
   }
-  if (words.views.empty()) {  // words of stray ESCs only
+  if (words.count() == 0) {  // words of stray ESCs only
     const std::string_view edges =
         trail.empty() ? lead : arena.Store(std::string(lead).append(trail));
     if (rule.break_words && rule.keep_edges) return blank(edges);
@@ -425,67 +478,67 @@ int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
     return limit;
   }
   int room = limit;
-  if (rule.break_words) {
+  if (rule.break_words && !lead.empty()) {
     // The edges count against the limit here; the leading white space gives
     // way to leave a column for the words.
-    if (!lead.empty()) {
+    lead_width = Width(lead);
+    if (lead_width > limit - 1) {
+      lead = stringToDisplayWidth(lead, limit - 1).first;
       lead_width = Width(lead);
-      if (lead_width > limit - 1) {
-        lead = stringToDisplayWidth(lead, limit - 1).first;
-        lead_width = Width(lead);
-      }
     }
     room = limit - lead_width;
   }
-  std::pmr::vector<std::string_view> pieces(&mem);
-  std::pmr::vector<int> widths(&mem);
-  std::span<const std::string_view> line_words = words.views;
-  std::span<const int> line_widths = words.widths;
-  int widest = room;
-  if (!rule.break_words) {
-    for (int w : words.widths) widest = std::max(widest, w);
-    room = widest;
-  } else if (std::any_of(words.widths.begin(), words.widths.end(),
-                         [room](int w) { return w > room; })) {
-    pieces.reserve(words.views.size() + 8);
-    widths.reserve(words.views.size() + 8);
-    for (std::size_t k = 0; k < words.views.size(); ++k) {
-      if (words.widths[k] <= room) {
-        pieces.push_back(words.views[k]);
-        widths.push_back(words.widths[k]);
+  if (!rule.break_words) room = std::max(limit, words.widest());
+  // A word wider than the room gives way to its pieces. Each piece but the
+  // last ends where the next cluster would not fit, so no two pieces of one
+  // word (nor a word and the piece after it) fit on one line: the joining
+  // space never lands inside a word.
+  std::unique_ptr<Words> broken;
+  if (words.widest() > room) {
+    broken = std::make_unique<Words>(text.size() + words.count());
+    for (std::size_t k = 0; k < words.count(); ++k) {
+      if (words.width(k) <= room) {
+        broken->Add(words.view(k), words.width(k), false);
         continue;
       }
-      // Each piece but the last ends where the next cluster would not fit,
-      // so no two pieces of one word (nor a word and the piece after it)
-      // fit on one line: the joining space never lands inside a word.
-      for (std::string_view piece : BreakGraphemes(words.views[k], room)) {
-        pieces.push_back(piece);
-        widths.push_back(Width(piece));
-        widest = std::max(widest, widths.back());
+      for (std::string_view piece : BreakGraphemes(words.view(k), room)) {
+        broken->Add(piece, Width(piece), false);
       }
     }
-    line_words = pieces;
-    line_widths = widths;
   }
-  std::pmr::vector<std::size_t> ends(&mem);
-  internal::WrapWidthsWithin(line_widths, internal::kSpaceWidth, room, ends);
-  std::size_t begin = 0;
-  for (std::size_t end : ends) {
+  const Words& line_words = broken ? *broken : words;
+  const std::size_t n = line_words.count();
+  Scratch<std::size_t, kLocalWords> next(n);
+  for (std::size_t k = 0; k < n; ++k) next[k] = n;
+  if (line_words.widest() <= room) {
+    Scratch<std::int64_t, kLocalWords> ragged(n);
+    internal::FittingBreaks(line_words.sums(), n, internal::kSpaceWidth, room, next.data(),
+                            ragged.data());
+  } else {  // a lone cluster wider than the room
+    std::vector<int> widths(n);
+    for (std::size_t k = 0; k < n; ++k) widths[k] = line_words.width(k);
+    std::size_t begin = 0;
+    for (std::size_t end : internal::WrapWidthsWithin(widths, internal::kSpaceWidth, room)) {
+      next[begin] = end;
+      begin = end;
+    }
+  }
+  for (std::size_t begin = 0; begin < n;) {
+    const std::size_t end = next[begin];
     std::string_view line_trail;
-    if (end == line_words.size() && !trail.empty()) {
+    if (end == n && !trail.empty()) {
       line_trail = trail;
       if (rule.break_words) {
-        std::int64_t width = lead_width - internal::kSpaceWidth;
-        for (std::size_t k = begin; k < end; ++k) width += line_widths[k] + internal::kSpaceWidth;
-        const std::int64_t left = limit - width;
+        const std::int64_t left = limit - lead_width - line_words.LineWidth(begin, end);
         line_trail = left < 1 ? std::string_view()
                               : stringToDisplayWidth(trail, static_cast<int>(left)).first;
       }
     }
-    EmitLine(text, line_words.subspan(begin, end - begin), lead, line_trail, arena, out);
+    EmitLine(line_words.views(begin, end), !broken && words.all_inside(), lead, line_trail, arena,
+             out);
     begin = end;
   }
-  return rule.break_words ? std::max(limit, lead_width + widest) : widest;
+  return rule.break_words ? std::max(limit, lead_width + line_words.widest()) : room;
 }
 
 Wrapped WrapString(std::string_view text, int limit) {

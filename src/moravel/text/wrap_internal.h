@@ -5,7 +5,6 @@
 #define MORAVEL_TABLE_TEXT_WRAP_INTERNAL_H_
 
 #include <cstddef>
-#include <memory_resource>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -36,9 +35,6 @@ std::vector<std::size_t> WrapWidths(std::span<const int> widths, int space_width
 // columns wins. Among wrappings that overflow equally, least raggedness and
 // then the earlier break win.
 std::vector<std::size_t> WrapWidthsWithin(std::span<const int> widths, int space_width, int limit);
-// The same breaks, written into `ends` with its allocator's memory.
-void WrapWidthsWithin(std::span<const int> widths, int space_width, int limit,
-                      std::pmr::vector<std::size_t>& ends);
 
 }  // namespace moravel::table::text::internal
 
