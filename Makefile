@@ -24,7 +24,8 @@ help:
 	@echo "  test-asan     the suite under AddressSanitizer + UBSan with clang 14 (build-asan/)"
 	@echo "  test-tsan     the text layer under ThreadSanitizer with clang 14 (build-tsan/)"
 	@echo "  demo          the real table offline: serves a recorded reply on 127.0.0.1 over"
-	@echo "                HTTPS (needs python3) and runs build/bin/moravel-testbed against it"
+	@echo "                HTTPS (needs python3) and runs build/bin/moravel-testbed against it,"
+	@echo "                with no option and with each output option"
 	@echo "  examples      build the example programs into build/bin/ (see examples/)"
 	@echo "  bench         build and run the Google Benchmark programs"
 	@echo "  build         build everything in build/"
@@ -86,7 +87,11 @@ demo: configure
 bench: build
 	@for b in build/bin/*_benchmark; do echo "== $$b"; $$b; done
 
-install: build
+# Builds only what is installed: the programs, which bring the engine's
+# libraries with them.
+INSTALL_TARGETS = moravel moravel_table $(if $(wildcard src/cli/CMakeLists.txt),moravel-table)
+install: configure
+	@cmake --build build -j $(JOBS) --target $(INSTALL_TARGETS)
 	@cmake --install build --prefix $(PREFIX)
 
 format:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Shows the real quote table without internet: serves a recorded reply of the
 # bank's quote API over HTTPS on 127.0.0.1 with a test certificate and points
-# moravel-testbed at it. Needs python3 and a built build/bin/moravel-testbed
-# (make demo builds it).
+# moravel-testbed at it, first with no option, then with each output option.
+# Needs python3 and a built build/bin/moravel-testbed (make demo builds it).
+# With arguments, runs moravel-testbed once with them instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v python3 >/dev/null 2>&1; then
@@ -29,6 +30,22 @@ if [ -z "$port" ]; then
   exit 1
 fi
 
-MORAVEL_TEST_URL="https://127.0.0.1:$port/exchanges/ns/getLatest" \
-MORAVEL_TEST_ROOTS="$data/root-ca.pem" \
-  "$bin/moravel-testbed"
+export MORAVEL_TEST_URL="https://127.0.0.1:$port/exchanges/ns/getLatest"
+export MORAVEL_TEST_ROOTS="$data/root-ca.pem"
+if [ $# -gt 0 ]; then
+  exec "$bin/moravel-testbed" "$@"
+fi
+
+show() {
+  printf '\n$ moravel %s\n' "$*"
+  "$bin/moravel-testbed" "$@"
+}
+"$bin/moravel-testbed"
+show -currency USD,日元,EUR -amount 1
+show -currency usd,eur -style rounded
+show -currency usd,eur -format csv
+show -currency usd,eur -format json
+show -currency usd,eur -format markdown
+show -currency usd,xyz
+printf '\n(in a terminal narrower than the table, it is fitted to the width: try\n'
+printf ' scripts/demo.sh in a window of 80 or 60 columns)\n'
