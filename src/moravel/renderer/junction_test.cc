@@ -311,6 +311,15 @@ TEST(Line, Layouts) {
       {"a corner wider than its column and the vertical line is cut on its inner side",
        Glyphs{.row = "-", .column = "|", .corners = {"####", "+", "+"}}, {}, {},
        LineOf(kTop, {{0, 1}, {1, 2}}), "##+--+\n"},
+      // Style 5's ends are three columns wide around a one-column line: over
+      // "╞ x ╞", "╞  ╞" and "╞╞" they give up their inner sides, evenly.
+      {"wide ends over a one-character column", Style(5), {}, {},
+       LineOf(kTop, {{0, 3}}), "╔═╡═╗\n"},
+      {"wide ends over an empty column", Style(5), {}, {},
+       LineOf(kBottom, {{0, 2}}), "╚══╝\n"},
+      {"wide ends without columns", Style(5), {}, {}, LineOf(kBetweenRows, {}), "╟╢\n"},
+      {"a wide end alone keeps its outer side", Style(5), {.Left = kOff}, {},
+       LineOf(kTop, {{0, 1}}), "═╗\n"},
       {"a junction of the wrong width falls back to the crossing",
        Glyphs{.row = "-", .column = "|", .center = "x",
                            .corners = {"+", "++", "+"}}, {}, {},
