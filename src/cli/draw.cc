@@ -110,7 +110,7 @@ struct TableShape {
 table::Config MakeConfig(const Feed& feed, const Options& options, const TableShape& shape) {
   table::Config config;
   const bool markdown = Markdown(options);
-  // Markdown rows are one line each, so nothing wraps and no budget holds.
+  // Markdown rows are one line each, so nothing wraps.
   const int wrap = markdown ? kKeepWhole : EngineWrap(options.wrap);
   config.Header.Formatting.AutoFormat = table::kOff;
   config.Header.Formatting.AutoWrap = wrap;
@@ -161,8 +161,8 @@ std::shared_ptr<renderer::Blueprint> MakeRenderer(const Options& options) {
   return renderer::NewBlueprint(rendition);
 }
 
-// The options every table of this input gets, the configuration last but
-// for the stream's.
+// The options every table of this input gets; a stream adds its own after
+// them, as WithStreaming must follow WithConfig.
 std::vector<table::Option> TableOptions(const Feed& feed, const Options& options,
                                         const TableShape& shape, int width) {
   std::vector<table::Option> list;

@@ -129,6 +129,17 @@ TEST(JsonLinesReaderTest, ColumnsByFirstAppearanceAndValuesAsText) {
   EXPECT_EQ(result.lines, (std::vector<long>{1, 3, 4}));
 }
 
+TEST(JsonLinesReaderTest, NumbersAsWrittenAndNestedValuesAsCompactJson) {
+  const ReadResult result = ReadAll(
+      "{\"n\": 1.50, \"big\": 12345678901234567890, \"e\": -0.0e1,"
+      " \"o\": {\"s\": \"q\\\"\\n\", \"a\": [], \"x\": [{\"y\": null}, 2]}}\n",
+      Form::kJsonLines);
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.rows, (Rows{{"n", "big", "e", "o"},
+                               {"1.50", "12345678901234567890", "-0.0e1",
+                                "{\"s\":\"q\\\"\\u000a\",\"a\":[],\"x\":[{\"y\":null},2]}"}}));
+}
+
 TEST(JsonLinesReaderTest, ErrorsNameLineAndColumn) {
   struct Case {
     std::string input;
@@ -139,6 +150,7 @@ TEST(JsonLinesReaderTest, ErrorsNameLineAndColumn) {
       {"{\"a\":1}\n  [1,2]\n", "-:2:3: expected a JSON object"},
       {"{\"a\":1\n", "-:1:7: invalid JSON"},
       {"{\"a\":1} x\n", "-:1:9: invalid JSON"},
+      {"{\"\xff\xff\":1,}\n", "-:1:9: invalid JSON"},  // placed in the bytes as read
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
