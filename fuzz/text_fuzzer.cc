@@ -137,6 +137,12 @@ void CheckWrapWithin(std::string_view s, int limit) {
   }
 }
 
+void CheckWidestWord(std::string_view s) {
+  int widest = 0;
+  for (std::string_view word : text::SplitWords(s)) widest = std::max(widest, text::Width(word));
+  Check(text::WidestWord(s) == widest);
+}
+
 void CheckBreak(std::string_view s, int width) {
   std::string again;
   for (std::string_view piece : text::BreakGraphemes(s, width)) {
@@ -204,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckWrap(s, limit);
   CheckWrapWithin(s, limit);
   CheckBreak(s, limit);
+  CheckWidestWord(s);
   CheckInert(s);
   CheckColours(s, limit);
   return 0;

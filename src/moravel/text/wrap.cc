@@ -420,6 +420,15 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
   return words;
 }
 
+int WidestWord(std::string_view text) {
+  int widest = 0;
+  ForEachWord(text, [&](std::size_t begin, std::size_t end, bool plain) {
+    const std::string_view word = text.substr(begin, end - begin);
+    widest = std::max(widest, plain ? ClampedWidth(word.size()) : Width(word));
+  });
+  return widest;
+}
+
 std::vector<std::vector<std::string_view>> WrapWords(std::span<const std::string_view> words,
                                                      int space_width, int limit, int penalty) {
   std::vector<int> widths;

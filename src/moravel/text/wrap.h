@@ -39,6 +39,12 @@ struct Wrapped {
 // and an escape sequence as one word character whatever bytes it holds.
 std::vector<std::string_view> SplitWords(std::string_view text);
 
+// Returns the display width of the widest word of `text` (SplitWords' words,
+// measured whole), 0 when it has none: the narrowest room WrapString fits
+// without raising its limit. One walk and no allocation; printable ASCII is
+// read eight bytes at a time.
+int WidestWord(std::string_view text);
+
 // Groups `words` into lines of least total raggedness for `limit` columns,
 // with `space_width` columns between words and `penalty` added for each line
 // wider than `limit`. Work grows with the square of the number of words in

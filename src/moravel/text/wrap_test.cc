@@ -45,6 +45,30 @@ TEST(SplitWordsTest, Cases) {
   }
 }
 
+TEST(WidestWordTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int want;
+  } cases[] = {
+      {"empty", "", 0},
+      {"white space only", " \t ", 0},
+      {"ascii", "a quarterly report", 9},
+      {"ideographs count two", "ab 美元美 c", 6},
+      {"escape sequences count 0", "\x1b[31mabc\x1b[0m de", 3},
+      {"no-break space separates", "abc\u00A0defg", 4},
+      {"a word at the end of a long line", "a b c d e f g h i j k l m n o p q r s t u v w xyzzy",
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WidestWord(c.text), c.want);
+    int widest = 0;
+    for (std::string_view word : SplitWords(c.text)) widest = std::max(widest, Width(word));
+    EXPECT_EQ(WidestWord(c.text), widest);
+  }
+}
+
 TEST(WrapStringTest, Cases) {
   struct Case {
     const char* name;
