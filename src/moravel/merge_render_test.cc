@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "moravel/caption.h"
-#include "testing/render_test_support.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"
+#include "testing/render_test_support.h"
 
 namespace moravel::table {
 namespace {
@@ -431,14 +431,15 @@ TEST(MergeRenderTest, FixedWidthsHoldUnderAMergedTotal) {
                      t.Footer("Grand Total", "Grand Total", "30");
                    }),
               {
-                  "┌───────┬──────┬───────┐",
-                  "│  RE…  │ CITY │ SALES │",
-                  "├───────┼──────┼───────┤",
-                  "│ North │ Oslo │ 10    │",
-                  "├───────┴──────┼───────┤",
-                  "│        Grand │    30 │",
-                  "│        Total │       │",
-                  "└──────────────┴───────┘",
+                  "┌──────┬──────┬───────┐",
+                  "│ RE…  │ CITY │ SALES │",
+                  "├──────┼──────┼───────┤",
+                  "│ Nort │ Oslo │ 10    │",
+                  "│ h    │      │       │",
+                  "├──────┴──────┼───────┤",
+                  "│       Grand │    30 │",
+                  "│       Total │       │",
+                  "└─────────────┴───────┘",
               });
 }
 

@@ -155,6 +155,13 @@ void FitToLimit(std::string_view line, int limit, WrapMode mode, bool trim_all,
 
 void FitToRoom(std::string_view line, int room, WrapMode mode, Fit fit, bool trim_all,
                text::TextArena& arena, std::vector<std::string_view>& out) {
+  // A room only changes what does not fit it.
+  // (Broken, a line of width 0 gives no piece at all.)
+  const int width = text::Width(line);
+  if (width <= room && (mode != WrapMode::kBreak || width > 0)) {
+    out.push_back(line);
+    return;
+  }
   const std::size_t first = out.size();
   switch (mode) {
     case WrapMode::kNormal: {
@@ -176,16 +183,10 @@ void FitToRoom(std::string_view line, int room, WrapMode mode, Fit fit, bool tri
       }
       break;
     }
-    case WrapMode::kTruncate:
-      out.push_back(text::Width(line) <= room ? line : arena.Store(CutToRoom(line, room)));
-      break;
+    case WrapMode::kTruncate: out.push_back(arena.Store(CutToRoom(line, room))); break;
     case WrapMode::kBreak: BreakToRoom(line, room, arena, out); break;
     case WrapMode::kNone:
-      if (fit == Fit::kStream && text::Width(line) > room) {
-        out.push_back(arena.Store(CutToRoom(line, room)));
-      } else {
-        out.push_back(line);
-      }
+      out.push_back(fit == Fit::kStream ? arena.Store(CutToRoom(line, room)) : line);
       break;
   }
   if (fit != Fit::kStream) return;

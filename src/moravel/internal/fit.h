@@ -11,7 +11,8 @@
 //            ellipsis's width, a broken piece may be one character and its
 //            marker. The layout then gives the column the room it needs.
 //   kRoom    a column's final room in a batch render, once the widths are
-//            final: no line comes out wider than the room. WrapNormal wraps
+//            final: a line that fits stays as it is, and no line comes out
+//            wider than the room. WrapNormal wraps
 //            at white space and breaks a word wider than the room at
 //            grapheme boundaries (between CJK ideographs too); WrapBreak
 //            breaks with "↩", and in a room of one column drops the marker

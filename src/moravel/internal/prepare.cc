@@ -155,9 +155,11 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
                                        text::Width(pad.Right));
     }
     // The tighter of the content limit and the column's room fits the cell,
-    // each by its own rules (fit.h).
+    // each by its own rules (fit.h); where they are equal the room's, which
+    // never overflow, but for truncation, which keeps the limit's cut.
     Fit fit = Fit::kLimit;
-    if (at < room.size() && room[at] > 0 && (limit <= 0 || room[at] < limit)) {
+    if (at < room.size() && room[at] > 0 &&
+        (limit <= 0 || room[at] < limit || (room[at] == limit && mode != WrapMode::kTruncate))) {
       limit = room[at];
       fit = room_fit;
     }

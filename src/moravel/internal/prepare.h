@@ -38,7 +38,9 @@ std::string_view Trimmer(std::string_view text, const Behavior& behavior);
 // cells gets no line. `room`, when given, is each column's room for text
 // (entries of 0 or less, and columns past its end, set none): a cell is
 // fitted by the tighter of its content limit, under the limit's rules, and
-// its room, under `room_fit`'s (fit.h).
+// its room, under `room_fit`'s (fit.h). Where the two are equal (a fixed
+// width is both) the room's rules apply, but a truncated cell keeps the
+// limit's cut.
 // Note: the lines view `cells` and `arena`; both must outlive `out`.
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,
