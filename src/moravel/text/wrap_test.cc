@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,14 +70,27 @@ TEST(WidestWordTest, Cases) {
   }
 }
 
+// A row of a wrapping case table: a text and a limit in, the lines and the
+// limit used out.
+struct WrapCase {
+  const char* name;
+  std::string text;
+  int limit;
+  Lines want;
+  int want_limit;
+};
+
+void ExpectWraps(std::span<const WrapCase> cases, Wrapped (*wrap)(std::string_view, int)) {
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Wrapped got = wrap(c.text, c.limit);
+    EXPECT_EQ(got.lines, c.want);
+    EXPECT_EQ(got.limit, c.want_limit);
+  }
+}
+
 TEST(WrapStringTest, Cases) {
-  struct Case {
-    const char* name;
-    std::string text;
-    int limit;
-    Lines want;
-    int want_limit;
-  } cases[] = {
+  const WrapCase cases[] = {
       {"even lines beat greedy",
        "a abcd a abc abcde abcde",
        8,
@@ -99,22 +113,11 @@ TEST(WrapStringTest, Cases) {
        {"\x1b]0;my title\x07word", "next"},
        4},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Wrapped got = WrapString(c.text, c.limit);
-    EXPECT_EQ(got.lines, c.want);
-    EXPECT_EQ(got.limit, c.want_limit);
-  }
+  ExpectWraps(cases, WrapString);
 }
 
 TEST(WrapStringWithSpacesTest, Cases) {
-  struct Case {
-    const char* name;
-    std::string text;
-    int limit;
-    Lines want;
-    int want_limit;
-  } cases[] = {
+  const WrapCase cases[] = {
       {"leading and trailing kept",
        "  indented text here  ",
        8,
@@ -128,12 +131,7 @@ TEST(WrapStringWithSpacesTest, Cases) {
       {"multi-byte last character", " ab 中文\t", 3, {" ab", " 中文\t"}, 4},
       {"no white space", "abc", 2, {"abc"}, 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Wrapped got = WrapStringWithSpaces(c.text, c.limit);
-    EXPECT_EQ(got.lines, c.want);
-    EXPECT_EQ(got.limit, c.want_limit);
-  }
+  ExpectWraps(cases, WrapStringWithSpaces);
 }
 
 TEST(WrapStringTest, NoLineWiderThanTheRaisedLimit) {
@@ -260,13 +258,7 @@ TEST(WrapStringTest, HugeLineIsNotQuadratic) {
 }
 
 TEST(WrapWithinTest, Cases) {
-  struct Case {
-    const char* name;
-    std::string text;
-    int limit;
-    Lines want;
-    int want_limit;
-  } cases[] = {
+  const WrapCase cases[] = {
       {"header example: a URL",
        "see https://example.org/a/b now",
        10,
@@ -309,12 +301,7 @@ TEST(WrapWithinTest, Cases) {
       {"a single space in a room of 0", " ", 0, {" "}, 1},
       {"limit 0 gives a cluster a line", "ab c", 0, {"a", "b", "c"}, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Wrapped got = WrapWithin(c.text, c.limit);
-    EXPECT_EQ(got.lines, c.want);
-    EXPECT_EQ(got.limit, c.want_limit);
-  }
+  ExpectWraps(cases, WrapWithin);
 }
 
 // Whether `line` is one grapheme cluster, escape sequences aside.
