@@ -110,6 +110,10 @@ struct WrapRule {
 // (its words separated there by one space, and its edges, if any, beside
 // them) is a view into `text`; any other line is stored in `arena`. A line
 // of up to a few hundred words takes no heap memory beyond those lines.
+// Example:
+//   WrapInto("one two  three four", 10, {}, arena, out) appends "one two"
+//   (a view into the text) and "three four" (in the arena: two spaces
+//   stood between the words) and returns 10.
 // Note: the views into `text` live as long as `text`'s own storage does.
 int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
              std::vector<std::string_view>& out);

@@ -357,16 +357,16 @@ TEST(WrapWithinTest, LosesNothingAndNeverOverflows) {
 }
 
 TEST(WrapIntoTest, LinesTheTextHoldsAreViewsIntoIt) {
-  const std::string text = "ab  cd ef gh";
+  const std::string text = "one two  three four";  // the header's example
   TextArena arena;
   std::vector<std::string_view> lines;
-  EXPECT_EQ(WrapInto(text, 5, {}, arena, lines), 5);
-  ASSERT_THAT(lines, ElementsAre("ab cd", "ef gh"));
+  EXPECT_EQ(WrapInto(text, 10, {}, arena, lines), 10);
+  ASSERT_THAT(lines, ElementsAre("one two", "three four"));
   const auto inside = [&text](std::string_view line) {
     return line.data() >= text.data() && line.data() + line.size() <= text.data() + text.size();
   };
-  EXPECT_FALSE(inside(lines[0]));  // two spaces in the text
-  EXPECT_TRUE(inside(lines[1]));
+  EXPECT_TRUE(inside(lines[0]));
+  EXPECT_FALSE(inside(lines[1]));  // two spaces in the text
 
   lines.clear();
   const std::string indented = "  ab cd ";
