@@ -278,7 +278,7 @@ TEST_F(OptionsTest, AFailedWriteIsReported) {
        {std::vector<std::string>{}, {"-format=json"}, {"-author"}}) {
     SCOPED_TRACE(args.empty() ? "table" : args[0]);
     ProcessResult r = Run(args, {.stdout_path = "/dev/full"});
-    EXPECT_EQ(r.err, "moravel: write error: No space left on device\n");
+    EXPECT_EQ(r.err, "moravel: write failed: No space left on device\n");
     EXPECT_EQ(r.status, 1);
   }
 }

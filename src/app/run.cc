@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -8,12 +10,11 @@
 #include "app/flags.h"
 #include "app/formats.h"
 #include "app/https_client.h"
-#include "app/output.h"
 #include "app/print_table.h"
 #include "app/quote_client.h"
 #include "app/quote_rows.h"
-#include "app/terminal.h"
 #include "moravel/base/writer.h"
+#include "moravel/table.h"
 
 namespace moravel::app {
 namespace {
@@ -58,12 +59,17 @@ void ReportFailure(std::string_view error_text) {
 
 // Flushes `out`; returns `status`, or 1 after reporting that standard output
 // could not be written.
-int Finish(Output& out, int status) {
+int Finish(table::base::FailureWatch& out, int status) {
   out.Flush();
-  if (!out.error()) return status;
-  WriteAll(kStderr, "moravel: " + out.error().Text() + "\n");
+  const Error failure = out.Failure();
+  if (!failure) return status;
+  WriteAll(kStderr, "moravel: " + failure.Text() + "\n");
   return 1;
 }
+
+// The width of the terminal on standard output, 0 when it is none: output to
+// a pipe or a file is never fitted, whatever $COLUMNS says.
+int StdoutTerminalWidth() { return isatty(kStdout) == 1 ? table::TerminalWidth(kStdout) : 0; }
 
 }  // namespace
 
@@ -100,7 +106,8 @@ int Run(int argc, const char* const* argv, const Settings& settings) {
   // line like any other failure.
   try {
     HttpsClient client(settings.TrustedRootsPEM);
-    Output out(kStdout);
+    FdWriter stdout_writer(kStdout);
+    table::base::FailureWatch out(stdout_writer);
     if (flags.author) {
       AuthorInformation(settings, out);
       return Finish(out, 0);
@@ -126,7 +133,7 @@ int Run(int argc, const char* const* argv, const Settings& settings) {
     switch (flags.format) {
       case Format::kTable:
         PrintTable(quotes,
-                   {.style = flags.style, .amount = flags.amount, .width = TerminalWidth(kStdout)},
+                   {.style = flags.style, .amount = flags.amount, .width = StdoutTerminalWidth()},
                    out);
         break;
       case Format::kCsv: WriteCsv(quotes, flags.amount, out); break;

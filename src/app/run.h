@@ -11,7 +11,7 @@
 //
 // After the quotes, standard error gets one line per -currency entry that
 // named no quote, `moravel: no quote for currency "XYZ"`, and one line when
-// standard output could not be written, `moravel: write error: <reason>`.
+// standard output could not be written, `moravel: write failed: <reason>`.
 //
 // Example:
 //   int main(int argc, char** argv) {
