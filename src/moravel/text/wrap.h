@@ -111,9 +111,9 @@ struct WrapRule {
 // them) is a view into `text`; any other line is stored in `arena`. A line
 // of up to a few hundred words takes no heap memory beyond those lines.
 // Example:
-//   WrapInto("one two  three four", 10, {}, arena, out) appends "one two"
-//   (a view into the text) and "three four" (in the arena: two spaces
-//   stood between the words) and returns 10.
+//   WrapInto("one  two three four", 10, {}, arena, out) appends "one two"
+//   (in the arena: two spaces stand between the words in the text) and
+//   "three four" (a view into the text), and returns 10.
 // Note: the views into `text` live as long as `text`'s own storage does.
 int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
              std::vector<std::string_view>& out);

@@ -357,7 +357,7 @@ TEST(WrapWithinTest, LosesNothingAndNeverOverflows) {
 }
 
 TEST(WrapIntoTest, LinesTheTextHoldsAreViewsIntoIt) {
-  const std::string text = "one two  three four";  // the header's example
+  const std::string text = "one  two three four";  // the header's example
   TextArena arena;
   std::vector<std::string_view> lines;
   EXPECT_EQ(WrapInto(text, 10, {}, arena, lines), 10);
@@ -365,8 +365,8 @@ TEST(WrapIntoTest, LinesTheTextHoldsAreViewsIntoIt) {
   const auto inside = [&text](std::string_view line) {
     return line.data() >= text.data() && line.data() + line.size() <= text.data() + text.size();
   };
-  EXPECT_TRUE(inside(lines[0]));
-  EXPECT_FALSE(inside(lines[1]));  // two spaces in the text
+  EXPECT_FALSE(inside(lines[0]));  // two spaces in the text
+  EXPECT_TRUE(inside(lines[1]));
 
   lines.clear();
   const std::string indented = "  ab cd ";
