@@ -207,6 +207,25 @@ TEST(WidthPromiseTest, ATableWidthHoldsForEveryLineAndTheCaption) {
   EXPECT_EQ(text::Width(SplitLines(out).back()), 40);
 }
 
+// Each drawn line leaves no SGR colour open past a cell, and the output
+// holds no control byte but the line feeds and recognised sequences.
+TEST(WidthPromiseTest, ColourStaysInItsCellAndControlsAreInert) {
+  for (const bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "stream" : "batch");
+    const Config config = Defaults([](Config& c) { c.Widths.Global = 24; });
+    const Cells header = {"k", "v"};
+    const std::vector<Cells> rows = {
+        {"a\x1b[31m red text that wraps over lines\x1b[0m", "x\r\ny\bz"},
+        {"\x1b[32munclosed", "ok\x7f"}};
+    const std::string out = stream ? Streamed(config, header, rows) : Batch(config, header, rows);
+    EXPECT_EQ(out,
+              Lines({"+------------------+-----+", "|        K         |  V  |",
+                     "+------------------+-----+", "| a\x1b[31m red text that\x1b[0m  | x   |",
+                     "| \x1b[31mwraps over lines\x1b[0m | y␈z |",
+                     "| \x1b[32munclosed\x1b[0m         | ok␡ |", "+------------------+-----+"}));
+  }
+}
+
 TEST(WidthPromiseTest, TerminalWidthComesFromColumnsWithoutATerminal) {
   ::setenv("COLUMNS", "57", 1);
   EXPECT_EQ(TerminalWidth(-1), 57);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <limits>
 #include <string>
 
 #include "moravel/pad.h"
@@ -83,44 +82,6 @@ void BreakToRoom(std::string_view line, int room, text::TextArena& arena,
   if (text::Width(rest) > 0) out.push_back(rest);
 }
 
-// Cuts `word` into pieces of at most `room` columns at grapheme boundaries.
-void SplitWord(std::string_view word, int room, std::vector<std::string_view>& out) {
-  while (!word.empty()) {
-    const std::string_view head = Head(word, room);
-    out.push_back(head);
-    word.remove_prefix(head.size());
-  }
-}
-
-// Wraps `line` at white space into lines of at most `room` columns, with
-// the least raggedness, breaking the words wider than the room.
-void WrapBreakingWords(std::string_view line, int room, text::TextArena& arena,
-                       std::vector<std::string_view>& out) {
-  std::vector<std::string_view> pieces;
-  for (std::string_view word : text::SplitWords(line)) {
-    if (text::Width(word) > room) {
-      SplitWord(word, room, pieces);
-    } else {
-      pieces.push_back(word);
-    }
-  }
-  if (pieces.empty()) {
-    out.emplace_back();
-    return;
-  }
-  std::string joined;
-  // No piece is wider than the room, so no line needs to be: any overflow
-  // costs more than all raggedness.
-  for (const auto& group : text::WrapWords(pieces, 1, room, std::numeric_limits<int>::max())) {
-    joined.clear();
-    for (std::string_view piece : group) {
-      if (!joined.empty()) joined += ' ';
-      joined += piece;
-    }
-    out.push_back(arena.Store(joined));
-  }
-}
-
 // `line` cut to `width` with the ellipsis inside `width` itself (Truncate
 // keeps its suffix inside the width it is given), or with no ellipsis when
 // the ellipsis alone is wider.
@@ -132,12 +93,9 @@ std::string CutToRoom(std::string_view line, int width) {
 void FitToLimit(std::string_view line, int limit, WrapMode mode, bool trim_all,
                 text::TextArena& arena, std::vector<std::string_view>& out) {
   switch (mode) {
-    case WrapMode::kNormal: {
-      const text::Wrapped wrapped =
-          trim_all ? text::WrapString(line, limit) : text::WrapStringWithSpaces(line, limit);
-      for (const std::string& l : wrapped.lines) out.push_back(arena.Store(l));
+    case WrapMode::kNormal:
+      text::WrapInto(line, limit, {.keep_edges = !trim_all}, arena, out);
       return;
-    }
     case WrapMode::kTruncate:
       if (text::Width(line) <= limit) {
         out.push_back(line);
@@ -164,25 +122,9 @@ void FitToRoom(std::string_view line, int room, WrapMode mode, Fit fit, bool tri
   }
   const std::size_t first = out.size();
   switch (mode) {
-    case WrapMode::kNormal: {
-      const text::Wrapped wrapped =
-          trim_all ? text::WrapString(line, room) : text::WrapStringWithSpaces(line, room);
-      if (trim_all && wrapped.limit > room) {
-        WrapBreakingWords(line, room, arena, out);
-        break;
-      }
-      // Edge white space kept on every line does not count against the
-      // wrap; a line it leaves too wide is broken where it stands.
-      for (const std::string& l : wrapped.lines) {
-        const std::string_view kept = arena.Store(l);
-        if (text::Width(kept) <= room) {
-          out.push_back(kept);
-        } else {
-          SplitWord(kept, room, out);
-        }
-      }
+    case WrapMode::kNormal:
+      text::WrapInto(line, room, {.keep_edges = !trim_all, .break_words = true}, arena, out);
       break;
-    }
     case WrapMode::kTruncate: out.push_back(arena.Store(CutToRoom(line, room))); break;
     case WrapMode::kBreak: BreakToRoom(line, room, arena, out); break;
     case WrapMode::kNone:

@@ -61,9 +61,9 @@ TEST(FitTest, Rules) {
   }
 }
 
-TEST(FitTest, EdgeWhiteSpaceStaysWhenNotTrimmed) {
+TEST(FitTest, EdgeWhiteSpaceStartsEveryLineWhenNotTrimmed) {
   EXPECT_EQ(Fitted("  abcdefgh", 4, WrapMode::kNormal, Fit::kRoom, false),
-            (Lines{"  ab", "cdef", "gh"}));
+            (Lines{"  ab", "  cd", "  ef", "  gh"}));
 }
 
 TEST(FitTest, NarrowestRoomIsTheWidestGrapheme) {

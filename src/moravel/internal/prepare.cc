@@ -10,6 +10,8 @@
 #include "moravel/internal/fit.h"
 #include "moravel/internal/layout.h"
 #include "moravel/pad.h"
+#include "moravel/text/colour.h"
+#include "moravel/text/inert.h"
 #include "moravel/text/tab_width.h"
 #include "moravel/text/utf8.h"
 #include "moravel/text/white_space.h"
@@ -136,6 +138,8 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
   for (int i = 0; i < n; ++i) {
     const auto at = static_cast<std::size_t>(i);
     std::string_view content = Trimmer(cells[at], table.Behavior);
+    // Controls are shown, never acted on; CR LF breaks the line.
+    if (!text::IsInert(content)) content = arena.Store(text::Inert(content));
     bool has_tab = false;
     bool has_newline = false;
     for (char c : content) {
@@ -164,9 +168,11 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
       fit = room_fit;
     }
 
-    // The common case, one line and no limit, keeps the text as it is.
+    // The common case, one line and no limit, keeps the text as it is (a
+    // colour left open closed at its end).
     if (limit <= 0 && !has_newline) {
       if (out.LastRowLines() == 0) out.AddLine(static_cast<std::size_t>(n));
+      text::ConfineColours(std::span<std::string_view>(&content, 1), arena);
       out.MutableLine(0)[at] = content;
       continue;
     }
@@ -178,6 +184,9 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
       if (nl == std::string_view::npos) break;
       start = nl + 1;
     }
+    // A colour stays in its cell: closed at each line's end, reopened on the
+    // next.
+    text::ConfineColours(produced, arena);
     PlaceColumn(produced, i, n, out);
   }
   out.MeasureLastRow();
@@ -226,6 +235,7 @@ VisualLines refitLines(const VisualLines& lines, const CellConfig& section, cons
       for (std::string_view line : column) {
         FitLine(line, room[i], mode, fit, trim_all, arena, produced);
       }
+      text::ConfineColours(produced, arena);
     }
     PlaceColumn(produced, static_cast<int>(i), static_cast<int>(n), out);
   }
