@@ -181,6 +181,15 @@ std::vector<std::string> DrawnTitles(const Feed& feed, const Options& options, i
   return {};
 }
 
+// The end of a drawing the engine reported failed: a failed write is the
+// output's to report (or not, for a reader that went away), anything else
+// is a problem of its own.
+std::optional<Problem> Stopped(const table::Error& err, Output& out) {
+  out.Flush();
+  if (out.failure() != 0) return std::nullopt;
+  return Problem{1, err.Text()};
+}
+
 std::optional<Problem> DrawBatch(Feed& feed, const Options& options, const Surface& surface,
                                  Output& out) {
   auto t = table::NewTable(out);
@@ -207,7 +216,7 @@ std::optional<Problem> DrawBatch(Feed& feed, const Options& options, const Surfa
     std::vector<std::string_view> views(titles.begin(), titles.end());
     t->Header(escape ? markdown.Escape(views) : Cells(views));
   }
-  (void)t->Render();
+  if (table::Error err = t->Render()) return Stopped(err, out);
   return std::nullopt;
 }
 
@@ -272,8 +281,7 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
   std::vector<std::string_view> views;
   for (const auto& row : held) {
     views.assign(row.begin(), row.end());
-    (void)t->Append(Cells(views));
-    if (out.failure() != 0) return std::nullopt;
+    if (table::Error err = t->Append(Cells(views))) return Stopped(err, out);
   }
   held.clear();
   held.shrink_to_fit();
@@ -300,10 +308,9 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
                      "the last column");
       }
     }
-    (void)t->Append(cells);
-    if (out.failure() != 0) return std::nullopt;
+    if (table::Error err = t->Append(cells)) return Stopped(err, out);
   }
-  (void)t->Close();
+  if (table::Error err = t->Close()) return Stopped(err, out);
   return feed.problem();
 }
 

@@ -1,15 +1,16 @@
 // Output: the program's standard output as an engine writer that remembers
 // how it failed.
 //
-// Bytes are collected in a buffer and written with write(2) when it fills
-// and on Flush. After the first failed write every later write is dropped
-// at once, so a reader that went away (EPIPE, as with `| head`) stops the
-// drawing cheaply; broken() tells that case apart from other failures.
+// The bytes go through the engine's FdWriter. The first failed write is
+// kept with its errno, so that a reader that went away (EPIPE, as with
+// `| head`) can end the program quietly while any other failure is
+// reported; broken() tells the two apart.
+// Note: a failure inside a Reserve is seen at the next Write or Flush;
+// callers that drew through the engine ask after the engine's error.
 #ifndef MORAVEL_CLI_OUTPUT_H_
 #define MORAVEL_CLI_OUTPUT_H_
 
-#include <memory>
-#include <string>
+#include <cerrno>
 #include <string_view>
 
 #include "moravel/base/writer.h"
@@ -19,15 +20,19 @@ namespace moravel::cli {
 class Output final : public table::base::Writer {
  public:
   // Writes to `fd`, which it does not own.
-  explicit Output(int fd, std::size_t capacity = 64 * 1024);
-  ~Output() override;
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
+  explicit Output(int fd) : fd_(fd) {}
 
-  bool Write(std::string_view bytes) override;
-  bool Flush() override;
-  char* Reserve(std::size_t n) override;
-  void Commit(std::size_t n) override;
+  bool Write(std::string_view bytes) override {
+    TakePending();
+    return Note(fd_.Write(bytes));
+  }
+  bool Flush() override { return Note(fd_.Flush()); }
+  char* Reserve(std::size_t n) override {
+    TakePending();
+    return fd_.Reserve(n);
+  }
+  void Commit(std::size_t n) override { fd_.Commit(n); }
+  int Descriptor() const override { return fd_.Descriptor(); }
 
   // Holds `bytes` back until something else is written, then writes them
   // first: a separator that only appears between two drawn tables.
@@ -37,16 +42,21 @@ class Output final : public table::base::Writer {
   // The errno of the first failed write, 0 while none failed.
   int failure() const { return errno_; }
   // True when the reader of a pipe went away.
-  bool broken() const;
+  bool broken() const { return errno_ == EPIPE; }
 
  private:
-  bool WriteAll(std::string_view bytes);
-  void TakePending();
+  bool Note(bool ok) {
+    if (!ok && errno_ == 0) errno_ = errno != 0 ? errno : EIO;
+    return ok;
+  }
+  void TakePending() {
+    if (pending_.empty()) return;
+    const std::string_view pending = pending_;
+    pending_ = {};
+    Note(fd_.Write(pending));
+  }
 
-  int fd_;
-  std::size_t capacity_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
+  table::base::FdWriter fd_;
   int errno_ = 0;
   std::string_view pending_;
 };

@@ -42,6 +42,13 @@ TEST(ProgramTest, ExitStatusesAndMessagesGoWhereTheyBelong) {
   EXPECT_EQ(usage.err,
             "moravel-table: invalid wrap mode 'soft' (normal, break, truncate or none)\n"
             "Try 'moravel-table --help' for more information.\n");
+  // A failed write is an error, in a batch, a stream and expanded blocks.
+  for (const char* mode : {"", "--stream", "-x"}) {
+    SCOPED_TRACE(mode);
+    const auto full = Bash(std::string("\"$0\" ") + mode + " testdata/quotes.csv >/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "moravel-table: write error: No space left on device\n");
+  }
   const auto bad = Bash("printf 'a\\n\"x\\n' | \"$0\"");
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
