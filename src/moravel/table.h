@@ -43,10 +43,16 @@
 //     row. A row with fewer cells is filled with empty cells; one with more is
 //     an error and nothing of it is written; with Stream.StrictColumns any
 //     other length is an error. The stream goes on after an error.
-//   - Rows are prepared under the row settings and fitted to the widths by
-//     the row's wrap mode; WrapNone, which a fixed width cannot honour, cuts
-//     with a visible "…" instead. The header and footer are fitted the same
-//     way under their own modes.
+//   - Rows are prepared under the row settings exactly as a batch render
+//     prepares them (content limits, the budget's share, tabs, controls),
+//     then fitted to their columns' room by the row's wrap mode as a batch
+//     render fits them once its widths are final (internal/fit.h): words
+//     wider than the room are broken, never cut; WrapNone, which a stream
+//     cannot widen for, cuts with a visible "…", and so does a character
+//     wider than its whole column. The header and footer are fitted the
+//     same way under their own modes.
+//   - A caption is printed where a batch render prints it: above the top
+//     border, or below the bottom border at Close.
 //   - The separator between rows and the line under the header are drawn
 //     once the next row (or Close) shows what lies below, so the bytes equal
 //     a batch render's whenever the widths do.
@@ -71,7 +77,9 @@
 //     far: no footer, no bottom border, no flush.
 //   - Errors: Start without Stream.Enable, Start twice, Append before Start
 //     and Close without Start return an error and write nothing; Render
-//     refuses while Stream.Enable is on or a stream is open.
+//     refuses while Stream.Enable is on or a stream is open. A write that
+//     fails is returned from the Append or Close that made it ("write
+//     failed: " and the system's reason); the stream goes on.
 #ifndef MORAVEL_TABLE_TABLE_H_
 #define MORAVEL_TABLE_TABLE_H_
 
@@ -201,8 +209,9 @@ class Table {
   }
 
   // Draws the stored header, rows and footer to the writer. Returns an error
-  // only in streaming mode or when the renderer fails; the writer is flushed
-  // and restored on every way out.
+  // in streaming mode, when the renderer fails, or when a write or the final
+  // flush fails ("write failed: " and the system's reason, such as "No space
+  // left on device"); the writer is flushed and restored on every way out.
   Error Render();
 
   // Begins a stream (see the file comment): starts the renderer and, when
