@@ -97,8 +97,9 @@ std::optional<Problem> DrawExpanded(Feed& feed, const Options& options, const Su
     const auto cells = feed.cells();
     if (feed.header().size() != known_titles || cells.size() > names.size()) {
       known_titles = feed.header().size();
-      const std::vector<std::string> titles =
-          feed.has_header() ? feed.Titles() : std::vector<std::string>{};
+      // JSON keys name the values even where no header is drawn.
+      const bool named = feed.has_header() || feed.reader().keys() != nullptr;
+      const std::vector<std::string> titles = named ? feed.Titles() : std::vector<std::string>{};
       names.clear();
       for (std::size_t i = 0; i < std::max(titles.size(), cells.size()); ++i) {
         names.push_back(i < titles.size() && !titles[i].empty() ? Prepare(titles[i])

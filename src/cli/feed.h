@@ -35,8 +35,9 @@ class Feed {
   bool Next();
   // The shown cells of the row read last; valid until the next call.
   std::span<const std::string_view> cells() const { return cells_; }
-  // The raw row read last, the place it began and its number from 1.
+  // The reader: the raw row read last and the line it began on.
   const RowReader& reader() const { return reader_; }
+  // The rows shown so far: the number of the last one, from 1.
   long count() const { return count_; }
   const std::string& name() const { return name_; }
 
