@@ -6,9 +6,11 @@
 // free, and on equal cost the earlier break wins. WrapString never splits a
 // word: a word wider than the limit raises the limit for the whole text, and
 // no line is ever wider than that raised limit. WrapWithin keeps the limit
-// instead and breaks such a word between grapheme clusters. Escape sequences (escape.h) are never
-// split either: a space inside one does not separate words. The lines keep no
-// stray ESC. All widths are display widths (width.h).
+// instead and breaks such a word between grapheme clusters. Escape
+// sequences (escape.h) are never split: a space inside one does not separate
+// words. The lines keep no stray ESC. All widths are display widths
+// (width.h). WrapInto is the fast door for the table engine: lines as views,
+// no copy of a line the text already holds.
 //
 // Example:
 //   WrapString("a abcd a abc abcde abcde", 8).lines
@@ -28,7 +30,8 @@
 namespace moravel::table::text {
 
 // The lines of a wrapped text and the limit that was actually used (the
-// requested limit, raised to the widest word).
+// requested limit, raised to the widest word by WrapString and
+// WrapStringWithSpaces, to the widest lone cluster by WrapWithin).
 struct Wrapped {
   std::vector<std::string> lines;
   int limit = 0;
@@ -106,10 +109,11 @@ struct WrapRule {
 // Wraps `text` as WrapString, WrapStringWithSpaces or WrapWithin do (chosen
 // by `rule`), appending the lines to `out` instead of returning copies, and
 // returns the limit those functions return (with both rules on: `limit`, or
-// the width of the widest line when a lone cluster is wider). A line that `text` holds as it is
-// (its words separated there by one space, and its edges, if any, beside
-// them) is a view into `text`; any other line is stored in `arena`. A line
-// of up to a few hundred words takes no heap memory beyond those lines.
+// the width of the widest line when a lone cluster is wider). A line that
+// `text` holds as it is (its words separated there by one space, and its
+// edges, if any, beside them) is a view into `text`; any other line is
+// stored in `arena`. A line of up to 128 words takes no heap memory beyond
+// those lines.
 // Example:
 //   WrapInto("one  two three four", 10, {}, arena, out) appends "one two"
 //   (in the arena: two spaces stand between the words in the text) and
@@ -123,10 +127,10 @@ int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
 // each piece is the longest run of clusters that fits after the previous one,
 // and holds at least one cluster, so a cluster wider than `width` is a piece
 // of its own; a cluster of 0 columns (a lone combining mark, U+200B, CR LF)
-// joins the piece before it. Escape sequences are
-// never split and measure 0: one that stands between two clusters begins the
-// piece of the cluster after it, unless no cluster follows. Empty for "".
-// The pieces are views into `text`.
+// joins the piece before it. Escape sequences are never split and measure 0:
+// one that stands between two clusters begins the piece of the cluster after
+// it, unless no cluster follows. Empty for "". The pieces are views into
+// `text`.
 // Example:
 //   BreakGraphemes("abcdef", 4) == {"abcd", "ef"}
 //   BreakGraphemes("a美b", 1) == {"a", "美", "b"}   // "美" is 2 columns
