@@ -8,6 +8,7 @@
 #include <ctime>
 #include <regex>
 
+#include "app/flags.h"
 #include "app/testing/https_server.h"
 #include "app/testing/subprocess.h"
 
@@ -70,20 +71,9 @@ std::string ExpectFailureLine(const std::string& err, const std::string& error_p
   return text;
 }
 
-std::string Usage(const std::string& program) {
-  return "Usage of " + program +
-         ":\n"
-         "  -amount N\n"
-         "    \tprices for N units of the foreign currency instead of 100 (a positive decimal)\n"
-         "  -author\n"
-         "    \tprint the about block instead of the quotes\n"
-         "  -currency LIST\n"
-         "    \tonly the currencies whose code or Chinese name is in LIST (comma-separated)\n"
-         "  -format FORMAT\n"
-         "    \toutput format: table, csv, json or markdown (default table)\n"
-         "  -style STYLE\n"
-         "    \tborder style of the table: 1 to 44 or a style name (default ascii)\n";
-}
+// The usage text itself is pinned by flags_test.cc; here it only has to
+// reach standard error whole.
+std::string Usage(const std::string& program) { return UsageText(program); }
 
 TEST(RunTest, OptionOutcomesOfBothPrograms) {
   for (const std::string& program : {Moravel(), Testbed()}) {
