@@ -4,8 +4,8 @@
 #include <limits>
 #include <string_view>
 
-#include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
+#include "moravel/text/wrap.h"
 
 namespace moravel::app {
 namespace {
@@ -27,27 +27,23 @@ constexpr std::array<Breaks, kColumns> kRowBreaks = {Breaks::kAnywhere,
                                                      Breaks::kNever,
                                                      Breaks::kAfterSpaceOrHyphen};
 
-// The parts of `text` between the places it may break, in order; a part
-// keeps the space it ends in, and characters of no width stay with the one
-// before them.
+// The parts of `text` between the places it may break, in order: its
+// grapheme clusters (those of no width joined to the one before), or the
+// runs that end in a space or a hyphen; a part keeps the space it ends in.
 std::vector<std::string_view> Parts(std::string_view text, Breaks breaks) {
+  if (breaks == Breaks::kAnywhere) {
+    std::vector<std::string_view> clusters = table::text::BreakGraphemes(text, 1);
+    if (clusters.empty()) clusters.push_back(text);
+    return clusters;
+  }
   std::vector<std::string_view> parts;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t size = table::text::DecodeUtf8(text, i).size;
-    const std::string_view character = text.substr(i, size);
-    const bool before =
-        breaks == Breaks::kAnywhere && i > start && table::text::Width(character) > 0;
-    if (before) {
-      parts.push_back(text.substr(start, i - start));
-      start = i;
-    }
-    i += size;
-    const bool after =
-        breaks == Breaks::kAfterSpaceOrHyphen && (character == " " || character == "-");
-    if (after) {
-      parts.push_back(text.substr(start, i - start));
-      start = i;
+  if (breaks == Breaks::kAfterSpaceOrHyphen) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == ' ' || text[i] == '-') {
+        parts.push_back(text.substr(start, i + 1 - start));
+        start = i + 1;
+      }
     }
   }
   if (start < text.size() || parts.empty()) parts.push_back(text.substr(start));
