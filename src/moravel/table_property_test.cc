@@ -20,6 +20,15 @@
 // break mode a line may be cut between two code points of one grapheme, so
 // there the comparison is made code point by code point.
 //
+// Some tables are drawn as streams with open widths instead; there (b) is
+// checked where the drawing shows no "…" (a stream cuts WrapNone text, and
+// a character wider than its whole column, with it). Cells now and then hold
+// controls (CR, BS, DEL, CR LF, C0) and SGR colours, opened and closed or left
+// open, which belong to no alphabet; two more invariants hold for them:
+//   (c) no control byte reaches the output but the line feeds and the ESC of
+//       recognised sequences;
+//   (d) no SGR colour is open at a column separator or at a line's end.
+//
 // A failure prints the seeds that fail and the smallest table a greedy
 // shrinker finds from the first of them, with its drawing.
 #include <gtest/gtest.h>
@@ -45,9 +54,9 @@
 #include "moravel/config.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
-#include "testing/unpainted_test_support.h"
 #include "moravel/table.h"
 #include "moravel/text/width.h"
+#include "testing/unpainted_test_support.h"
 
 namespace moravel::table {
 namespace {
@@ -289,6 +298,7 @@ struct Case {
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> footer;  // empty: no footer
   int row_merge = 0;                // Row.Merging.Mode
+  bool stream = false;              // drawn as a stream with open widths
 };
 
 std::string Describe(const Case& c) {
@@ -319,6 +329,7 @@ std::string Describe(const Case& c) {
   if (!c.header.empty()) os << "  Header " << cells(c.header) << "\n";
   for (const auto& row : c.rows) os << "  Append " << cells(row) << "\n";
   if (!c.footer.empty()) os << "  Footer " << cells(c.footer) << "\n";
+  if (c.stream) os << "  streamed\n";
   return os.str();
 }
 
@@ -372,6 +383,7 @@ class Generator {
                                       kMergeHierarchical, kMergeVertical | kMergeHierarchical};
     if (Chance(40)) c.row_merge = kMerges[Below(4)];
     if (Chance(30)) c.footer = Cells(2, cols);
+    c.stream = Chance(25);
     return c;
   }
 
@@ -401,9 +413,24 @@ class Generator {
     std::vector<std::string> lines(static_cast<std::size_t>(Chance(80) ? 1 : 2 + Below(2)));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const bool inner = i > 0 && i + 1 < lines.size();
-      if (!(inner && Chance(30))) lines[i] = Line(alphabet);
+      if (!(inner && Chance(30))) lines[i] = Decorated(Line(alphabet));
     }
     return Join(lines, '\n');
+  }
+
+  // `line` now and then with a colour around or inside it and a control
+  // between its words.
+  std::string Decorated(std::string line) {
+    static constexpr const char* kControls[] = {"\r", "\b", "\x7f", "\r\n", "\x01", "\x1b"};
+    if (Chance(8)) {
+      const std::size_t at = line.find(' ');
+      if (at != std::string::npos) line.insert(at, kControls[Below(6)]);
+    }
+    if (Chance(10)) {
+      line = "\x1b[3" + std::to_string(1 + Below(6)) + "m" + line;
+      if (Chance(60)) line += "\x1b[0m";
+    }
+    return line;
   }
 
   std::vector<std::string> Cells(int section, int count) {
@@ -465,9 +492,23 @@ std::string Draw(const Case& c, bool painted = true) {
   auto table =
       NewTable(sink, WithRenderer(std::move(blueprint)), WithConfig(std::move(config)), wrap_modes);
   if (!c.header.empty()) table->Header(c.header);
-  for (const auto& row : c.rows) table->Append(row);
+  if (c.stream) {
+    if (!c.footer.empty()) table->Footer(c.footer);
+    table->Options(WithStreaming({.Enable = true}));
+    EXPECT_FALSE(table->Start());
+    // The first row fixes a stream's column count: every row is given all.
+    std::size_t cols = c.header.size();
+    for (const auto& row : c.rows) cols = std::max(cols, row.size());
+    for (auto row : c.rows) {
+      row.resize(cols);
+      EXPECT_FALSE(table->Append(row));
+    }
+    EXPECT_FALSE(table->Close());
+    return out;
+  }
+  for (const auto& row : c.rows) EXPECT_FALSE(table->Append(row));
   if (!c.footer.empty()) table->Footer(c.footer);
-  table->Render();
+  EXPECT_FALSE(table->Render());
   return out;
 }
 
@@ -500,9 +541,74 @@ std::vector<std::string> Tokens(std::string_view s, bool by_code_point) {
   return out;
 }
 
+// `text` without its CSI sequences, whose bytes are no cell's graphemes.
+std::string WithoutSequences(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == '\x1b' && at + 1 < text.size() && text[at + 1] == '[') {
+      std::size_t end = at + 2;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20 &&
+             static_cast<unsigned char>(text[end]) <= 0x3f) {
+        ++end;
+      }
+      if (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x40 &&
+          static_cast<unsigned char>(text[end]) <= 0x7e) {
+        at = end + 1;
+        continue;
+      }
+    }
+    out += text[at++];
+  }
+  return out;
+}
+
+// Returns "" when no control byte but line feeds and the ESC of recognised
+// sequences is drawn and no SGR colour is open at a column separator or a
+// line's end, else what is wrong.
+std::string CheckInert(const Case& c, const std::string& out) {
+  // A separator made of white space may stand inside a cell too.
+  std::string_view column = renderer::NewSymbols(c.style)->Column();
+  if (column.find(' ') != std::string_view::npos) column = {};
+  int number = 0;
+  for (const std::string& line : Lines(out)) {
+    ++number;
+    bool open = false;
+    for (std::size_t at = 0; at < line.size();) {
+      const auto byte = static_cast<unsigned char>(line[at]);
+      if (byte == 0x1b) {
+        if (at + 1 >= line.size() || line[at + 1] != '[') {
+          return "line " + std::to_string(number) + ": an ESC begins no sequence";
+        }
+        std::size_t end = at + 2;
+        while (end < line.size() && static_cast<unsigned char>(line[end]) >= 0x20 &&
+               static_cast<unsigned char>(line[end]) <= 0x3f) {
+          ++end;
+        }
+        if (end < line.size() && line[end] == 'm') {
+          const std::string_view params(line.data() + at + 2, end - at - 2);
+          open = !(params.empty() || params == "0");
+        }
+        at = end + 1;
+        continue;
+      }
+      if (byte < 0x20 || byte == 0x7f) {
+        return "line " + std::to_string(number) + ": control byte " + std::to_string(byte);
+      }
+      if (!column.empty() && line.compare(at, column.size(), column) == 0 && open) {
+        return "line " + std::to_string(number) + ": a colour is open at a column separator";
+      }
+      ++at;
+    }
+    if (open) return "line " + std::to_string(number) + ": a colour is open at its end";
+  }
+  return "";
+}
+
 // Returns "" when, outside truncating sections, every cell's graphemes appear
 // in the drawing in order, else the first column where they do not.
 std::string CheckNothingLost(const Case& c, const std::string& out) {
+  // A stream cuts what it cannot widen for with a visible ellipsis.
+  if (c.stream && out.find("…") != std::string::npos) return "";
   const Alphabets& alphabets = TheAlphabets();
   const auto section_of = [](int alphabet) {
     return static_cast<std::size_t>(alphabet / kMaxCols);
@@ -514,8 +620,9 @@ std::string CheckNothingLost(const Case& c, const std::string& out) {
   std::array<std::vector<std::string>, kAlphabets> got;
   std::array<int, kAlphabets> column_of{};  // where an alphabet's cells stand now
   const auto collect = [&](std::string_view text, auto& into, int column) {
+    const std::string plain = WithoutSequences(text);
     for (bool cp_unit : {false, true}) {
-      for (const std::string& token : Tokens(text, cp_unit)) {
+      for (const std::string& token : Tokens(plain, cp_unit)) {
         const auto k = alphabets.Owner(token);
         if (!k || by_code_point(*k) != cp_unit) continue;
         into[static_cast<std::size_t>(*k)].push_back(token);
@@ -722,8 +829,11 @@ TEST(TablePropertyTest, EveryLineHasOneDisplayWidth) {
 
 TEST(TablePropertyTest, NoGraphemeIsLostOutsideTruncation) { CheckAllSeeds(CheckNothingLost); }
 
+TEST(TablePropertyTest, ControlsAreInertAndColoursStayInTheirCells) { CheckAllSeeds(CheckInert); }
+
 TEST(TablePropertyTest, PaintedRowsEqualRowsDrawnCellByCell) {
   CheckAllSeeds([](const Case& c, const std::string& out) -> std::string {
+    if (c.stream) return {};
     const std::string reference = Draw(c, false);
     if (out == reference) return {};
     return "painted output differs from the cell-by-cell drawing:\n" + reference;

@@ -44,10 +44,17 @@ void BreakAtLimit(std::string_view line, int limit, text::TextArena& arena,
   const int marker_width = text::Width(kBreakMarker);
   std::string_view rest = line;
   std::string piece;
+  // Escape sequences are never split: a line that holds one is cut between
+  // grapheme clusters, as a room cuts it.
+  const bool escapes = line.find('\x1b') != std::string_view::npos;
   while (text::Width(rest) > limit) {
     const int target = std::max(0, limit - marker_width);
-    const int k = target >= 1 ? BreakPoint(rest, target) : 1;
-    const std::size_t cut = CodePointsPrefix(rest, k);
+    std::size_t cut;
+    if (escapes) {
+      cut = Head(rest, std::max(target, 1)).size();
+    } else {
+      cut = CodePointsPrefix(rest, target >= 1 ? BreakPoint(rest, target) : 1);
+    }
     piece.assign(rest.substr(0, cut));
     piece += kBreakMarker;
     out.push_back(arena.Store(piece));

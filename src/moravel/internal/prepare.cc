@@ -65,6 +65,24 @@ void PlaceColumn(std::span<const std::string_view> lines, int col, int n, RowLin
   }
 }
 
+// Fits each line of `lines` wider than `room` to it by `fit`'s rules, in
+// place.
+void RefitWider(std::vector<std::string_view>& lines, int room, WrapMode mode, Fit fit,
+                bool trim_all, text::TextArena& arena) {
+  bool wider = false;
+  for (std::string_view line : lines) wider |= text::Width(line) > room;
+  if (!wider) return;
+  std::vector<std::string_view> fitted;
+  for (std::string_view line : lines) {
+    if (text::Width(line) > room) {
+      FitLine(line, room, mode, fit, trim_all, arena, fitted);
+    } else {
+      fitted.push_back(line);
+    }
+  }
+  lines = std::move(fitted);
+}
+
 // MaxWidth shares the table's width out evenly over a row of `n` cells:
 // returns `section`, or `scratch` holding it with that share as its global
 // content limit.
@@ -162,9 +180,10 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     // each by its own rules (fit.h); where they are equal the room's, which
     // never overflow, but for truncation, which keeps the limit's cut.
     Fit fit = Fit::kLimit;
-    if (at < room.size() && room[at] > 0 &&
-        (limit <= 0 || room[at] < limit || (room[at] == limit && mode != WrapMode::kTruncate))) {
-      limit = room[at];
+    const int cell_room = at < room.size() ? room[at] : 0;
+    if (cell_room > 0 &&
+        (limit <= 0 || cell_room < limit || (cell_room == limit && mode != WrapMode::kTruncate))) {
+      limit = cell_room;
       fit = room_fit;
     }
 
@@ -184,6 +203,10 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
       if (nl == std::string_view::npos) break;
       start = nl + 1;
     }
+    // A limit's rules may leave a line wider than the limit (a long word
+    // under WrapNormal, anything under WrapNone); the room still holds.
+    if (fit == Fit::kLimit && cell_room > 0)
+      RefitWider(produced, cell_room, mode, room_fit, trim_all, arena);
     // A colour stays in its cell: closed at each line's end, reopened on the
     // next.
     text::ConfineColours(produced, arena);
