@@ -292,10 +292,19 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
     if (escape) cells = markdown.Escape(cells);
     if (cells.size() > columns) {
       // No column can be added once drawing began: the extra fields go to
-      // the last column, so nothing is lost.
+      // the last column, so nothing is lost; a JSON value with its key.
       joined.assign(cells[columns - 1]);
+      const std::span<const std::string> keys =
+          feed.reader().keys() != nullptr ? feed.header() : std::span<const std::string>();
+      const std::size_t first_input = feed.columns().numbered() ? 1 : 0;
       for (std::size_t i = columns; i < cells.size(); ++i) {
+        const std::size_t input = i - first_input;
+        if (!keys.empty() && cells[i].empty()) continue;  // a key this row lacks
         joined += surface.join;
+        if (input < keys.size()) {
+          joined += keys[input];
+          joined += ": ";
+        }
         joined += cells[i];
       }
       views.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(columns));

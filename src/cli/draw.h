@@ -6,9 +6,9 @@
 // (and from the titles), then they and every later row are drawn as they
 // come; a later wider cell is fitted by the wrap mode (--wrap none cuts
 // with a visible "…"), and a later row with more fields than the columns
-// shows its extra fields in the last column, joined by the delimiter, with
-// a warning. Columns whose cells are all numbers (empty cells aside) are
-// right-aligned; streamed, the held rows decide.
+// shows its extra fields in the last column, joined by the delimiter (a
+// JSON value as "key: value"), with a warning. Columns whose cells are all numbers (empty cells
+// aside) are right-aligned; streamed, the held rows decide.
 #ifndef MORAVEL_CLI_DRAW_H_
 #define MORAVEL_CLI_DRAW_H_
 

@@ -361,6 +361,11 @@ TEST(RunTest, StreamedJsonLinesKeepKeysThatComeLate) {
             Lines({"+-----+", "|  a  |", "+-----+", "| one |"}));
   EXPECT_NE(ran.out.find("x"), std::string::npos);
   ExpectEvenLines(ran.out, 7);
+  // Given room, a late key shows with its value.
+  const Ran keyed =
+      RunTable({"--sniff", "1", "--jsonl"},
+               "{\"a\":\"a wider first\"}\n{\"a\":\"two\",\"b\":\"x\"}\n", Stdin::kPipe);
+  EXPECT_NE(keyed.out.find("│ two, b: x     │"), std::string::npos) << keyed.out;
   EXPECT_EQ(ran.err,
             "moravel-table: -:2: more fields than the first rows had; the extra fields are "
             "shown in the last column\n");
