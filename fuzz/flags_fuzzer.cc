@@ -19,18 +19,6 @@ namespace {
 
 using moravel::app::FlagsResult;
 
-constexpr char kOptionLines[] =
-    "  -amount N\n"
-    "    \tprices for N units of the foreign currency instead of 100 (a positive decimal)\n"
-    "  -author\n"
-    "    \tprint the about block instead of the quotes\n"
-    "  -currency LIST\n"
-    "    \tonly the currencies whose code or Chinese name is in LIST (comma-separated)\n"
-    "  -format FORMAT\n"
-    "    \toutput format: table, csv, json or markdown (default table)\n"
-    "  -style STYLE\n"
-    "    \tborder style of the table: 1 to 44 or a style name (default ascii)\n";
-
 // Reads an option's value into `out` as the documentation describes it;
 // returns why it is refused, empty when it is taken.
 std::string TakeValue(std::string_view name, std::string_view value, FlagsResult& out) {
@@ -104,7 +92,8 @@ std::string TakeValue(std::string_view name, std::string_view value, FlagsResult
 
 // The outcome the documented rules give, written apart from the parser.
 FlagsResult Expected(std::string_view program, const std::vector<std::string_view>& args) {
-  const std::string usage = "Usage of " + std::string(program) + ":\n" + kOptionLines;
+  // The usage text's own wording is pinned by the parser's tests.
+  const std::string usage = moravel::app::UsageText(program);
   auto fail = [&](std::string message) {
     return FlagsResult{.exit_status = 2, .error_output = message + "\n" + usage};
   };
