@@ -305,6 +305,23 @@ void ExpectEvenLines(const std::string& out, int width) {
   }
 }
 
+TEST(RunTest, BadBytesAndControlsAreShownInert) {
+  for (const Stdin kind : {Stdin::kFile, Stdin::kPipe}) {
+    const Ran ran = RunTable({},
+                             "a\n\xff\x1b"
+                             "7b\x07\n",
+                             kind);
+    EXPECT_EQ(ran.status, 0);
+    for (const char* shown : {"\xEF\xBF\xBD", "\xE2\x90\x9B", "\xE2\x90\x87"}) {
+      EXPECT_NE(ran.out.find(shown), std::string::npos) << shown << "\n" << ran.out;
+    }
+    EXPECT_EQ(ran.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(ran.out.find('\x07'), std::string::npos);
+    const std::string first_line = ran.out.substr(0, ran.out.find('\n'));
+    ExpectEvenLines(ran.out, table::text::Width(first_line));
+  }
+}
+
 TEST(RunTest, WidthAndWrapModes) {
   const std::string input =
       "word,text\nalpha,the quick brown fox jumps over the lazy dog\nbeta,短い\n";
