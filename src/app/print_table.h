@@ -6,11 +6,11 @@
 // U+FFFD for C1), so a reply cannot colour the terminal, set its title or
 // hide a border; all other text is shown as sent.
 //
-// Fitting: given a width, a table wider than it is drawn that wide, with
-// the names, the titles and the publish time wrapped; the currency code, each
-// price and the date and the time of publication stay whole. When even that
-// cannot fit, the table is drawn at the narrowest width that keeps them
-// whole and the terminal folds its lines.
+// Fitting: given a width, a table wider than it is drawn that wide (see
+// fit.h): the titles, the names and the publish time wrap, the currency
+// codes and the prices never break. When even that cannot fit, the table is
+// drawn at the narrowest width that keeps them whole and the terminal folds
+// its lines. A table that fits is drawn as without a width.
 #ifndef MORAVEL_APP_PRINT_TABLE_H_
 #define MORAVEL_APP_PRINT_TABLE_H_
 
