@@ -19,8 +19,11 @@
 // is. Nothing added has any width.
 //
 // Example:
-//   lines {"\x1b[31mred and", "still red\x1b[0m ok"} become
-//         {"\x1b[31mred and\x1b[0m", "\x1b[31mstill red\x1b[0m ok"}
+//   TextArena arena;
+//   std::string_view lines[] = {"\x1b[31mred and", "still red\x1b[0m ok"};
+//   ConfineColours(lines, arena);  // true
+//   lines[0] == "\x1b[31mred and\x1b[0m";
+//   lines[1] == "\x1b[31mstill red\x1b[0m ok";
 #ifndef MORAVEL_TABLE_TEXT_COLOUR_H_
 #define MORAVEL_TABLE_TEXT_COLOUR_H_
 

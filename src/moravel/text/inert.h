@@ -23,7 +23,7 @@
 //
 // Example:
 //   Inert("a\r\nb\rc\x08") == "a\nb␍c␈"
-//   Inert("\x1b[31mred\x1b[0m\x1b7") == "\x1b[31mred\x1b[0m␛7"
+//   Inert("\x1b[31mred\x1b[0m\x1b" "7") == "\x1b[31mred\x1b[0m␛7"
 #ifndef MORAVEL_TABLE_TEXT_INERT_H_
 #define MORAVEL_TABLE_TEXT_INERT_H_
 

@@ -15,7 +15,8 @@
 // Example:
 //   WrapString("a abcd a abc abcde abcde", 8).lines
 //       == {"a abcd", "a abc", "abcde", "abcde"}   // greedy: "a abcd a", "abc", ...
-//   WrapString("hello", 3) == Wrapped{{"hello"}, 5}
+//   WrapString("hello", 3).lines == std::vector<std::string>{"hello"}
+//   WrapString("hello", 3).limit == 5
 #ifndef MORAVEL_TABLE_TEXT_WRAP_H_
 #define MORAVEL_TABLE_TEXT_WRAP_H_
 
@@ -114,10 +115,12 @@ struct WrapRule {
 // edges, if any, beside them) is a view into `text`; any other line is
 // stored in `arena`. A line of up to 128 words takes no heap memory beyond
 // those lines.
-// Example:
-//   WrapInto("one  two three four", 10, {}, arena, out) appends "one two"
-//   (in the arena: two spaces stand between the words in the text) and
-//   "three four" (a view into the text), and returns 10.
+// Example (the first line goes into the arena, as two spaces stand between
+// its words in the text; the second is a view into the text):
+//   TextArena arena;
+//   std::vector<std::string_view> out;
+//   WrapInto("one  two three four", 10, {}, arena, out);  // 10
+//   out == std::vector<std::string_view>{"one two", "three four"};
 // Note: the views into `text` live as long as `text`'s own storage does.
 int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
              std::vector<std::string_view>& out);
