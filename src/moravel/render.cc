@@ -159,19 +159,24 @@ void Table::refit(internal::renderContext& ctx, const internal::mergeContext& mc
     return internal::SpanRoom(widths, merges, section.Padding, ctx.numCols, separator);
   };
   const std::vector<int> row_room = room(config_.Row, {});
+  // The rows are prepared afresh from what is stored, into an arena of their
+  // own: the first preparation's texts, viewed by nothing else (the header
+  // and footer lines view the table's storage), are freed.
   internal::RowLines rows;
+  text::TextArena arena;
   std::vector<std::string_view> cells;
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     rows_[r].Views(cells);
     const int at = static_cast<int>(r);
     if (mctx.rows.HasHorizontal(at)) {
-      internal::prepareContent(cells, config_.Row, config_, ctx.arena, rows,
+      internal::prepareContent(cells, config_.Row, config_, arena, rows,
                                room(config_.Row, mctx.rows.Row(at)));
     } else {
-      internal::prepareContent(cells, config_.Row, config_, ctx.arena, rows, row_room);
+      internal::prepareContent(cells, config_.Row, config_, arena, rows, row_room);
     }
   }
   ctx.rowLines = std::move(rows);
+  ctx.arena = std::move(arena);
   ctx.headerLines = internal::refitLines(ctx.headerLines, config_.Header, config_,
                                          room(config_.Header, mctx.header.Row(0)), ctx.arena);
   ctx.footerLines = internal::refitLines(ctx.footerLines, config_.Footer, config_,
