@@ -231,6 +231,8 @@ TEST(RunTest, LayoutOptions) {
     std::string out;
   };
   const std::string sorted = "region,city,sales\nAsia,Tokyo,3\nAsia,Osaka,3\nEurope,Paris,5\n";
+  // Tokyo runs across a change of region: only a vertical merge joins it.
+  const std::string across = "region,city,n\nAsia,Tokyo,1\nAsia,Tokyo,2\nEurope,Tokyo,3\n";
   const Case cases[] = {
       {"--style by name, --number, --head",
        {"--style", "ascii", "-n", "--head", "1", "testdata/quotes.csv"},
@@ -277,13 +279,13 @@ TEST(RunTest, LayoutOptions) {
               "+--------+-------+-------+"})},
       {"--merge vertical, every column",
        {"--style", "1", "--merge", "vertical"},
-       "region,city,n\nAsia,Tokyo,1\nAsia,Tokyo,2\nEurope,Tokyo,3\n",
+       across,
        Lines({"+--------+-------+---+", "| region | city  | n |", "+--------+-------+---+",
               "| Asia   | Tokyo | 1 |", "|        |       | 2 |", "| Europe |       | 3 |",
               "+--------+-------+---+"})},
       {"--merge hierarchical: a cell merges only under a merge on its left",
        {"--style", "1", "--merge", "hierarchical"},
-       "region,city,n\nAsia,Tokyo,1\nAsia,Tokyo,2\nEurope,Tokyo,3\n",
+       across,
        Lines({"+--------+-------+---+", "| region | city  | n |", "+--------+-------+---+",
               "| Asia   | Tokyo | 1 |", "|        |       | 2 |", "| Europe | Tokyo | 3 |",
               "+--------+-------+---+"})},
