@@ -77,7 +77,7 @@ void BM_Render(benchmark::State& state) {
   std::string out;
   base::StringWriter sink(out);
   auto table = QuoteTable(sink, state.range(0));
-  table->Render();
+  (void)table->Render();
   out.reserve(out.size());
   for (auto _ : state) {
     out.clear();
@@ -110,7 +110,7 @@ void BM_Stream(benchmark::State& state) {
   base::StringWriter sink(out);
   std::string batch;
   base::StringWriter batch_sink(batch);
-  QuoteTable(batch_sink, state.range(0))->Render();
+  (void)QuoteTable(batch_sink, state.range(0))->Render();
   for (auto _ : state) {
     out.clear();
     auto table = EmptyQuoteTable(sink);

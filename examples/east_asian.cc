@@ -29,7 +29,7 @@ int main() {
        {"hello", "你好世界", "こんにちは", "한국어 텍스트", "🍣🍜🍙", "e\u0301te\u0301"}) {
     measured->Append(sample, sample.size(), text::Width(sample), text::Truncate(sample, 5, "…"));
   }
-  measured->Render();
+  (void)measured->Render();
 
   out.Write("\nwrapped to 12 columns:\n");
   const auto wrapped = text::WrapString("天气 很好 我们 去 公园 散步 吧 🌳🌞", 12);

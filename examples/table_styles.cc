@@ -44,7 +44,7 @@ void DrawTable(base::Writer& out, int style) {
   t->Append("cherry", "Chile", 12);
   // Footer cells are right-aligned by default.
   t->Footer("", "Total", 15.75);
-  t->Render();
+  (void)t->Render();
   out.Write("\n");
 }
 

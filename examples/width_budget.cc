@@ -28,7 +28,7 @@ int main() {
   // under the header settings in force then.
   wrapped->Header("tool", "what it does");
   AddRows(*wrapped);
-  wrapped->Render();
+  (void)wrapped->Render();
 
   // The same rows, the second column's content cut to 24 columns.
   out.Write("\nsecond column truncated to 24 columns:\n");
@@ -38,7 +38,7 @@ int main() {
                                   }));
   cut->Header("tool", "what it does");
   AddRows(*cut);
-  cut->Render();
+  (void)cut->Render();
 
   // A budget for the whole table: the columns and the lines between them
   // share 40 columns (the outer border adds two); columns give up width and
@@ -47,6 +47,6 @@ int main() {
   auto budget = table::NewTable(out, table::WithConfig(table::Config{.Widths = {.Global = 40}}));
   budget->Header("tool", "what it does");
   AddRows(*budget);
-  budget->Render();
+  (void)budget->Render();
   return 0;
 }

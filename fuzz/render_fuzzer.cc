@@ -19,9 +19,9 @@
 #include "moravel/config.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
-#include "testing/unpainted_test_support.h"
 #include "moravel/table.h"
 #include "table_input.h"
+#include "testing/unpainted_test_support.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t body_end = with_footer && rows.size() > 1 ? rows.size() - 1 : rows.size();
     for (std::size_t k = 1; k < body_end; ++k) t->Append(rows[k]);
     if (body_end < rows.size()) t->Footer(rows.back());
-    t->Render();
+    (void)t->Render();
     return out;
   };
   const std::string out = draw(renderer::NewBlueprint(r));

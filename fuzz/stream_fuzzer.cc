@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              table::WithConfig(traced));
     fill(*t);
     for (std::size_t k = 1; k < body_end; ++k) t->Append(rows[k]);
-    t->Render();
+    (void)t->Render();
     if (debug) {
       trace = t->Debug();
     } else {
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 1; k < body_end; ++k) {
     if (s->Append(rows[k])) return 0;  // more cells than the declared columns
   }
-  s->Close();
+  (void)s->Close();
   if (streamed != batch) {
     for (const std::string* out : {&batch, &streamed}) {
       std::fputs(out == &batch ? "batch:\n" : "stream:\n", stderr);
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fill(*n);
   if (n->Start()) return 0;
   for (std::size_t k = 1; k < body_end; ++k) n->Append(rows[k]);
-  n->Close();
+  (void)n->Close();
   if (fuzz::EvenLinesExpected(rows, style, r) && !fuzz::EvenLines(narrowed)) {
     std::fwrite(narrowed.data(), 1, narrowed.size(), stderr);
     __builtin_trap();

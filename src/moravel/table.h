@@ -20,16 +20,16 @@
 //                      renderer::Rendition{.Symbols = renderer::NewSymbols(1)})),
 //                  WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
 //   table->Append("美元", "USD");
-//   table->Render();
+//   if (Error err = table->Render()) { /* report err.Text() */ }
 //
 // Streaming draws rows as they are appended, for output too large to hold
 // or rows that arrive over time; nothing is stored:
 //   auto table = NewTable(sink, WithStreaming({.Enable = true,
 //                                              .Widths = {.PerColumn = {{0, 8}, {1, 6}}}}));
 //   table->Header("name", "code");
-//   table->Start();               // top border and header
+//   (void)table->Start();         // top border and header
 //   table->Append("美元", "USD");  // drawn at once
-//   table->Close();               // footer, bottom border, flush
+//   (void)table->Close();         // footer, bottom border, flush
 // Stream rules:
 //   - Start fixes the column count and the widths: a Stream.Widths.PerColumn
 //     entry is a column's width, padding included; columns without one take
@@ -208,18 +208,22 @@ class Table {
     return Append(std::span<const std::string_view>(cells.begin(), cells.size()));
   }
 
+  // Render, Start and Close are [[nodiscard]]: their error is the one sign
+  // that output was lost. Error itself is not, as Append returns one for
+  // every row and a batch Append fails only for a type without a converter.
+  //
   // Draws the stored header, rows and footer to the writer. Returns an error
   // in streaming mode, when the renderer fails, or when a write or the final
   // flush fails ("write failed: " and the system's reason, such as "No space
   // left on device"); the writer is flushed and restored on every way out.
-  Error Render();
+  [[nodiscard]] Error Render();
 
   // Begins a stream (see the file comment): starts the renderer and, when
   // the widths are known, draws the top border and the header.
-  Error Start();
+  [[nodiscard]] Error Start();
   // Ends the stream: draws what is owed (the header when no row came, the
   // footer and the bottom border), closes the renderer and flushes.
-  Error Close();
+  [[nodiscard]] Error Close();
 
   // The whole drawn width the table keeps to, outer borders and caption
   // included; 0 (the default) for none. See WithTableWidth.

@@ -9,5 +9,6 @@ int main() {
   table->Header("币种", "缩写");
   table->Append("美元", "USD");
   table->Append("欧元", "EUR");
-  table->Render();  // returns an Error value; nothing throws
+  // An Error value, not an exception: a write that failed, for instance.
+  return table->Render() ? 1 : 0;
 }
