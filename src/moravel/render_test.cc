@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/render_test_support.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"
+#include "testing/render_test_support.h"
 
 namespace moravel::table {
 namespace {
