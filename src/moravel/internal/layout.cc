@@ -295,11 +295,13 @@ std::vector<int> Floors(const LayoutInput& in, std::size_t n) {
     ColumnMaxima maxima(section.Padding,
                         [mode](std::string_view line) { return NarrowestRoom(line, mode); });
     maxima.Add(lines, merges);
-    // A shown column holds its padding and one character at least; the rows
-    // count even before they come (a stream's).
+    // A column holds its padding and one character of the text it shows; an
+    // open column also one of the rows still to come (a stream's). A fixed
+    // width is taken as given where no text needs more.
     const bool drawn = !lines.empty() || &section == &in.config.Row;
     for (std::size_t j = 0; j < n; ++j) {
-      floor[j] = std::max({floor[j], maxima.At(j), drawn ? maxima.Pad(j) + 1 : 1});
+      const bool open = in.config.Widths.PerColumn.Find(static_cast<int>(j)) == nullptr;
+      floor[j] = std::max({floor[j], maxima.At(j), drawn && open ? maxima.Pad(j) + 1 : 1});
     }
     if (merges == nullptr || merges->Empty()) return;
     const auto pad = [&maxima](std::size_t c) { return maxima.Pad(c); };

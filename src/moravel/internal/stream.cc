@@ -155,10 +155,11 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
        .rowMerges = merges.first_row ? &*merges.first_row : nullptr,
        .footerMerges = merges.footer ? &*merges.footer : nullptr},
       {.header = grown_header, .row = grown_row, .footer = grown_footer});
-  // A column the header and the first row leave empty still holds a
-  // character of the rows to come.
+  // An open column the header and the first row leave empty still holds a
+  // character of the rows to come; a declared width is taken as given.
   const std::vector<int> padding = PaddingWidths(config_.Row, ctx_.numCols);
   for (int col = 0; col < ctx_.numCols; ++col) {
+    if (config_.Stream.Widths.PerColumn.Find(col) != nullptr) continue;
     const int least = padding[static_cast<std::size_t>(col)] + 1;
     for (Widths* widths : {&ctx_.layout.header, &ctx_.layout.row, &ctx_.layout.footer}) {
       int& w = widths->Slot(col);
