@@ -11,6 +11,7 @@
 #include "moravel/internal/caption.h"
 #include "moravel/internal/layout.h"
 #include "moravel/internal/prepare.h"
+#include "moravel/text/inert.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
@@ -247,11 +248,14 @@ std::optional<SectionMerges> Stream::FindMerges(const CellConfig& section, const
 }
 
 bool Stream::NeighboursMayMatch(std::span<const std::string_view> cells) const {
-  // Without formatting, preparation trims a text and expands its tabs; only
-  // the tabs can make two texts equal that were not once trimmed.
+  // Without formatting, preparation trims a text, makes its controls and
+  // bad bytes visible and expands its tabs; only the last two can make two
+  // texts equal that were not once trimmed (bad bytes all show as U+FFFD).
   std::string_view previous;
   for (std::size_t col = 0; col < cells.size() && col < row_hidden_.size(); ++col) {
-    if (cells[col].find('\t') != std::string_view::npos) return true;
+    if (cells[col].find('\t') != std::string_view::npos || !text::IsInert(cells[col])) {
+      return true;
+    }
     if (row_hidden_[col]) continue;
     const std::string_view text = Trimmer(cells[col], config_.Behavior);
     if (!text.empty() && text == previous) return true;
