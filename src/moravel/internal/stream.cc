@@ -383,8 +383,11 @@ Error Stream::Draw(Slot& slot) {
   // or its place only when it was painted) and this one.
   ctx_.rowLines.KeepLast();
   // Missing cells are empty: the row is prepared as one of the stream's
-  // column count, as its content limits are.
-  if (Size(slot.cells) < ctx_.numCols) slot.cells.resize(static_cast<std::size_t>(ctx_.numCols));
+  // column count, as its content limits are. A row of no cells stays one,
+  // which gives no line, as in a batch render.
+  if (!slot.cells.empty() && Size(slot.cells) < ctx_.numCols) {
+    slot.cells.resize(static_cast<std::size_t>(ctx_.numCols));
+  }
   if (SpanWidths(slot.cells)) {
     prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, span_room_,
                    Fit::kStream);
