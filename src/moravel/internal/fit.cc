@@ -120,10 +120,9 @@ void FitToLimit(std::string_view line, int limit, WrapMode mode, bool trim_all,
 
 void FitToRoom(std::string_view line, int room, WrapMode mode, Fit fit, bool trim_all,
                text::TextArena& arena, std::vector<std::string_view>& out) {
-  // A room only changes what does not fit it.
-  // (Broken, a line of width 0 gives no piece at all.)
-  const int width = text::Width(line);
-  if (width <= room && (mode != WrapMode::kBreak || width > 0)) {
+  // A room only changes what does not fit it (an empty line included,
+  // whatever the mode).
+  if (text::Width(line) <= room) {
     out.push_back(line);
     return;
   }

@@ -180,6 +180,9 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     // each by its own rules (fit.h); where they are equal the room's, which
     // never overflow, but for truncation, which keeps the limit's cut.
     Fit fit = Fit::kLimit;
+    // Broken at a content limit, an empty line gives no line at all; that
+    // holds whichever of limit and room fits the cell.
+    const bool drop_empty = mode == WrapMode::kBreak && limit > 0;
     const int cell_room = at < room.size() ? room[at] : 0;
     if (cell_room > 0 &&
         (limit <= 0 || cell_room < limit || (cell_room == limit && mode != WrapMode::kTruncate))) {
@@ -198,8 +201,11 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     produced.clear();
     for (std::size_t start = 0;;) {
       const std::size_t nl = content.find('\n', start);
-      FitLine(content.substr(start, nl == std::string_view::npos ? nl : nl - start), limit, mode,
-              fit, trim_all, arena, produced);
+      const std::string_view line =
+          content.substr(start, nl == std::string_view::npos ? nl : nl - start);
+      if (!(drop_empty && fit != Fit::kLimit && text::Width(line) == 0)) {
+        FitLine(line, limit, mode, fit, trim_all, arena, produced);
+      }
       if (nl == std::string_view::npos) break;
       start = nl + 1;
     }
