@@ -118,12 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s->Append(rows[k])) return 0;  // more cells than the declared columns
   }
   (void)s->Close();
-  // Known divergence, left open: a body row of no cells is drawn (blank or
-  // as padding lines) by a batch render in some settings where a stream
-  // draws nothing; such inputs are not compared byte for byte.
-  bool empty_row = false;
-  for (std::size_t k = 1; k < body_end; ++k) empty_row |= rows[k].empty();
-  if (streamed != batch && !empty_row) {
+  if (streamed != batch) {
     for (const std::string* out : {&batch, &streamed}) {
       std::fputs(out == &batch ? "batch:\n" : "stream:\n", stderr);
       std::fwrite(out->data(), 1, out->size(), stderr);
