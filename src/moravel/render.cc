@@ -25,16 +25,6 @@ using internal::mergeContext;
 using internal::renderContext;
 using internal::VisualLines;
 
-// Writes each line with the table's line terminator, one write per line.
-void WriteLines(base::Writer& out, const std::vector<std::string>& lines,
-                std::string_view new_line) {
-  std::string buffer;
-  for (const std::string& line : lines) {
-    buffer.assign(line).append(new_line);
-    out.Write(buffer);
-  }
-}
-
 VisualLines ViewLines(const std::vector<std::vector<std::string>>& stored) {
   VisualLines lines;
   lines.reserve(stored.size());
@@ -137,10 +127,11 @@ Error Table::Render() {
       !(ctx.headerLines.empty() && ctx.rowLines.empty() && ctx.footerLines.empty())) {
     caption = internal::CaptionLines(caption_, internal::DrawnWidth(ctx.layout.row, ctx.cfg));
   }
-  if (caption_.Spot == CaptionSpot::kTop) WriteLines(*writer_, caption, newLine_);
+  if (caption_.Spot == CaptionSpot::kTop) internal::WriteCaptionLines(*writer_, caption, newLine_);
 
   Error err = DrawSections(ctx, mctx, config_, *writer_);
-  if (!err && caption_.Spot == CaptionSpot::kBottom) WriteLines(*writer_, caption, newLine_);
+  if (!err && caption_.Spot == CaptionSpot::kBottom)
+    internal::WriteCaptionLines(*writer_, caption, newLine_);
   watch.Flush();
   if (!err) err = watch.Failure();
   if (!err) hasPrinted_ = true;

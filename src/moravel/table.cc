@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "moravel/counter.h"
+#include "moravel/internal/layout.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/internal/stream.h"
 #include "moravel/renderer/blueprint.h"
@@ -187,13 +188,8 @@ Table::BudgetScope::BudgetScope(Table& table)
       global_(table.config_.Widths.Global),
       stream_global_(table.config_.Stream.Widths.Global) {
   if (table.tableWidth_ <= 0) return;
-  int borders = 0;
-  if (table.renderer_) {
-    const renderer::Rendition cfg = table.renderer_->Config();
-    const int column = cfg.Symbols ? text::Width(cfg.Symbols->Column()) : 0;
-    if (cfg.Borders.Left.Enabled()) borders += column;
-    if (cfg.Borders.Right.Enabled()) borders += column;
-  }
+  // The outer borders: what a table of no shown column draws.
+  const int borders = table.renderer_ ? internal::DrawnWidth({}, table.renderer_->Config()) : 0;
   const int budget = std::max(1, table.tableWidth_ - borders);
   for (int* global : {&table.config_.Widths.Global, &table.config_.Stream.Widths.Global}) {
     if (*global <= 0 || budget < *global) *global = budget;

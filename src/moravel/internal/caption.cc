@@ -40,4 +40,13 @@ std::vector<std::string> CaptionLines(const Caption& caption, int table_width) {
   return out;
 }
 
+void WriteCaptionLines(base::Writer& out, const std::vector<std::string>& lines,
+                       std::string_view new_line) {
+  std::string buffer;
+  for (const std::string& line : lines) {
+    buffer.assign(line).append(new_line);
+    out.Write(buffer);
+  }
+}
+
 }  // namespace moravel::table::internal

@@ -5,8 +5,10 @@
 #define MORAVEL_TABLE_INTERNAL_CAPTION_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "moravel/base/writer.h"
 #include "moravel/caption.h"
 
 namespace moravel::table::internal {
@@ -19,6 +21,10 @@ namespace moravel::table::internal {
 // Note: an empty text gives no line, while an empty paragraph between two
 // others gives an empty line.
 std::vector<std::string> CaptionLines(const Caption& caption, int table_width);
+
+// Writes each of `lines` to `out` followed by `new_line`, one write a line.
+void WriteCaptionLines(base::Writer& out, const std::vector<std::string>& lines,
+                       std::string_view new_line);
 
 }  // namespace moravel::table::internal
 

@@ -190,7 +190,7 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
   if (!caption_.Text.empty() && (first_row != nullptr || !headers_.empty() || !footers_.empty())) {
     caption_lines_ = CaptionLines(caption_, DrawnWidth(widths_, ctx_.cfg));
     if (caption_.Spot == CaptionSpot::kTop) {
-      WriteLines(caption_lines_);
+      WriteCaptionLines(writer_, caption_lines_, new_line_);
       caption_lines_.clear();
     }
   }
@@ -309,14 +309,6 @@ void Stream::AddLine(std::span<const std::string_view> cells, const std::vector<
   out.AddLine(cells.size());
   std::copy(cells.begin(), cells.end(), out.MutableLine(0).begin());
   std::copy(widths.begin(), widths.end(), out.MutableWidths(0).begin());
-}
-
-void Stream::WriteLines(const std::vector<std::string>& lines) {
-  std::string buffer;
-  for (const std::string& line : lines) {
-    buffer.assign(line).append(new_line_);
-    writer_.Write(buffer);
-  }
 }
 
 Error Stream::CheckColumns(int count) const {
@@ -438,7 +430,7 @@ Error Stream::Close() {
       result = Error::Wrap("renderer close failed", err);
     }
   }
-  WriteLines(caption_lines_);
+  WriteCaptionLines(writer_, caption_lines_, new_line_);
   writer_.Flush();
   if (logger_.Enabled()) logger_.Log("stream: closed after " + std::to_string(rows_) + " rows");
   return result;

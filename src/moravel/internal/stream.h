@@ -122,8 +122,6 @@ class Stream {
   // horizontal merge in `merges` to their span's width.
   void FitToWidths(const std::vector<std::vector<std::string>>& stored, const CellConfig& section,
                    const MergeMap& merges, VisualLines& out);
-  // Writes each of `lines` with the table's line terminator.
-  void WriteLines(const std::vector<std::string>& lines);
   // Refuses a row of `count` cells the stream has no room for.
   Error CheckColumns(int count) const;
   // Copies `cells` into the next slot; returns the copies.
