@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "moravel/internal/fit.h"
-#include "moravel/internal/prepare.h"
+#include "moravel/internal/trim.h"
 #include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap.h"
@@ -582,31 +582,6 @@ void widenToFit(Layout& layout, const LayoutInput& in) {
     }
   }
   SetSpanWidths(layout, in);
-}
-
-int calculateContentMaxWidth(int col, const CellConfig& section, const Config& table,
-                             int pad_left_width, int pad_right_width) {
-  int total = 0;
-  if (table.Widths.Constrained()) {
-    const int* per_column = table.Widths.PerColumn.Find(col);
-    if (per_column != nullptr && *per_column > 0) {
-      total = *per_column;
-    } else if (table.Widths.Global > 0) {
-      total = table.Widths.Global;
-    }
-  }
-  if (total == 0) {
-    const int* per_column = section.ColMaxWidths.PerColumn.Find(col);
-    if (per_column != nullptr && *per_column > 0) {
-      total = *per_column;
-    } else if (section.ColMaxWidths.Global > 0) {
-      total = section.ColMaxWidths.Global;
-    } else if (table.MaxWidth > 0 && section.Formatting.AutoWrap != WrapNone) {
-      total = table.MaxWidth;
-    }
-  }
-  if (total == 0) return 0;
-  return std::max(0, total - pad_left_width - pad_right_width);
 }
 
 std::pair<std::vector<bool>, int> getEmptyColumnInfo(const RowLines& row_lines, int num_cols,

@@ -107,15 +107,6 @@ void widenToFit(Layout& layout, const LayoutInput& in);
 void updateWidths(std::span<const std::string_view> line, Widths& widths,
                   const CellPadding& padding);
 
-// Returns the widest text a cell of column `col` may hold, 0 for no limit:
-// the first of Widths (when Constrained), the section's ColMaxWidths per
-// column then global, and MaxWidth (unless the section's mode is WrapNone),
-// less the padding widths. A stream prepares its rows by the same limits;
-// its fixed widths act as each column's room (prepare.h).
-// Note: a limit that leaves no room for text is 0, read as "no limit".
-int calculateContentMaxWidth(int col, const CellConfig& section, const Config& table,
-                             int pad_left_width, int pad_right_width);
-
 // Returns `widths` with the first column of each horizontal merge in
 // `merges` holding the merge's whole width: its shown columns' widths and
 // `separator` between each two of them.

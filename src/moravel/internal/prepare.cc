@@ -8,26 +8,17 @@
 #include <vector>
 
 #include "moravel/internal/fit.h"
-#include "moravel/internal/layout.h"
+#include "moravel/internal/limits.h"
 #include "moravel/pad.h"
 #include "moravel/text/colour.h"
 #include "moravel/text/inert.h"
 #include "moravel/text/tab_width.h"
-#include "moravel/text/utf8.h"
-#include "moravel/text/white_space.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap.h"
 #include "moravel/title.h"
 
 namespace moravel::table::internal {
 namespace {
-
-const Padding& ChoosePadding(const CellPadding& padding, int col) {
-  const auto idx = static_cast<std::size_t>(col);
-  return idx < padding.PerColumn.size() && padding.PerColumn[idx].Paddable()
-             ? padding.PerColumn[idx]
-             : padding.Global;
-}
 
 std::string ExpandTabs(std::string_view text) {
   const std::string spaces(static_cast<std::size_t>(text::TabWidth()), ' ');
@@ -83,50 +74,7 @@ void RefitWider(std::vector<std::string_view>& lines, int room, WrapMode mode, F
   lines = std::move(fitted);
 }
 
-// MaxWidth shares the table's width out evenly over a row of `n` cells:
-// returns `section`, or `scratch` holding it with that share as its global
-// content limit.
-const CellConfig& LimitedSection(const CellConfig& section, const Config& table, int n,
-                                 CellConfig& scratch) {
-  if (table.MaxWidth > 0 && table.Widths.Global <= 0 && table.Widths.PerColumn.Empty() && n > 0) {
-    scratch.ColMaxWidths = section.ColMaxWidths;
-    scratch.ColMaxWidths.Global = table.MaxWidth / n;
-    scratch.Formatting = section.Formatting;
-    return scratch;
-  }
-  return section;
-}
-
-// True when no limit of any kind applies to the cells of `section`.
-bool Unlimited(const CellConfig& section, const Config& table) {
-  return !table.Widths.Constrained() && section.ColMaxWidths.PerColumn.Empty() &&
-         section.ColMaxWidths.Global <= 0 && table.MaxWidth <= 0;
-}
-
 }  // namespace
-
-std::string_view Trimmer(std::string_view text, const Behavior& behavior) {
-  const bool space = behavior.TrimSpace.Enabled();
-  const bool tab = behavior.TrimTab.Enabled();
-  if (!space && !tab) return text;
-  auto strip = [space, tab](const text::Decoded& d) {
-    if (!d.valid) return false;
-    if (space && tab) return text::IsWhiteSpace(d.cp);
-    if (space) return d.cp != '\t' && text::IsWhiteSpace(d.cp);
-    return d.cp == '\t';
-  };
-  while (!text.empty()) {
-    const text::Decoded d = text::DecodeUtf8(text, 0);
-    if (!strip(d)) break;
-    text.remove_prefix(static_cast<std::size_t>(d.size));
-  }
-  while (!text.empty()) {
-    const text::Decoded d = text::DecodeLastUtf8(text);
-    if (!strip(d)) break;
-    text.remove_suffix(static_cast<std::size_t>(d.size));
-  }
-  return text;
-}
 
 VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                            const Config& table, text::TextArena& arena, std::span<const int> room,
@@ -144,8 +92,6 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
                     const Config& table, text::TextArena& arena, RowLines& out,
                     std::span<const int> room, Fit room_fit) {
   const int n = static_cast<int>(cells.size());
-  CellConfig limited;
-  const CellConfig* config = &LimitedSection(section, table, n, limited);
   const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
   const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
   // Most tables set no limit at all; then no cell needs its padding measured.
@@ -171,11 +117,7 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     }
 
     int limit = 0;
-    if (may_limit) {
-      const Padding& pad = ChoosePadding(section.Padding, i);
-      limit = calculateContentMaxWidth(i, *config, table, text::Width(pad.Left),
-                                       text::Width(pad.Right));
-    }
+    if (may_limit) limit = ContentLimit(i, n, section, table);
     // The tighter of the content limit and the column's room fits the cell,
     // each by its own rules (fit.h); where they are equal the room's, which
     // never overflow, but for truncation, which keeps the limit's cut.
@@ -219,19 +161,6 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
     PlaceColumn(produced, i, n, out);
   }
   out.MeasureLastRow();
-}
-
-std::vector<int> ContentLimits(const CellConfig& section, const Config& table, int n) {
-  std::vector<int> limits(static_cast<std::size_t>(std::max(0, n)), 0);
-  if (Unlimited(section, table)) return limits;
-  CellConfig limited;
-  const CellConfig& config = LimitedSection(section, table, n, limited);
-  for (int i = 0; i < n; ++i) {
-    const Padding& pad = ChoosePadding(section.Padding, i);
-    limits[static_cast<std::size_t>(i)] =
-        calculateContentMaxWidth(i, config, table, text::Width(pad.Left), text::Width(pad.Right));
-  }
-  return limits;
 }
 
 bool PreparationKeeps(const CellConfig& section, const Config& table) {

@@ -21,16 +21,12 @@
 
 #include "moravel/config.h"
 #include "moravel/internal/fit.h"
+#include "moravel/internal/limits.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/trim.h"
 #include "moravel/text/text_arena.h"
 
 namespace moravel::table::internal {
-
-// Returns `text` without the leading and trailing characters that
-// Behavior.TrimSpace and Behavior.TrimTab ask to remove: White_Space with
-// both on, White_Space but tab with only TrimSpace, tabs with only TrimTab,
-// nothing otherwise.
-std::string_view Trimmer(std::string_view text, const Behavior& behavior);
 
 // Appends to `out` one row: the visual lines of `cells` under the section
 // settings `section` and the table settings `table`. Every line gets one
@@ -45,10 +41,6 @@ std::string_view Trimmer(std::string_view text, const Behavior& behavior);
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,
                     std::span<const int> room = {}, Fit room_fit = Fit::kRoom);
-
-// Returns, per column 0..n-1, the content limit prepareContent fits a row of
-// `n` cells to (0: none).
-std::vector<int> ContentLimits(const CellConfig& section, const Config& table, int n);
 
 // True when preparation gives a row of plain cells (see cell_row.h) back as
 // it is, one line of the same texts: no limit of any kind and no title
