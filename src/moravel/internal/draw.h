@@ -1,6 +1,8 @@
 // Drawing: the prepared sections of a table, laid out, handed line by line
 // to the Renderer: header, rows, footer, each with its padding lines, and the
-// borders and separators between them.
+// borders and separators between them. This room holds the line order; the
+// cells of a line are filled in cell_map.h, the lines around it found in
+// neighbours.h and the texts of padding lines made in padding_lines.h.
 //
 // Internal to the table engine: do not include from a public header.
 //
@@ -16,47 +18,16 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "moravel/base/error.h"
 #include "moravel/config.h"
+#include "moravel/internal/neighbours.h"
 #include "moravel/internal/render_context.h"
 #include "moravel/renderer/renderer.h"
 
 namespace moravel::table::internal {
-
-// The cursor of one drawn line.
-struct lineContext {
-  Position position = Position::kHeader;
-  int rowIdx = 0;   // logical row index; 0 in header and footer
-  int lineIdx = 0;  // visual line in the row or section; -1 top padding, count for bottom padding
-  Location location = Location::kFirst;
-  CellLine line{};  // always numCols cells
-};
-
-// Returns `num_cols` texts: `padding` repeated to fill each column's width
-// (none where `widths` is null or has no entry for the column, or a
-// horizontal merge continues there).
-std::vector<std::string> buildPaddingLineContents(std::string_view padding, const Widths* widths,
-                                                  int num_cols, const MergeMap& merges);
-
-// Fills `out` with exactly `num_cols` cells: the texts of `line` ("" beyond
-// its end), the widths of `widths` (0 when absent), the flags of `merges`
-// and the section's alignment and padding per column. `out` is refilled in
-// place, keeping its storage.
-void buildCoreCellContexts(LineView line, const MergeMap& merges, const Widths* widths,
-                           const AlignMap& aligns, const PaddingMap& paddings, int num_cols,
-                           renderer::CellMap& out);
-
-// Fills `out` with the cells of the visual line above (`direction` -1) or
-// below (+1) `line`: texts, widths and merges, no alignment or padding.
-// Returns false, leaving `out` empty, when there is no line on that side.
-// Padding lines are not visual lines: the line above a row's top padding
-// line is the previous row's last line.
-bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx, const lineContext& line,
-                        int direction, renderer::CellMap& out);
 
 // Draws the sections of one render. Reads `ctx`, `mctx` and `config`, which
 // must outlive it; one Formatting is reused line after line, so a render
@@ -109,12 +80,6 @@ class SectionDrawer {
   void drawLineAboveFooter(bool into_footer);
   void drawFooterTopBorder();
 
-  // Points `lc` at the last line drawn for a section: its bottom padding
-  // line, its last content line, its top padding line, or an empty line.
-  // `pad_texts` holds the texts a padding line views.
-  void lastLine(Position position, int row, lineContext& lc,
-                std::vector<std::string>& pad_texts) const;
-  void lastLineAboveFooter(lineContext& lc) const;
   // The cell maps of `line` and of the visual lines above and below it, with
   // the alignments and paddings of its section; an adjacent map is left
   // empty when there is no line on that side.
@@ -122,14 +87,12 @@ class SectionDrawer {
   // Refills the cells below with `line` of a section, with its styles.
   void fillNext(Position position, int row, RowLines::Line line);
 
-  const CellConfig& sectionConfig(Position position) const;
+  const CellConfig& sectionConfig(Position position) const {
+    return SectionConfig(config_, position);
+  }
   // A section's alignments and paddings, built on first use: a stream draws
   // its rows one call at a time.
   const SectionStyles& styles(Position position);
-  bool skipsLine(Position position, int row, RowLines::Line source) const;
-  Widths paddingWidths(Position position, int row) const;
-  std::vector<std::string> topPaddingTexts(Position position, int row) const;
-  std::vector<std::string> bottomPaddingTexts(Position position, int row) const;
   void logPadding(std::string_view padding, Position position) const;
   void runHeaderCallbacks() const;
 

@@ -97,6 +97,51 @@ struct mergeContext {
   MergeMap footerMerges{};
 };
 
+// Returns the entry of column `i` in `map`, nullptr when it has none. The
+// maps of a render are keyed 0..n-1 almost always, so slot i is looked at
+// first and a search made only when it holds another key.
+template <typename V>
+const V* FindColumn(const Mapper<int, V>& map, int i) {
+  if (i >= 0 && i < map.Len()) {
+    const auto& entry = *std::next(map.begin(), i);
+    if (entry.first == i) return &entry.second;
+  }
+  return map.Find(i);
+}
+
+// An empty MergeMap, for a line that has no merges.
+inline const MergeMap& EmptyMerges() {
+  static const MergeMap kEmpty;
+  return kEmpty;
+}
+
+// Returns the merge flags of row `row`; EmptyMerges() when rows have no
+// merges or `row` is negative.
+inline const MergeMap& RowMerges(const mergeContext& mctx, int row) {
+  return row >= 0 && !mctx.rows.Empty() ? mctx.rows.Row(row) : EmptyMerges();
+}
+
+// Returns the merge flags of a section's line: the header's or the footer's
+// map, or those of row `row` (see RowMerges).
+inline const MergeMap& MergesOf(const mergeContext& mctx, Position position, int row) {
+  switch (position) {
+    case Position::kHeader: return mctx.headerMerges;
+    case Position::kFooter: return mctx.footerMerges;
+    case Position::kRow: break;
+  }
+  return RowMerges(mctx, row);
+}
+
+// Returns the settings of the section at `position` in `config`.
+inline const CellConfig& SectionConfig(const Config& config, Position position) {
+  switch (position) {
+    case Position::kHeader: return config.Header;
+    case Position::kFooter: return config.Footer;
+    case Position::kRow: break;
+  }
+  return config.Row;
+}
+
 // Returns one alignment per column 0..num_cols-1: the section's per-column
 // entry where it is set, else its general alignment. The older fields win
 // when set: Formatting.Alignment over Alignment.Global, ColumnAligns over
