@@ -1,4 +1,4 @@
-// Cell preparation and column widths over rows shaped like the quote table:
+// The plan of a render (preparation, merges, column widths) over rows shaped like the quote table:
 // a Chinese currency name, a three-letter code, four prices and a date-time.
 #include <benchmark/benchmark.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "moravel/base/writer.h"
-#include "moravel/internal/layout.h"
-#include "moravel/internal/prepare.h"
+#include "moravel/internal/plan.h"
+#include "moravel/renderer/blueprint.h"
 #include "moravel/table.h"
 
 namespace moravel::table {
@@ -21,52 +21,63 @@ constexpr std::array<std::string_view, 8> kNames = {"美元", "欧元",       "�
 constexpr std::array<std::string_view, 8> kCodes = {"USD", "EUR", "JPY", "HKD",
                                                     "GBP", "AUD", "CHF", "SGD"};
 
+// A quote row's cells.
+std::vector<std::string> QuoteRow(int i) {
+  const auto k = static_cast<std::size_t>(i) % kNames.size();
+  const std::string price = std::to_string(700 + i % 97) + "." + std::to_string(10 + i % 89);
+  return {std::string(kNames[k]), std::string(kCodes[k]), price, price, price, price,
+          "2025-11-04 09:30:00"};
+}
+
+const std::vector<std::string> kTitles = {"币种",       "缩写",       "现汇买入价", "现钞买入价",
+                                          "现汇卖出价", "现钞卖出价", "发布时间"};
+
 std::unique_ptr<Table> QuoteTable(base::Writer& sink, bool quote_config, int rows) {
   auto table = NewWriter(sink);
-  table->Header(std::vector<std::string>{"币种", "缩写", "现汇买入价", "现钞买入价", "现汇卖出价",
-                                         "现钞卖出价", "发布时间"});
+  table->Header(kTitles);
   if (quote_config) table->Options(WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
-  for (int i = 0; i < rows; ++i) {
-    const auto k = static_cast<std::size_t>(i) % kNames.size();
-    const std::string price = std::to_string(700 + i % 97) + "." + std::to_string(10 + i % 89);
-    table->Append(std::vector<std::string>{std::string(kNames[k]), std::string(kCodes[k]), price,
-                                           price, price, price, "2025-11-04 09:30:00"});
-  }
+  for (int i = 0; i < rows; ++i) table->Append(QuoteRow(i));
   return table;
 }
 
-// What a render does before drawing: every row prepared, then the widths.
+// Rows stored as a table stores them.
+struct StoredRows {
+  text::TextArena text;
+  std::vector<CellRow> rows;
+  std::vector<std::size_t> unplain;
+};
+
+// What a render does before drawing: the plan, every row prepared, merges,
+// the widths.
 void PrepareAndWidths(benchmark::State& state) {
   const bool quote_config = state.range(0) == 1;
   const int rows = static_cast<int>(state.range(1));
-  std::string out;
-  base::StringWriter sink(out);
-  auto table = QuoteTable(sink, quote_config, rows);
+  StoredRows stored;
   std::vector<std::string_view> views;
-  const Config& config = table->config();
-  const renderer::Rendition rendition = table->GetRenderer()->Config();
-  internal::VisualLines header;
-  for (const auto& line : table->headers()) header.emplace_back(line.begin(), line.end());
-  const internal::VisualLines footer;
+  for (int i = 0; i < rows; ++i) {
+    const std::vector<std::string> cells = QuoteRow(i);
+    views.assign(cells.begin(), cells.end());
+    stored.rows.push_back(CellRow::Store(views, stored.text));
+    if (!stored.rows.back().Plain()) stored.unplain.push_back(stored.rows.size() - 1);
+  }
+  const Config config =
+      quote_config ? mergeConfig(defaultConfig(), Config{.Row = {.Alignment = {.Global = "left"}}})
+                   : defaultConfig();
+  const std::shared_ptr<renderer::Renderer> renderer = renderer::NewBlueprint();
+  const std::vector<std::vector<std::string>> header = {kTitles};
+  const std::vector<std::vector<std::string>> footer;
   for (auto _ : state) {
-    const int num_cols = table->maxColumns();
-    text::TextArena arena;
-    internal::RowLines lines;
-    lines.reserve(table->rows().size(), table->rows().size() * static_cast<std::size_t>(num_cols));
-    for (const CellRow& row : table->rows()) {
-      row.Views(views);
-      internal::prepareContent(views, config.Row, config, arena, lines);
-    }
     renderer::Widths grown_header, grown_row, grown_footer;
-    internal::Layout layout =
-        internal::calculateAndNormalizeWidths({.numCols = num_cols,
-                                               .headerLines = header,
-                                               .rowLines = lines,
-                                               .footerLines = footer,
-                                               .config = config,
-                                               .rendition = &rendition},
-                                              {grown_header, grown_row, grown_footer});
-    benchmark::DoNotOptimize(layout);
+    internal::GrownWidths grown{grown_header, grown_row, grown_footer};
+    internal::Plan plan = internal::MakePlan({.config = config,
+                                              .renderer = renderer,
+                                              .header = header,
+                                              .footer = footer,
+                                              .rows = &stored.rows,
+                                              .unplain_rows = stored.unplain,
+                                              .row_columns = static_cast<int>(kTitles.size()),
+                                              .grown = &grown});
+    benchmark::DoNotOptimize(plan);
   }
   state.SetItemsProcessed(state.iterations() * rows);
   state.counters["ns_per_row"] =
@@ -82,7 +93,7 @@ void AppendRows(benchmark::State& state) {
   base::StringWriter sink(out);
   for (auto _ : state) {
     auto table = QuoteTable(sink, true, 100000);
-    benchmark::DoNotOptimize(table->rows().size());
+    benchmark::DoNotOptimize(table.get());
   }
   state.SetItemsProcessed(state.iterations() * 100000);
 }

@@ -87,7 +87,6 @@ Error Table::Start() {
   ensureInitialized();
   if (stream_) return Error("Start called twice: the stream is already open");
   if (!config_.Stream.Enable) return Error("Start called with streaming off (Stream.Enable)");
-  const BudgetScope budget(*this);
   streamWatch_ = std::make_unique<base::FailureWatch>(*writer_);
   base::Writer* out = streamWatch_.get();
   if (!counters_.empty()) {
@@ -103,7 +102,8 @@ Error Table::Start() {
        .header_pending = config_.Behavior.Structs.AutoHeader.Enabled() && headers_.empty(),
        .logger = logger_,
        .caption = caption_,
-       .new_line = newLine_});
+       .new_line = newLine_,
+       .table_width = tableWidth_});
   if (!err) err = streamWatch_->Failure();
   if (err) {
     streamTee_.reset();
@@ -181,24 +181,6 @@ int TerminalWidth(int fd) {
 
 Option WithTerminalWidth(int fd) {
   return [fd](Table& t) { t.SetTableWidth(TerminalWidth(fd >= 0 ? fd : t.WriterDescriptor())); };
-}
-
-Table::BudgetScope::BudgetScope(Table& table)
-    : table_(table),
-      global_(table.config_.Widths.Global),
-      stream_global_(table.config_.Stream.Widths.Global) {
-  if (table.tableWidth_ <= 0) return;
-  // The outer borders: what a table of no shown column draws.
-  const int borders = table.renderer_ ? internal::DrawnWidth({}, table.renderer_->Config()) : 0;
-  const int budget = std::max(1, table.tableWidth_ - borders);
-  for (int* global : {&table.config_.Widths.Global, &table.config_.Stream.Widths.Global}) {
-    if (*global <= 0 || budget < *global) *global = budget;
-  }
-}
-
-Table::BudgetScope::~BudgetScope() {
-  table_.config_.Widths.Global = global_;
-  table_.config_.Stream.Widths.Global = stream_global_;
 }
 
 Option WithStreaming(StreamConfig stream) {

@@ -111,10 +111,7 @@ namespace moravel::table {
 class Table;
 
 namespace internal {
-struct renderContext;
-struct mergeContext;
 class Stream;
-struct LayoutInput;
 }  // namespace internal
 
 // A function that changes a table; options apply in the order given.
@@ -350,29 +347,6 @@ class Table {
     if (!row.Plain()) unplainRows_.push_back(rows_.size());
     rows_.push_back(row);
   }
-
-  // While it lives, the table width is laid over the width budget: the
-  // budget becomes the table width less the outer borders, where that is
-  // tighter (the stream's budget too).
-  class BudgetScope {
-   public:
-    explicit BudgetScope(Table& table);
-    ~BudgetScope();
-    BudgetScope(const BudgetScope&) = delete;
-    BudgetScope& operator=(const BudgetScope&) = delete;
-
-   private:
-    Table& table_;
-    int global_;
-    int stream_global_;
-  };
-
-  // The stages before drawing: visual lines, merges, layout.
-  void prepareContexts(internal::renderContext& ctx, internal::mergeContext& mctx);
-  void refit(internal::renderContext& ctx, const internal::mergeContext& mctx,
-             const internal::LayoutInput& layout_input);
-  // Finds the merges of every section whose merge mode is set.
-  void findMerges(const internal::renderContext& ctx, internal::mergeContext& mctx) const;
 
   // Prepares `cells` under `config` and stores the lines as owned texts.
   void storePrepared(std::vector<std::vector<std::string>>& dst, std::vector<std::string> cells,

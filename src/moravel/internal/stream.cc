@@ -10,6 +10,7 @@
 #include "moravel/base/bytes_internal.h"
 #include "moravel/internal/caption.h"
 #include "moravel/internal/layout.h"
+#include "moravel/internal/plan.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/text/inert.h"
 #include "moravel/text/width.h"
@@ -18,33 +19,6 @@ namespace moravel::table::internal {
 namespace {
 
 int Size(const auto& container) { return static_cast<int>(container.size()); }
-
-std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
-  return std::vector<std::string_view>(texts.begin(), texts.end());
-}
-
-// Config.Widths with the stream's own width settings laid over it.
-CellWidth StreamLayoutWidths(const Config& config) {
-  CellWidth widths = config.Widths;
-  if (config.Stream.Widths.Global > 0) widths.Global = config.Stream.Widths.Global;
-  for (const auto& [col, width] : config.Stream.Widths.PerColumn)
-    widths.PerColumn.Slot(col) = width;
-  return widths;
-}
-
-// Empties the cells of the header's or the footer's `lines` that a
-// horizontal merge of `merges` covers. The layout keeps a fixed column (a
-// stream's columns are fixed) wide enough for each of its cells; a merged
-// text needs its room over its span, which the merge asks for, not in each
-// of its columns.
-void LeaveSpansEmpty(const std::optional<SectionMerges>& merges, VisualLines& lines) {
-  if (!merges || !merges->HasHorizontal(0)) return;
-  for (CellLine& line : lines) {
-    for (std::size_t c = 0; c < line.size(); ++c) {
-      if (merges->InHorizontal(0, static_cast<int>(c))) line[c] = {};
-    }
-  }
-}
 
 std::string WidthsText(const Widths& widths) {
   std::string out;
@@ -58,8 +32,7 @@ std::string WidthsText(const Widths& widths) {
 }  // namespace
 
 Stream::Stream(const StreamStart& in)
-    : config_(in.config),
-      writer_(in.writer),
+    : writer_(in.writer),
       logger_(in.logger),
       headers_(in.headers),
       footers_(in.footers),
@@ -68,13 +41,9 @@ Stream::Stream(const StreamStart& in)
       new_line_(in.new_line),
       drawer_(ctx_, mctx_, config_),
       row_merge_mode_(SectionMergeMode(in.config.Row)) {
-  // The stream's budget is shared as a batch render shares a budget, and
-  // limits each cell as a budget does; its declared widths are fixed widths
-  // to the layout only (LayOut): to the rows they are room, not a limit.
-  config_.Widths.Global = StreamLayoutWidths(in.config).Global;
-  // Columns empty in the first row may fill later; none is hidden.
-  config_.Behavior.AutoHide = kOff;
-
+  // Until the plan is made, what it will work with: the configuration in
+  // force (the budget, no hidden column) and the renderer.
+  config_ = PlanConfig(Input(in.config, in.renderer, in.table_width, nullptr));
   ctx_.renderer = in.renderer;
   ctx_.cfg = in.renderer ? in.renderer->Config() : renderer::Rendition{};
   ctx_.logger = in.logger;
@@ -84,6 +53,19 @@ Stream::Stream(const StreamStart& in)
   for (const auto& [col, width] : config_.Stream.Widths.PerColumn) {
     if (col >= 0) declared_cols_ = std::max(declared_cols_, col + 1);
   }
+}
+
+PlanInput Stream::Input(const Config& config, std::shared_ptr<renderer::Renderer> renderer,
+                        int table_width, const std::span<const std::string_view>* first_row) const {
+  return PlanInput{.driver = Driver::kStream,
+                   .config = config,
+                   .renderer = std::move(renderer),
+                   .table_width = table_width,
+                   .logger = logger_,
+                   .header = headers_,
+                   .footer = footers_,
+                   .first_row = first_row,
+                   .declared_columns = declared_cols_};
 }
 
 std::pair<std::unique_ptr<Stream>, Error> Stream::Start(const StreamStart& in) {
@@ -116,71 +98,13 @@ bool Stream::ReplaceHeader(const std::vector<std::vector<std::string>>& headers)
   return true;
 }
 
-void Stream::FitToWidths(const std::vector<std::vector<std::string>>& stored,
-                         const CellConfig& section, const MergeMap& merges, VisualLines& out) {
-  // The stored lines are prepared already: they are fitted as a batch render
-  // fits them to narrowed columns, never formatted or trimmed twice.
-  VisualLines lines;
-  for (const std::vector<std::string>& line : stored) lines.push_back(Views(line));
-  const int separator = SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr);
-  out = refitLines(lines, section, config_,
-                   SpanRoom(widths_, merges, section.Padding, ctx_.numCols, separator),
-                   fixed_arena_, Fit::kStream);
-}
-
 Error Stream::LayOut(std::span<const std::string_view>* first_row) {
-  ctx_.numCols = declared_cols_;
-  text::TextArena scratch;
-  RowLines natural;
-  if (first_row != nullptr) {
-    ctx_.numCols = std::max(ctx_.numCols, Size(*first_row));
-    prepareContent(*first_row, config_.Row, config_, scratch, natural);
-  }
-  VisualLines header_lines;
-  for (const auto& line : headers_) header_lines.emplace_back(line.begin(), line.end());
-  VisualLines footer_lines;
-  for (const auto& line : footers_) footer_lines.emplace_back(line.begin(), line.end());
-  Config layout_config = config_;
-  layout_config.Widths = StreamLayoutWidths(config_);
-  LayoutMerges merges = FindLayoutMerges(natural, header_lines, footer_lines, layout_config);
-  Widths grown_header, grown_row, grown_footer;
-  ctx_.layout = calculateAndNormalizeWidths(
-      {.numCols = ctx_.numCols,
-       .headerLines = header_lines,
-       .rowLines = natural,
-       .footerLines = footer_lines,
-       .config = layout_config,
-       .rendition = ctx_.renderer ? &ctx_.cfg : nullptr,
-       .logger = logger_,
-       .headerMerges = merges.header ? &*merges.header : nullptr,
-       .rowMerges = merges.first_row ? &*merges.first_row : nullptr,
-       .footerMerges = merges.footer ? &*merges.footer : nullptr},
-      {.header = grown_header, .row = grown_row, .footer = grown_footer});
-  // An open column the header and the first row leave empty still holds a
-  // character of the rows to come; a declared width is taken as given.
-  const std::vector<int> padding = PaddingWidths(config_.Row, ctx_.numCols);
-  for (int col = 0; col < ctx_.numCols; ++col) {
-    if (config_.Stream.Widths.PerColumn.Find(col) != nullptr) continue;
-    const int least = padding[static_cast<std::size_t>(col)] + 1;
-    for (Widths* widths : {&ctx_.layout.header, &ctx_.layout.row, &ctx_.layout.footer}) {
-      int& w = widths->Slot(col);
-      if (w > 0 && w < least) w = least;
-    }
-  }
+  // The configuration in force has the table width laid over it already.
+  const Config config = config_;
+  plan_ = MakePlan(Input(config, ctx_.renderer, 0, first_row));
   widths_ = ctx_.layout.row;
   laid_out_ = true;
   SetRowFitting();
-  if (merges.header) {
-    mctx_.header = std::move(*merges.header);
-    mctx_.headerMerges = mctx_.header.Row(0);
-  }
-  if (merges.footer) {
-    mctx_.footer = std::move(*merges.footer);
-    mctx_.footerMerges = mctx_.footer.Row(0);
-  }
-
-  FitToWidths(headers_, config_.Header, mctx_.headerMerges, ctx_.headerLines);
-  FitToWidths(footers_, config_.Footer, mctx_.footerMerges, ctx_.footerLines);
   if (logger_.Enabled()) {
     logger_.Log("stream: " + std::to_string(ctx_.numCols) + " columns, widths " +
                 WidthsText(widths_));
@@ -195,23 +119,6 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
     }
   }
   return drawer_.renderHeaderLines();
-}
-
-Stream::LayoutMerges Stream::FindLayoutMerges(const RowLines& first_row, VisualLines& header_lines,
-                                              VisualLines& footer_lines,
-                                              const Config& layout_config) const {
-  LayoutMerges merges;
-  const std::vector<bool> zero = ZeroWidthColumns(layout_config, {}, ctx_.numCols);
-  if ((row_merge_mode_ & kMergeHorizontal) != 0 && !first_row.empty()) {
-    MergeScanner scan(SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, zero, true));
-    scan.AddRow(first_row.front());
-    merges.first_row = std::move(scan).Finish();
-  }
-  merges.header = FindMerges(config_.Header, header_lines, zero);
-  merges.footer = FindMerges(config_.Footer, footer_lines, zero);
-  LeaveSpansEmpty(merges.header, header_lines);
-  LeaveSpansEmpty(merges.footer, footer_lines);
-  return merges;
 }
 
 void Stream::SetRowFitting() {
@@ -237,14 +144,6 @@ void Stream::SetRowFitting() {
     span_rules_ = SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, row_hidden_, true);
     span_rules_.by_row = nullptr;  // SpanWidths asks by the stream's own row number
   }
-}
-
-std::optional<SectionMerges> Stream::FindMerges(const CellConfig& section, const VisualLines& lines,
-                                                const std::vector<bool>& hidden) const {
-  if (SectionMergeMode(section) == kMergeNone || lines.empty()) return std::nullopt;
-  MergeScanner scan(SectionMergeRules(section, config_.Behavior, ctx_.numCols, hidden, false));
-  scan.AddRow(lines);
-  return std::move(scan).Finish();
 }
 
 bool Stream::NeighboursMayMatch(std::span<const std::string_view> cells) const {

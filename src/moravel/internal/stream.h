@@ -38,6 +38,7 @@
 #include "moravel/config.h"
 #include "moravel/internal/draw.h"
 #include "moravel/internal/merge.h"
+#include "moravel/internal/plan.h"
 #include "moravel/internal/render_context.h"
 #include "moravel/internal/width_memo.h"
 #include "moravel/renderer/renderer.h"
@@ -58,6 +59,8 @@ struct StreamStart {
   base::Logger logger{};
   const Caption& caption;
   std::string_view new_line = "\n";
+  // The whole drawn width to keep to (WithTableWidth); 0 for none.
+  int table_width = 0;
 };
 
 class Stream {
@@ -98,30 +101,20 @@ class Stream {
 
   Stream(const StreamStart& in);
 
-  // Fixes the column count and the widths from the stream settings, the
-  // header, the footer and `first_row` (may be null), then fits the header
-  // and footer to them and draws the header lines.
+  // What the plan is made from: the header, the footer, the columns known
+  // so far and `first_row` (may be null).
+  PlanInput Input(const Config& config, std::shared_ptr<renderer::Renderer> renderer,
+                  int table_width, const std::span<const std::string_view>* first_row) const;
+  // Plans the stream (plan.h): fixes the column count and the widths from
+  // the stream settings, the header, the footer and `first_row` (may be
+  // null) and fits the header and footer to them; then draws the header
+  // lines.
   Error LayOut(std::span<const std::string_view>* first_row);
-  // The merges found before the widths, as in a batch render: a text merged
-  // across columns counts once over them.
-  struct LayoutMerges {
-    std::optional<SectionMerges> header;
-    std::optional<SectionMerges> first_row;  // its horizontal merges
-    std::optional<SectionMerges> footer;
-  };
-  // Finds them in the first row's natural lines and in the header's and the
-  // footer's lines, whose merged cells it then empties (see stream.cc).
-  LayoutMerges FindLayoutMerges(const RowLines& first_row, VisualLines& header_lines,
-                                VisualLines& footer_lines, const Config& layout_config) const;
   // Once the widths are fixed: each column's limit for row texts, whether a
   // row may pass unchanged or straight to the painter, and the row merges.
   void SetRowFitting();
   // Every column has a declared width and the count is known: no row needed.
   bool WidthsDeclared() const;
-  // Fits the stored header or footer lines to the widths; the cells of a
-  // horizontal merge in `merges` to their span's width.
-  void FitToWidths(const std::vector<std::vector<std::string>>& stored, const CellConfig& section,
-                   const MergeMap& merges, VisualLines& out);
   // Refuses a row of `count` cells the stream has no room for.
   Error CheckColumns(int count) const;
   // Copies `cells` into the next slot; returns the copies.
@@ -144,10 +137,6 @@ class Stream {
   // Adds the row in `slot` to the window and draws it, with the lines owed
   // before it.
   Error Draw(Slot& slot);
-  // The merges of the header's or the footer's `lines`; none when its merge
-  // mode is 0 or it has no lines.
-  std::optional<SectionMerges> FindMerges(const CellConfig& section, const VisualLines& lines,
-                                          const std::vector<bool>& hidden) const;
   // With horizontal merging on, sets `span_room_` to the room `cells` are
   // fitted to: the stream's, except that the columns of a run of cells that
   // will merge (equal once prepared) take their span's room. Returns false,
@@ -157,7 +146,6 @@ class Stream {
   // can be equal once prepared, so that none of them merges.
   bool NeighboursMayMatch(std::span<const std::string_view> cells) const;
 
-  Config config_;  // as at Start, with the stream's budget and no hidden column
   base::Writer& writer_;
   base::Logger logger_;
   std::vector<std::vector<std::string>> headers_;
@@ -167,8 +155,12 @@ class Stream {
   std::string new_line_;
   std::vector<std::string> caption_lines_;  // a caption below, owed at Close
 
-  renderContext ctx_;
-  mergeContext mctx_;
+  // The plan (plan.h), made once the widths can be known; until then its
+  // configuration only.
+  Plan plan_;
+  Config& config_ = plan_.config;  // in force: the stream's budget, no hidden column
+  renderContext& ctx_ = plan_.ctx;
+  mergeContext& mctx_ = plan_.merges;
   SectionDrawer drawer_;
   bool laid_out_ = false;
   int declared_cols_ = 0;  // the column count known at Start
@@ -191,7 +183,6 @@ class Stream {
 
   std::array<Slot, 2> slots_;
   std::size_t slot_ = 0;
-  text::TextArena fixed_arena_;  // header and footer texts fitted to the widths
 };
 
 }  // namespace moravel::table::internal

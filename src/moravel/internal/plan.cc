@@ -1,0 +1,289 @@
+#include "moravel/internal/plan.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "moravel/internal/merge.h"
+#include "moravel/internal/prepare.h"
+#include "moravel/text/text_arena.h"
+
+namespace moravel::table::internal {
+namespace {
+
+int Size(const auto& container) { return static_cast<int>(container.size()); }
+
+VisualLines ViewLines(const std::vector<std::vector<std::string>>& stored) {
+  VisualLines lines;
+  lines.reserve(stored.size());
+  for (const auto& line : stored) lines.emplace_back(line.begin(), line.end());
+  return lines;
+}
+
+// Config.Widths with the stream's own width settings laid over it.
+CellWidth StreamLayoutWidths(const Config& config) {
+  CellWidth widths = config.Widths;
+  if (config.Stream.Widths.Global > 0) widths.Global = config.Stream.Widths.Global;
+  for (const auto& [col, width] : config.Stream.Widths.PerColumn)
+    widths.PerColumn.Slot(col) = width;
+  return widths;
+}
+
+// The merges of one section's lines (a header or a footer, or rows one
+// after the other), found before the widths: a merged text counts once over
+// the columns it spans.
+SectionMerges FindMerges(const CellConfig& section, const Config& config, int num_cols,
+                         const std::vector<bool>& hidden, bool rows, auto add_lines) {
+  MergeScanner scan(SectionMergeRules(section, config.Behavior, num_cols, hidden, rows));
+  add_lines(scan);
+  return std::move(scan).Finish();
+}
+
+// Empties the cells of the header's or the footer's `lines` that a
+// horizontal merge of `merges` covers. A stream's fixed columns are kept
+// wide enough for each of their cells; a merged text needs its room over its
+// span, which the merge asks for, not in each of its columns.
+void LeaveSpansEmpty(const SectionMerges& merges, VisualLines& lines) {
+  if (!merges.HasHorizontal(0)) return;
+  for (CellLine& line : lines) {
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      if (merges.InHorizontal(0, static_cast<int>(c))) line[c] = {};
+    }
+  }
+}
+
+// The room of each cell of a section: its column's, or its span's when a
+// horizontal merge of `merges` covers it.
+std::vector<int> Room(const Plan& plan, const CellConfig& section, const MergeMap& merges) {
+  return SpanRoom(plan.ctx.layout.row, merges, section.Padding, plan.ctx.numCols,
+                  SeparatorWidth(plan.ctx.renderer ? &plan.ctx.cfg : nullptr));
+}
+
+LayoutInput LayoutOf(const Plan& plan, const Config& config, const RowLines& rows,
+                     const VisualLines& header, const VisualLines& footer,
+                     const SectionMerges* header_merges, const SectionMerges* row_merges,
+                     const SectionMerges* footer_merges) {
+  return LayoutInput{.numCols = plan.ctx.numCols,
+                     .headerLines = header,
+                     .rowLines = rows,
+                     .footerLines = footer,
+                     .config = config,
+                     .rendition = plan.ctx.renderer ? &plan.ctx.cfg : nullptr,
+                     .logger = plan.ctx.logger,
+                     .headerMerges = header_merges,
+                     .rowMerges = row_merges,
+                     .footerMerges = footer_merges};
+}
+
+// The batch stages: every stored row prepared (a plain one kept where it is
+// stored), the merges found, the widths laid out, and every cell fitted
+// again where a column ended narrower than its text.
+void PlanBatch(const PlanInput& in, Plan& plan) {
+  const Config& config = plan.config;
+  renderContext& ctx = plan.ctx;
+  mergeContext& mctx = plan.merges;
+  const std::vector<CellRow>& stored = *in.rows;
+  ctx.numCols = in.header.empty() ? 0 : Size(in.header.front());
+  ctx.numCols = std::max(ctx.numCols, in.row_columns);
+  if (!in.footer.empty()) ctx.numCols = std::max(ctx.numCols, Size(in.footer.front()));
+
+  // A stored row that preparation would give back as it is stays where it
+  // is; only the others are prepared, and only they take memory here.
+  ctx.rowLines = RowLines(stored);
+  std::vector<std::string_view> cells;
+  const auto prepare = [&](std::size_t r) {
+    stored[r].Views(cells);
+    ctx.rowLines.Replace(r);
+    prepareContent(cells, config.Row, config, ctx.arena, ctx.rowLines);
+  };
+  if (PreparationKeeps(config.Row, config)) {
+    for (std::size_t r : in.unplain_rows) prepare(r);
+  } else {
+    for (std::size_t r = 0; r < stored.size(); ++r) prepare(r);
+  }
+  ctx.headerLines = ViewLines(in.header);
+  ctx.footerLines = ViewLines(in.footer);
+
+  // Merges are found before the widths: a merged text counts once over the
+  // columns it spans. Columns drawn without width take no part in one.
+  const int n = std::max(0, ctx.numCols);
+  const bool header_merge = SectionMergeMode(config.Header) != kMergeNone;
+  const bool row_merge = SectionMergeMode(config.Row) != kMergeNone;
+  const bool footer_merge = SectionMergeMode(config.Footer) != kMergeNone;
+  if (header_merge || row_merge || footer_merge) {
+    std::vector<bool> empty;
+    if (config.Behavior.AutoHide.Enabled()) {
+      empty = getEmptyColumnInfo(ctx.rowLines, n, config.Behavior).first;
+    }
+    const std::vector<bool> hidden = ZeroWidthColumns(config, empty, n);
+    if (header_merge && !ctx.headerLines.empty()) {
+      mctx.header = FindMerges(config.Header, config, n, hidden, false,
+                               [&](MergeScanner& scan) { scan.AddRow(ctx.headerLines); });
+    }
+    if (row_merge) {
+      mctx.rows = FindMerges(config.Row, config, n, hidden, true, [&](MergeScanner& scan) {
+        for (std::size_t r = 0; r < ctx.rowLines.size(); ++r) scan.AddRow(ctx.rowLines[r]);
+      });
+    }
+    if (footer_merge && !ctx.footerLines.empty()) {
+      mctx.footer = FindMerges(config.Footer, config, n, hidden, false,
+                               [&](MergeScanner& scan) { scan.AddRow(ctx.footerLines); });
+    }
+  }
+
+  const LayoutInput layout_input =
+      LayoutOf(plan, config, ctx.rowLines, ctx.headerLines, ctx.footerLines, &mctx.header,
+               &mctx.rows, &mctx.footer);
+  Widths none_header, none_row, none_footer;
+  ctx.layout = calculateAndNormalizeWidths(
+      layout_input,
+      in.grown != nullptr
+          ? *in.grown
+          : GrownWidths{.header = none_header, .row = none_row, .footer = none_footer});
+
+  if (ctx.layout.refit) {
+    // A width budget or a fixed width left some column narrower than its
+    // text: the rows are prepared again with each column's final room, the
+    // stored header and footer lines are fitted to it (a merged cell to its
+    // span's), each by its section's wrap mode (fit.h). The rows go into an
+    // arena of their own: the first preparation's texts, viewed by nothing
+    // else (the header and footer lines view the table's storage), are
+    // freed.
+    const std::vector<int> row_room = Room(plan, config.Row, {});
+    RowLines rows;
+    text::TextArena arena;
+    for (std::size_t r = 0; r < stored.size(); ++r) {
+      stored[r].Views(cells);
+      const int at = static_cast<int>(r);
+      prepareContent(
+          cells, config.Row, config, arena, rows,
+          mctx.rows.HasHorizontal(at) ? Room(plan, config.Row, mctx.rows.Row(at)) : row_room);
+    }
+    ctx.rowLines = std::move(rows);
+    ctx.arena = std::move(arena);
+    ctx.headerLines = refitLines(ctx.headerLines, config.Header, config,
+                                 Room(plan, config.Header, mctx.header.Row(0)), ctx.arena);
+    ctx.footerLines = refitLines(ctx.footerLines, config.Footer, config,
+                                 Room(plan, config.Footer, mctx.footer.Row(0)), ctx.arena);
+    widenToFit(ctx.layout, LayoutOf(plan, config, ctx.rowLines, ctx.headerLines, ctx.footerLines,
+                                    &mctx.header, &mctx.rows, &mctx.footer));
+  }
+
+  ctx.headerLines = prepareWithMerges(std::move(ctx.headerLines), config.Header,
+                                      renderer::Position::kHeader, ctx.numCols)
+                        .lines;
+  ctx.footerLines = prepareWithMerges(std::move(ctx.footerLines), config.Footer,
+                                      renderer::Position::kFooter, ctx.numCols)
+                        .lines;
+  mctx.headerMerges = mctx.header.Row(0);
+  mctx.footerMerges = mctx.footer.Row(0);
+}
+
+// The stream's stages: the first row measured, the merges of the header,
+// the footer and the first row found, the widths laid out once with the
+// declared widths fixed, and the header and footer fitted to them.
+void PlanStream(const PlanInput& in, Plan& plan) {
+  const Config& config = plan.config;
+  renderContext& ctx = plan.ctx;
+  mergeContext& mctx = plan.merges;
+  ctx.numCols = in.declared_columns;
+  text::TextArena scratch;
+  RowLines natural;
+  if (in.first_row != nullptr) {
+    ctx.numCols = std::max(ctx.numCols, Size(*in.first_row));
+    prepareContent(*in.first_row, config.Row, config, scratch, natural);
+  }
+  // To the layout only, the declared widths are fixed widths; to the rows
+  // they are room, not a content limit.
+  Config layout_config = config;
+  layout_config.Widths = StreamLayoutWidths(config);
+
+  VisualLines header_lines = ViewLines(in.header);
+  VisualLines footer_lines = ViewLines(in.footer);
+  const std::vector<bool> zero = ZeroWidthColumns(layout_config, {}, ctx.numCols);
+  std::optional<SectionMerges> first_row_merges;
+  if ((SectionMergeMode(config.Row) & kMergeHorizontal) != 0 && !natural.empty()) {
+    first_row_merges = FindMerges(config.Row, config, ctx.numCols, zero, true,
+                                  [&](MergeScanner& scan) { scan.AddRow(natural.front()); });
+  }
+  const auto section_merges = [&](const CellConfig& section, VisualLines& lines) {
+    if (SectionMergeMode(section) == kMergeNone || lines.empty()) return false;
+    SectionMerges& found = &section == &config.Header ? mctx.header : mctx.footer;
+    found = FindMerges(section, config, ctx.numCols, zero, false,
+                       [&](MergeScanner& scan) { scan.AddRow(lines); });
+    LeaveSpansEmpty(found, lines);
+    return true;
+  };
+  const bool header_merges = section_merges(config.Header, header_lines);
+  const bool footer_merges = section_merges(config.Footer, footer_lines);
+
+  Widths grown_header, grown_row, grown_footer;
+  ctx.layout = calculateAndNormalizeWidths(
+      LayoutOf(plan, layout_config, natural, header_lines, footer_lines,
+               header_merges ? &mctx.header : nullptr,
+               first_row_merges ? &*first_row_merges : nullptr,
+               footer_merges ? &mctx.footer : nullptr),
+      {.header = grown_header, .row = grown_row, .footer = grown_footer});
+  // An open column the header and the first row leave empty still holds a
+  // character of the rows to come; a declared width is taken as given.
+  const std::vector<int> padding = PaddingWidths(config.Row, ctx.numCols);
+  for (int col = 0; col < ctx.numCols; ++col) {
+    if (config.Stream.Widths.PerColumn.Find(col) != nullptr) continue;
+    const int least = padding[static_cast<std::size_t>(col)] + 1;
+    for (Widths* widths : {&ctx.layout.header, &ctx.layout.row, &ctx.layout.footer}) {
+      int& w = widths->Slot(col);
+      if (w > 0 && w < least) w = least;
+    }
+  }
+  mctx.headerMerges = mctx.header.Row(0);
+  mctx.footerMerges = mctx.footer.Row(0);
+
+  // The stored lines are prepared already: they are fitted as a batch render
+  // fits them to narrowed columns, never formatted or trimmed twice.
+  ctx.headerLines =
+      refitLines(ViewLines(in.header), config.Header, config,
+                 Room(plan, config.Header, mctx.headerMerges), ctx.arena, Fit::kStream);
+  ctx.footerLines =
+      refitLines(ViewLines(in.footer), config.Footer, config,
+                 Room(plan, config.Footer, mctx.footerMerges), ctx.arena, Fit::kStream);
+}
+
+}  // namespace
+
+Config PlanConfig(const PlanInput& in) {
+  Config config = in.config;
+  if (in.table_width > 0) {
+    // The table width less the outer borders (what a table of no shown
+    // column draws) is a budget wherever it is tighter than the one set.
+    const int borders = in.renderer ? DrawnWidth({}, in.renderer->Config()) : 0;
+    const int budget = std::max(1, in.table_width - borders);
+    for (int* global : {&config.Widths.Global, &config.Stream.Widths.Global}) {
+      if (*global <= 0 || budget < *global) *global = budget;
+    }
+  }
+  if (in.driver == Driver::kStream) {
+    // The stream's budget is shared as a batch render shares a budget, and
+    // limits each cell as a budget does. Columns empty in the first row may
+    // fill later; none is hidden.
+    config.Widths.Global = StreamLayoutWidths(config).Global;
+    config.Behavior.AutoHide = kOff;
+  }
+  return config;
+}
+
+Plan MakePlan(const PlanInput& in) {
+  Plan plan;
+  plan.config = PlanConfig(in);
+  plan.ctx.renderer = in.renderer;
+  plan.ctx.cfg = in.renderer ? in.renderer->Config() : renderer::Rendition{};
+  plan.ctx.logger = in.logger;
+  if (in.driver == Driver::kStream) {
+    PlanStream(in, plan);
+  } else {
+    PlanBatch(in, plan);
+  }
+  return plan;
+}
+
+}  // namespace moravel::table::internal
