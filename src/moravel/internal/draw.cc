@@ -59,8 +59,15 @@ Level LevelOf(Position position) {
 // Whether the table has something to draw below the rows: footer lines or
 // footer padding lines.
 bool HasFooterElements(const renderContext& ctx, const CellConfig& footer) {
-  return !ctx.footerLines.empty() || !footer.Padding.Global.Top.empty() ||
+  return !ctx.footerLines.empty() || HasTopPadding(footer) ||
          HasBottomPadding(Position::kFooter, footer);
+}
+
+// Whether a footer below content gets the footer line right above its
+// first line: asked for, with footer lines and no top padding line between.
+bool DrawsFooterLine(const renderContext& ctx, const Config& config) {
+  return ctx.cfg.Settings.Lines.ShowFooterLine.Enabled() && !HasTopPadding(config.Footer) &&
+         !ctx.footerLines.empty();
 }
 
 // Hands one horizontal line to the renderer. The caller has filled Current,
@@ -212,25 +219,25 @@ void SectionDrawer::runHeaderCallbacks() const {
 
 Error SectionDrawer::drawSection(const Section& s) {
   const CellConfig& section = sectionConfig(s.position);
-  const std::string& top = section.Padding.Global.Top;
+  const bool top = HasTopPadding(section);
   const int count = LineCount(ctx_, s.position, s.row);
   const bool bottom = HasBottomPadding(s.position, section);
   // One cursor for every section and row, so that its line keeps its storage.
   lineContext& lc = cursor_;
   // A padding line's texts must outlive its drawing call: the cells view them.
   std::vector<std::string> pad_texts;
-  if (!top.empty()) {
+  if (top) {
     pad_texts = TopPaddingTexts(ctx_, mctx_, config_, s.position, s.row);
     SetCursor(lc, s.position, s.row, -1, s.opens ? Location::kFirst : Location::kMiddle);
     AssignLine(lc.line, pad_texts);
-    logPadding(top, s.position);
+    logPadding(section.Padding.Global.Top, s.position);
     if (Error err = drawSectionLine(lc)) return err;
   }
   for (int k = 0; k < count; ++k) {
     const RowLines::Line source = LineAt(ctx_, s.position, s.row, k);
     if (k > 0 && SkipsLine(mctx_, config_, s.position, s.row, source)) continue;
     Location location = Location::kMiddle;
-    if (k == 0 && top.empty() && s.opens) {
+    if (k == 0 && !top && s.opens) {
       location = Location::kFirst;
     } else if (k == count - 1 && !bottom && s.closes) {
       location = Location::kEnd;
@@ -332,9 +339,7 @@ Error SectionDrawer::renderHeaderSeparator() {
   const renderer::Rendition& cfg = ctx_.cfg;
   // Without rows the footer section draws its own separator under the
   // header when it has one; drawing this one too would double the line.
-  const bool footer_separator = cfg.Settings.Lines.ShowFooterLine.Enabled() &&
-                                config_.Footer.Padding.Global.Top.empty() &&
-                                !ctx_.footerLines.empty();
+  const bool footer_separator = DrawsFooterLine(ctx_, config_);
   if (!cfg.Settings.Lines.ShowHeaderLine.Enabled() ||
       !(!ctx_.rowLines.empty() || (!ctx_.footerLines.empty() && !footer_separator))) {
     return {};
@@ -396,7 +401,7 @@ Error SectionDrawer::renderRowSeparator(int j) {
   // The line below is the next row's top padding line or its first line.
   std::vector<std::string> next_padding;
   CellLine next_line;
-  if (!config_.Row.Padding.Global.Top.empty()) {
+  if (HasTopPadding(config_.Row)) {
     next_padding = TopPaddingTexts(ctx_, mctx_, config_, Position::kRow, j + 1);
     AssignLine(next_line, next_padding);
     fillNext(Position::kRow, j + 1, next_line);
@@ -433,7 +438,7 @@ void SectionDrawer::drawLineAboveFooter(bool into_footer) {
 void SectionDrawer::drawFooterTopBorder() {
   std::vector<std::string> pad_texts;
   CellLine first;
-  if (!config_.Footer.Padding.Global.Top.empty()) {
+  if (HasTopPadding(config_.Footer)) {
     pad_texts = TopPaddingTexts(ctx_, mctx_, config_, Position::kFooter, 0);
     AssignLine(first, pad_texts);
   } else if (!ctx_.footerLines.empty()) {
@@ -455,7 +460,7 @@ Error SectionDrawer::renderFooter() {
     return {};
   }
   const bool footer_line = content_above && cfg.Settings.Lines.ShowFooterLine.Enabled();
-  if (footer_line && config_.Footer.Padding.Global.Top.empty() && !ctx_.footerLines.empty()) {
+  if (content_above && DrawsFooterLine(ctx_, config_)) {
     drawLineAboveFooter(true);
   }
   if (!content_above && TopBorderShown(cfg)) drawFooterTopBorder();

@@ -118,7 +118,7 @@ bool SkipsLine(const mergeContext& mctx, const Config& config, Position position
 bool IsPaddingLine(const renderContext& ctx, const CellConfig& section, const lineContext& line) {
   if (line.position == Position::kRow && !InRange(line.rowIdx, Size(ctx.rowLines))) return false;
   const int count = LineCount(ctx, line.position, line.rowIdx);
-  return (line.lineIdx == -1 && !section.Padding.Global.Top.empty()) ||
+  return (line.lineIdx == -1 && HasTopPadding(section)) ||
          (line.lineIdx == count && HasBottomPadding(line.position, section));
 }
 
@@ -152,7 +152,7 @@ void LastLine(const renderContext& ctx, const mergeContext& mctx, const Config& 
     return;
   }
   SetCursor(lc, position, row, -1, Location::kEnd);
-  if (!section.Padding.Global.Top.empty()) {
+  if (HasTopPadding(section)) {
     pad_texts = TopPaddingTexts(ctx, mctx, config, position, row);
     AssignLine(lc.line, pad_texts);
   } else {

@@ -93,6 +93,8 @@ std::vector<std::string> buildPaddingLineContents(std::string_view padding, cons
   return texts;
 }
 
+bool HasTopPadding(const CellConfig& section) { return !section.Padding.Global.Top.empty(); }
+
 bool HasBottomPadding(Position position, const CellConfig& section) {
   if (position == Position::kFooter) return HasFooterBottomPadding(section);
   return !section.Padding.Global.Bottom.empty();

@@ -28,6 +28,10 @@ namespace moravel::table::internal {
 std::vector<std::string> buildPaddingLineContents(std::string_view padding, const Widths* widths,
                                                   int num_cols, const MergeMap& merges);
 
+// Returns whether `section` draws a top padding line: when its global Top
+// padding is set (a column's own Top padding draws none).
+bool HasTopPadding(const CellConfig& section);
+
 // Returns whether the section at `position` draws a bottom padding line: a
 // footer when its global or any column's Bottom padding is set, header and
 // rows when their global one is.
