@@ -152,6 +152,15 @@ concept HasTextForm = std::same_as<T, std::nullptr_t> || internal::kIsMonostate<
     internal::ErrorValue<T> || Stringer<T> || ListedRecord<T> || std::ranges::input_range<T> ||
     std::is_enum_v<T> || internal::Streamable<T>;
 
+// A type whose values only a converter turns into text (stringer.h): one
+// without a text form of its own, or one declared with
+// MORAVEL_TABLE_CONVERTED. A std::tuple is the form several values take,
+// each converted on its own.
+template <typename T>
+concept Converted = (!HasTextForm<T> && !internal::kIsTuple<T>) || requires(const T* value) {
+  MoravelTableConverted(value);
+};
+
 namespace internal {
 
 template <typename T>
@@ -189,24 +198,124 @@ std::string ErrorText(const std::exception_ptr& e);
 
 }  // namespace internal
 
-template <typename T>
-std::string convertToString(T&& value);
-
 namespace internal {
 
-// A record's field texts joined by spaces (defined in record.h).
-template <ListedRecord R>
-std::string RecordText(const R& record);
+template <typename T>
+inline constexpr bool kIsRecordPointer = false;
+template <typename T>
+requires ListedRecord<std::remove_cv_t<T>>
+inline constexpr bool kIsRecordPointer<T*> = true;
+
+// The tag kinds a record is read by when nothing else is given.
+inline const std::vector<std::string>& DefaultTagKinds() {
+  static const std::vector<std::string> kinds = {"json", "db"};
+  return kinds;
+}
+
+// The context of a value converted on its own (convertToString): the default
+// tag kinds and no converters. A row's context (row_texts.h) has the same
+// members and adds the table's converters and tag kinds.
+struct PlainContext {
+  // True when Convert may find a caller's converter.
+  static constexpr bool kConverters = false;
+  // Sets `out` to a caller's converter's text for `value`; false when there
+  // is none.
+  template <typename T>
+  bool Convert(const T&, std::string&) const {
+    return false;
+  }
+  // Notes a value that only a converter converts, met without one.
+  void Missing() const {}
+  const std::vector<std::string>& Tags() const { return DefaultTagKinds(); }
+};
+
+// A record's kept fields' texts joined by one space (defined in record.h).
+template <typename Context, ListedRecord R>
+std::string RecordText(const Context& ctx, const R& record);
+
+template <typename Context, typename T>
+std::string ValueText(const Context& ctx, T&& value);
 
 // The text of one element of `Range`; proxies such as std::vector<bool>'s
 // are read as the element type first.
-template <typename Range, typename E>
-std::string ElementText(E&& element) {
+template <typename Range, typename Context, typename E>
+std::string ElementText(const Context& ctx, E&& element) {
   using Value = std::ranges::range_value_t<std::remove_cvref_t<Range>>;
   if constexpr (std::same_as<std::remove_cvref_t<E>, Value>) {
-    return convertToString(std::forward<E>(element));
+    return ValueText(ctx, std::forward<E>(element));
   } else {
-    return convertToString(static_cast<Value>(element));
+    return ValueText(ctx, static_cast<Value>(element));
+  }
+}
+
+// The one conversion of a value to its text (rules in the file comment):
+// under a row's context a caller's converter comes first, and a Converted
+// type without one is noted and gives "".
+template <typename Context, typename T>
+std::string ValueText(const Context& ctx, T&& value) {
+  using V = std::remove_cvref_t<T>;
+  if constexpr (Context::kConverters) {
+    if (std::string text; ctx.Convert(value, text)) return text;
+  }
+  if constexpr (Context::kConverters && Converted<V>) {
+    ctx.Missing();
+    return {};
+  } else if constexpr (std::same_as<V, std::nullptr_t> || std::same_as<V, std::monostate>) {
+    return {};
+  } else if constexpr (TextLike<V>) {
+    return std::string(TextView(value));
+  } else if constexpr (std::same_as<V, bool>) {
+    return value ? "true" : "false";
+  } else if constexpr (std::same_as<V, char>) {
+    return std::string(1, value);
+  } else if constexpr (std::integral<V>) {
+    return FormatInt(value);
+  } else if constexpr (std::same_as<V, float>) {
+    return FormatFloat(value);
+  } else if constexpr (std::floating_point<V>) {
+    return FormatFloat(static_cast<double>(value));
+  } else if constexpr (ByteString<V>) {
+    const auto* data = reinterpret_cast<const char*>(std::ranges::data(value));
+    return std::string(data, std::ranges::size(value));
+  } else if constexpr (kIsOptional<V>) {
+    return value.has_value() ? ValueText(ctx, *value) : std::string();
+  } else if constexpr (kIsSystemTime<V>) {
+    // Split before any cast to nanoseconds, which holds only about 292 years
+    // either side of 1970.
+    const auto secs = std::chrono::floor<std::chrono::seconds>(value);
+    return FormatTime(std::chrono::time_point_cast<std::chrono::seconds>(secs),
+                      std::chrono::duration_cast<std::chrono::nanoseconds>(value - secs).count());
+  } else if constexpr (Formatter<V>) {
+    return std::string(value.Format());
+  } else if constexpr (std::derived_from<V, std::istream>) {
+    return ReadText(value);
+  } else if constexpr (ErrorValue<V>) {
+    return ErrorText(value);
+  } else if constexpr (Stringer<V>) {
+    return std::string(value.String());
+  } else if constexpr (ListedRecord<V>) {
+    return RecordText(ctx, value);
+  } else if constexpr (kIsRecordPointer<V>) {
+    return value == nullptr ? std::string() : RecordText(ctx, *value);
+  } else if constexpr (std::ranges::input_range<V>) {
+    std::string out = "[";
+    bool first = true;
+    for (auto&& element : value) {
+      if (!first) out += ' ';
+      first = false;
+      out += ElementText<V>(ctx, element);
+    }
+    out += ']';
+    return out;
+  } else if constexpr (std::is_enum_v<V>) {
+    return FormatInt(static_cast<std::underlying_type_t<V>>(value));
+  } else if constexpr (Streamable<V>) {
+    std::ostringstream os;
+    os << value;
+    return std::move(os).str();
+  } else {
+    static_assert(kAlwaysFalse<V>, "this type has no text form");
+    return {};
   }
 }
 
@@ -215,63 +324,7 @@ std::string ElementText(E&& element) {
 // Returns the text of one value (rules in the file comment).
 template <typename T>
 std::string convertToString(T&& value) {
-  using V = std::remove_cvref_t<T>;
-  if constexpr (std::same_as<V, std::nullptr_t> || std::same_as<V, std::monostate>) {
-    return {};
-  } else if constexpr (TextLike<V>) {
-    return std::string(internal::TextView(value));
-  } else if constexpr (std::same_as<V, bool>) {
-    return value ? "true" : "false";
-  } else if constexpr (std::same_as<V, char>) {
-    return std::string(1, value);
-  } else if constexpr (std::integral<V>) {
-    return internal::FormatInt(value);
-  } else if constexpr (std::same_as<V, float>) {
-    return internal::FormatFloat(value);
-  } else if constexpr (std::floating_point<V>) {
-    return internal::FormatFloat(static_cast<double>(value));
-  } else if constexpr (ByteString<V>) {
-    const auto* data = reinterpret_cast<const char*>(std::ranges::data(value));
-    return std::string(data, std::ranges::size(value));
-  } else if constexpr (internal::kIsOptional<V>) {
-    return value.has_value() ? convertToString(*value) : std::string();
-  } else if constexpr (internal::kIsSystemTime<V>) {
-    // Split before any cast to nanoseconds, which holds only about 292 years
-    // either side of 1970.
-    const auto secs = std::chrono::floor<std::chrono::seconds>(value);
-    return internal::FormatTime(
-        std::chrono::time_point_cast<std::chrono::seconds>(secs),
-        std::chrono::duration_cast<std::chrono::nanoseconds>(value - secs).count());
-  } else if constexpr (Formatter<V>) {
-    return std::string(value.Format());
-  } else if constexpr (std::derived_from<V, std::istream>) {
-    return internal::ReadText(value);
-  } else if constexpr (internal::ErrorValue<V>) {
-    return internal::ErrorText(value);
-  } else if constexpr (Stringer<V>) {
-    return std::string(value.String());
-  } else if constexpr (ListedRecord<V>) {
-    return internal::RecordText(value);
-  } else if constexpr (std::ranges::input_range<V>) {
-    std::string out = "[";
-    bool first = true;
-    for (auto&& element : value) {
-      if (!first) out += ' ';
-      first = false;
-      out += internal::ElementText<V>(element);
-    }
-    out += ']';
-    return out;
-  } else if constexpr (std::is_enum_v<V>) {
-    return internal::FormatInt(static_cast<std::underlying_type_t<V>>(value));
-  } else if constexpr (internal::Streamable<V>) {
-    std::ostringstream os;
-    os << value;
-    return std::move(os).str();
-  } else {
-    static_assert(internal::kAlwaysFalse<V>, "this type has no text form");
-    return {};
-  }
+  return internal::ValueText(internal::PlainContext{}, std::forward<T>(value));
 }
 
 // Returns the cells of one value that is not a list: one cell, its text (an
@@ -292,24 +345,58 @@ inline bool hasFilters(const CellFilter& filter) {
   return static_cast<bool>(filter.Global) || !filter.PerColumn.empty();
 }
 
+namespace internal {
+
+// A record's kept fields' texts, one cell each (defined in record.h).
+template <typename Context, ListedRecord R>
+std::vector<std::string> RecordCells(const Context& ctx, const R& record);
+
+// The one conversion of a row input to its cells: a caller's converter for
+// the whole input first (its texts are the cells), then a cell per element
+// of a std::tuple (the form several values take) or of a list (a byte string
+// gives one decimal cell per byte), a cell per kept field of a record (or of
+// the record a pointer points to; a null pointer is one empty cell), and one
+// cell for any other value. Filters are the caller's to apply.
+template <typename Context, typename Input>
+std::vector<std::string> RowCells(const Context& ctx, Input&& input) {
+  using V = std::remove_cvref_t<Input>;
+  std::vector<std::string> cells;
+  if constexpr (Context::kConverters) {
+    if (ctx.ConvertCells(input, cells)) return cells;
+  }
+  if constexpr (Context::kConverters && Converted<V>) {
+    ctx.Missing();
+  } else if constexpr (kIsTuple<V>) {
+    cells.reserve(std::tuple_size_v<V>);
+    std::apply([&](auto&&... values) { (cells.push_back(ValueText(ctx, values)), ...); }, input);
+  } else if constexpr (ListedRecord<V> && !Formatter<V> && !Stringer<V>) {
+    cells = RecordCells(ctx, input);
+  } else if constexpr (kIsRecordPointer<V>) {
+    if (input == nullptr) {
+      cells.emplace_back();
+    } else {
+      cells = RecordCells(ctx, *input);
+    }
+  } else if constexpr (ValueList<V>) {
+    if constexpr (std::ranges::sized_range<V>) cells.reserve(std::ranges::size(input));
+    for (auto&& element : input) cells.push_back(ElementText<V>(ctx, element));
+  } else {
+    cells.push_back(ValueText(ctx, std::forward<Input>(input)));
+  }
+  return cells;
+}
+
+}  // namespace internal
+
 // Returns the cell texts of one row input and an error (always none): a list
 // (or a std::tuple, the form several arguments take) gives a cell per element,
-// a byte string one decimal cell per byte, any other value one cell. The
-// section's filters are applied.
+// a byte string one decimal cell per byte, a record a cell per kept field
+// (record.h), any other value one cell. The section's filters are applied.
 template <typename Input>
 std::pair<std::vector<std::string>, Error> convertCellsToStrings(Input&& input,
                                                                  const CellConfig& config) {
-  using V = std::remove_cvref_t<Input>;
-  std::vector<std::string> cells;
-  if constexpr (internal::kIsTuple<V>) {
-    cells.reserve(std::tuple_size_v<V>);
-    std::apply([&](auto&&... values) { (cells.push_back(convertToString(values)), ...); }, input);
-  } else if constexpr (ValueList<V>) {
-    if constexpr (std::ranges::sized_range<V>) cells.reserve(std::ranges::size(input));
-    for (auto&& element : input) cells.push_back(internal::ElementText<V>(element));
-  } else {
-    cells = convertItemToCells(std::forward<Input>(input));
-  }
+  std::vector<std::string> cells =
+      internal::RowCells(internal::PlainContext{}, std::forward<Input>(input));
   applyFilters(cells, config.Filter);
   return {std::move(cells), Error()};
 }

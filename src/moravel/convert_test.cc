@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "moravel/base/writer.h"
+#include "moravel/row_texts.h"
 #include "moravel/table.h"
 
 namespace moravel::table {
@@ -190,12 +193,57 @@ TEST(ProcessVariadicTest, OneListSpreadsOtherwiseValuesStay) {
       ElementsAre("hi"));
 }
 
+// The cells Append converts `values` to under no converters or filters
+// (row_texts.h).
+template <typename... Values>
+Cells Row(Values&&... values) {
+  RowTexts texts;
+  EXPECT_FALSE(ConvertRow(RowSettings{}, texts, std::forward<Values>(values)...));
+  return Cells(texts.Cells().begin(), texts.Cells().end());
+}
+
+TEST(ConvertRowTest, AppendShapes) {
+  const std::vector<std::string> seven = {
+      "美元", "USD", "712.34", "706.53", "715.35", "715.35", "2025-11-04 09:30:00"};
+  const std::string_view views[] = {"b", "c"};
+  EXPECT_EQ(Row(seven), seven);
+  EXPECT_EQ(Row("美元", "USD", "712.34", "706.53", "715.35", "715.35", "2025-11-04 09:30:00"),
+            seven);
+  EXPECT_EQ(Row(), Cells{});
+  EXPECT_EQ(Row(std::optional<int>()), Cells{""});
+  EXPECT_EQ(Row("alone"), Cells{"alone"});
+  EXPECT_EQ(Row(std::vector<std::uint8_t>{1, 2}), (Cells{"1", "2"}));
+  EXPECT_EQ(Row(std::vector<std::uint8_t>{'o', 'k'}, 1.0, std::int8_t{-5}),
+            (Cells{"ok", "1", "-5"}));
+  EXPECT_EQ(Row(std::vector<std::string_view>{"v"}), Cells{"v"});
+  EXPECT_EQ(Row(std::span<const std::string_view>(views)), (Cells{"b", "c"}));
+  EXPECT_EQ(Row(Ticker{}, "t"), (Cells{"formatted", "t"}));
+  // More cells than a row holds without allocating.
+  const std::vector<std::string> wide(40, "w");
+  EXPECT_EQ(Row(wide), wide);
+}
+
+TEST(ConvertRowTest, PlainTextsAreViewedInPlace) {
+  const std::string text = "kept";
+  const std::vector<std::string> list = {"a", "b"};
+  RowTexts texts;
+  ASSERT_FALSE(ConvertRow(RowSettings{}, texts, text, "x"));
+  EXPECT_EQ(texts.Cells()[0].data(), text.data());
+  ASSERT_FALSE(ConvertRow(RowSettings{}, texts, list));
+  EXPECT_EQ(texts.Cells()[1].data(), list[1].data());
+  // A filter makes texts of its own.
+  const CellFilter filter{.PerColumn = {[](std::string s) { return s + "%"; }}};
+  ASSERT_FALSE(ConvertRow(RowSettings{.filter = &filter}, texts, list));
+  EXPECT_EQ(Cells(texts.Cells().begin(), texts.Cells().end()), (Cells{"a%", "b"}));
+  EXPECT_NE(texts.Cells()[1].data(), list[1].data());
+}
+
 class InputTest : public ::testing::Test {
  protected:
-  std::vector<Cells> Rows() const {
-    std::vector<Cells> out;
-    for (const CellRow& row : table_->rows()) out.push_back(row.Strings());
-    return out;
+  // What the table draws now; the output is emptied for the next render.
+  std::string Drawn() {
+    EXPECT_FALSE(table_->Render());
+    return std::exchange(out_, std::string());
   }
 
   std::string out_;
@@ -203,31 +251,19 @@ class InputTest : public ::testing::Test {
   std::unique_ptr<Table> table_ = NewWriter(sink_);
 };
 
-TEST_F(InputTest, AppendShapes) {
-  const std::vector<std::string> seven = {
-      "美元", "USD", "712.34", "706.53", "715.35", "715.35", "2025-11-04 09:30:00"};
-  EXPECT_FALSE(table_->Append(seven));
-  EXPECT_FALSE(
-      table_->Append("美元", "USD", "712.34", "706.53", "715.35", "715.35", "2025-11-04 09:30:00"));
+TEST_F(InputTest, AppendTakesEveryShape) {
+  EXPECT_FALSE(table_->Append(std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(table_->Append("c", 1));
+  EXPECT_FALSE(table_->Append({"d", "e"}));
   EXPECT_FALSE(table_->Append());
   EXPECT_FALSE(table_->Append(std::optional<int>()));
-  EXPECT_FALSE(table_->Append("alone"));
-  EXPECT_FALSE(table_->Append(std::vector<std::uint8_t>{1, 2}));
-  EXPECT_FALSE(table_->Append(std::vector<std::uint8_t>{'o', 'k'}, 1.0, std::int8_t{-5}));
-  EXPECT_FALSE(table_->Append(std::vector<std::string_view>{"v"}));
-  EXPECT_FALSE(table_->Append({"b", "c"}));
-  EXPECT_FALSE(table_->Append(Ticker{}, "t"));
-  const std::vector<Cells> want = {seven,
-                                   seven,
-                                   {},
-                                   {""},
-                                   {"alone"},
-                                   {"1", "2"},
-                                   {"ok", "1", "-5"},
-                                   {"v"},
-                                   {"b", "c"},
-                                   {"formatted", "t"}};
-  EXPECT_EQ(Rows(), want);
+  EXPECT_EQ(Drawn(),
+            "┌───┬───┐\n"
+            "│ a │ b │\n"
+            "│ c │ 1 │\n"
+            "│ d │ e │\n"
+            "│   │   │\n"
+            "└───┴───┘\n");
 }
 
 TEST_F(InputTest, AppendAppliesTheRowFiltersInForce) {
@@ -235,24 +271,35 @@ TEST_F(InputTest, AppendAppliesTheRowFiltersInForce) {
       Config{.Row = {.Filter = {.PerColumn = {[](std::string s) { return s + "%"; }}}}}));
   table_->Append("5", "6");
   table_->Append(std::vector<std::string>{"7"});
-  EXPECT_EQ(Rows(), (std::vector<Cells>{{"5%", "6"}, {"7%"}}));
+  EXPECT_EQ(Drawn(),
+            "┌────┬───┐\n"
+            "│ 5% │ 6 │\n"
+            "│ 7% │   │\n"
+            "└────┴───┘\n");
 }
 
 TEST_F(InputTest, HeaderListOrValuesStoreTheSame) {
   table_->Header(std::vector<std::string>{"币种", "user_name"});
-  const auto from_list = table_->headers();
+  const std::string from_list = Drawn();
   table_->Header("币种", "user_name");
-  EXPECT_EQ(table_->headers(), from_list);
+  EXPECT_EQ(Drawn(), from_list);
   table_->Header({"币种", "user_name"});
-  EXPECT_EQ(table_->headers(), from_list);
-  EXPECT_EQ(from_list, (std::vector<Cells>{{"币种", "USER NAME"}}));
+  EXPECT_EQ(Drawn(), from_list);
+  EXPECT_EQ(from_list,
+            "┌──────┬───────────┐\n"
+            "│ 币种 │ USER NAME │\n"
+            "└──────┴───────────┘\n");
 }
 
 TEST_F(InputTest, HeaderHiddenKeepsTheEarlierHeader) {
   table_->Header("a");
   table_->SetConfig(mergeConfig(table_->config(), Config{.Behavior = {.Header = {.Hide = kOn}}}));
   table_->Header("b");
-  EXPECT_EQ(table_->headers(), (std::vector<Cells>{{"A"}}));
+  table_->SetConfig(mergeConfig(table_->config(), Config{.Behavior = {.Header = {.Hide = kOff}}}));
+  EXPECT_EQ(Drawn(),
+            "┌───┐\n"
+            "│ A │\n"
+            "└───┘\n");
 }
 
 TEST_F(InputTest, HeaderSwitchesUndefinedAutoFormatOn) {
@@ -260,14 +307,26 @@ TEST_F(InputTest, HeaderSwitchesUndefinedAutoFormatOn) {
   ASSERT_EQ(table_->config().Header.Formatting.AutoFormat, kUnset);
   table_->Header("fooBar");
   EXPECT_EQ(table_->config().Header.Formatting.AutoFormat, kOn);
-  EXPECT_EQ(table_->headers(), (std::vector<Cells>{{"FOO BAR"}}));
+  EXPECT_EQ(Drawn(),
+            "┌─────────┐\n"
+            "│ FOO BAR │\n"
+            "└─────────┘\n");
 }
 
 TEST_F(InputTest, FooterIsPreparedUnderTheFooterSettings) {
   table_->Footer("  total ", 12.5);
-  EXPECT_EQ(table_->footers(), (std::vector<Cells>{{"total", "12.5"}}));
+  EXPECT_EQ(Drawn(),
+            "┌───────┬──────┐\n"
+            "│ total │ 12.5 │\n"
+            "└───────┴──────┘\n");
+  // A fresh table: the widths of a table's renders only grow.
+  table_ = NewWriter(sink_);
   table_->Footer("a\nb", "c");
-  EXPECT_EQ(table_->footers(), (std::vector<Cells>{{"a", "c"}, {"b", ""}}));
+  EXPECT_EQ(Drawn(),
+            "┌───┬───┐\n"
+            "│ a │ c │\n"
+            "│ b │   │\n"
+            "└───┴───┘\n");
 }
 
 }  // namespace

@@ -91,47 +91,49 @@ constexpr FieldInfo<R, M> MakeField(std::string_view name, std::string_view tags
   return FieldInfo<R, M>{name, tags, member};
 }
 
-// What conversion inside a row needs from its table: the tag kinds and the
-// caller's converters (either may be absent), and where a failure goes.
+// The failure of a value that only a converter can convert.
+Error MissingConverter();
+
+// The texts of one converter's result joined by one space.
+inline std::string JoinCells(const std::vector<std::string>& cells) {
+  std::string out;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += cells[i];
+  }
+  return out;
+}
+
+// What converting a value inside a row takes from its table: the tag kinds
+// and the caller's converters (either may be absent), and where a failure
+// goes. It is the row's context of internal::ValueText (convert.h).
 struct FieldContext {
   const std::vector<std::string>* tags = nullptr;
   const Stringers* stringers = nullptr;
   Error* error = nullptr;
+
+  static constexpr bool kConverters = true;
+  template <typename T>
+  bool Convert(const T& value, std::string& out) const {
+    if (stringers == nullptr) return false;
+    const StringerFunc* fn = stringers->Find<T>();
+    if (fn == nullptr) return false;
+    out = JoinCells((*fn)(&value));
+    return true;
+  }
+  template <typename T>
+  bool ConvertCells(const T& value, std::vector<std::string>& out) const {
+    if (stringers == nullptr) return false;
+    const StringerFunc* fn = stringers->Find<T>();
+    if (fn == nullptr) return false;
+    out = (*fn)(&value);
+    return true;
+  }
+  void Missing() const {
+    if (error != nullptr && !*error) *error = MissingConverter();
+  }
+  const std::vector<std::string>& Tags() const { return tags ? *tags : DefaultTagKinds(); }
 };
-
-// The failure of a value that only a converter can convert.
-Error MissingConverter();
-
-inline const std::vector<std::string>& DefaultTagKinds() {
-  static const std::vector<std::string> kinds = {"json", "db"};
-  return kinds;
-}
-
-inline const std::vector<std::string>& TagKinds(const FieldContext& ctx) {
-  return ctx.tags ? *ctx.tags : DefaultTagKinds();
-}
-
-template <typename T>
-inline constexpr bool kIsRecordPointer = false;
-template <typename T>
-requires ListedRecord<std::remove_cv_t<T>>
-inline constexpr bool kIsRecordPointer<T*> = true;
-
-// True when converting a `T` may meet a record or a converted type, and so
-// needs the row's context.
-template <typename T>
-inline constexpr bool kNeedsRowContext =
-    (ListedRecord<T> && !Formatter<T> && !Stringer<T>) || kIsRecordPointer<T> || Converted<T>;
-template <typename... T>
-inline constexpr bool kNeedsRowContext<std::tuple<T...>> =
-    (kNeedsRowContext<std::remove_cvref_t<T>> || ...);
-template <typename T>
-inline constexpr bool kNeedsRowContext<std::optional<T>> = kNeedsRowContext<T>;
-template <typename T, typename A>
-inline constexpr bool kNeedsRowContext<std::vector<T, A>> = kNeedsRowContext<T>;
-
-template <typename T>
-std::string CellText(const FieldContext& ctx, const T& value);
 
 // Calls `fn(info, value_of_field)` for each listed field of `record` that the
 // tag kinds keep.
@@ -150,79 +152,24 @@ void ForEachKeptField(const R& record, const std::vector<std::string>& kinds, Fn
       MoravelTableFields(static_cast<const R*>(nullptr)));
 }
 
-// One cell per kept field.
-template <typename R>
-std::vector<std::string> RecordCells(const FieldContext& ctx, const R& record) {
+template <typename Context, ListedRecord R>
+std::vector<std::string> RecordCells(const Context& ctx, const R& record) {
   std::vector<std::string> cells;
-  ForEachKeptField(record, TagKinds(ctx),
-                   [&](const auto& value) { cells.push_back(CellText(ctx, value)); });
+  ForEachKeptField(record, ctx.Tags(),
+                   [&](const auto& value) { cells.push_back(ValueText(ctx, value)); });
   return cells;
 }
 
-template <typename R>
-std::string RecordText(const FieldContext& ctx, const R& record) {
+template <typename Context, ListedRecord R>
+std::string RecordText(const Context& ctx, const R& record) {
   std::string out;
   bool first = true;
-  ForEachKeptField(record, TagKinds(ctx), [&](const auto& value) {
+  ForEachKeptField(record, ctx.Tags(), [&](const auto& value) {
     if (!first) out += ' ';
     first = false;
-    out += CellText(ctx, value);
+    out += ValueText(ctx, value);
   });
   return out;
-}
-
-// The conversion of a record nested in a value that convertToString meets on
-// its own (a header title, say): the default tag kinds, no converters.
-template <ListedRecord R>
-std::string RecordText(const R& record) {
-  return RecordText(FieldContext{}, record);
-}
-
-inline std::string JoinCells(const std::vector<std::string>& cells) {
-  std::string out;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i > 0) out += ' ';
-    out += cells[i];
-  }
-  return out;
-}
-
-// The text of one value that is one cell: a caller's converter first, then a
-// record's fields joined, then convertToString. Lists and optionals are
-// walked so that records and converted values inside them are found too.
-template <typename T>
-std::string CellText(const FieldContext& ctx, const T& value) {
-  if (ctx.stringers != nullptr) {
-    if (const StringerFunc* fn = ctx.stringers->Find<T>()) return JoinCells((*fn)(&value));
-  }
-  if constexpr (Converted<T>) {
-    if (ctx.error != nullptr && !*ctx.error) *ctx.error = MissingConverter();
-    return {};
-  } else if constexpr (ListedRecord<T> && !Formatter<T> && !Stringer<T>) {
-    return RecordText(ctx, value);
-  } else if constexpr (kIsRecordPointer<T>) {
-    return value == nullptr ? std::string() : RecordText(ctx, *value);
-  } else if constexpr (kIsOptional<T>) {
-    return value.has_value() ? CellText(ctx, *value) : std::string();
-  } else if constexpr (std::ranges::input_range<T> && !TextLike<T> && !ByteString<T> &&
-                       !Formatter<T> && !Stringer<T>) {
-    using Value = std::ranges::range_value_t<T>;
-    std::string out = "[";
-    bool first = true;
-    for (auto&& element : value) {
-      if (!first) out += ' ';
-      first = false;
-      if constexpr (std::same_as<std::remove_cvref_t<decltype(element)>, Value>) {
-        out += CellText(ctx, element);
-      } else {
-        out += CellText(ctx, static_cast<Value>(element));  // proxies: vector<bool>
-      }
-    }
-    out += ']';
-    return out;
-  } else {
-    return convertToString(value);
-  }
 }
 
 }  // namespace internal
@@ -256,45 +203,28 @@ std::pair<std::vector<std::string>, Error> ConvertRow(const Input& input,
                                                       const std::vector<std::string>& tags,
                                                       const Stringers& stringers,
                                                       const CellConfig& config) {
-  using V = std::remove_cvref_t<Input>;
   Error err;
   const internal::FieldContext ctx{&tags, stringers.empty() ? nullptr : &stringers, &err};
-  std::vector<std::string> cells;
-  if (const StringerFunc* fn = ctx.stringers ? stringers.Find<V>() : nullptr) {
-    cells = (*fn)(&input);
-  } else if constexpr (Converted<V>) {
-    return {{}, internal::MissingConverter()};
-  } else if constexpr (internal::kIsTuple<V>) {
-    std::apply(
-        [&](const auto&... values) { (cells.push_back(internal::CellText(ctx, values)), ...); },
-        input);
-  } else if constexpr (ListedRecord<V> && !Formatter<V> && !Stringer<V>) {
-    cells = internal::RecordCells(ctx, input);
-  } else if constexpr (internal::kIsRecordPointer<V>) {
-    if (input == nullptr) {
-      cells.emplace_back();
-    } else {
-      cells = internal::RecordCells(ctx, *input);
-    }
-  } else if constexpr (ValueList<V> && !ByteString<V>) {
-    using Value = std::ranges::range_value_t<V>;
-    if constexpr (!internal::kNeedsRowContext<Value>) {
-      if (ctx.stringers == nullptr) return convertCellsToStrings(input, config);
-    }
-    for (auto&& element : input) {
-      if constexpr (std::same_as<std::remove_cvref_t<decltype(element)>, Value>) {
-        cells.push_back(internal::CellText(ctx, element));
-      } else {
-        cells.push_back(internal::CellText(ctx, static_cast<Value>(element)));
-      }
-    }
-  } else {
-    return convertCellsToStrings(input, config);
-  }
+  std::vector<std::string> cells = internal::RowCells(ctx, input);
   if (err) return {{}, err};
   applyFilters(cells, config.Filter);
   return {std::move(cells), Error()};
 }
+
+// True when converting a `T` may meet a record or a converted type, and so
+// needs the row's context.
+namespace internal {
+template <typename T>
+inline constexpr bool kNeedsRowContext =
+    (ListedRecord<T> && !Formatter<T> && !Stringer<T>) || kIsRecordPointer<T> || Converted<T>;
+template <typename... T>
+inline constexpr bool kNeedsRowContext<std::tuple<T...>> =
+    (kNeedsRowContext<std::remove_cvref_t<T>> || ...);
+template <typename T>
+inline constexpr bool kNeedsRowContext<std::optional<T>> = kNeedsRowContext<T>;
+template <typename T, typename A>
+inline constexpr bool kNeedsRowContext<std::vector<T, A>> = kNeedsRowContext<T>;
+}  // namespace internal
 
 // The record type a row input names for AutoHeader: `R` for an `R` or an `R*`,
 // void for anything else.

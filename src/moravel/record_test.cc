@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "moravel/base/writer.h"
+#include "moravel/row_texts.h"
 #include "moravel/table.h"
+#include "testing/render_test_support.h"
 
 namespace moravel::table {
 namespace {
@@ -70,8 +74,31 @@ MORAVEL_TABLE_FIELDS(GlobalPoint, x, y)
 namespace moravel::table {
 namespace {
 
-Cells RowCells(const Table& table, int i) {
-  return table.rows().at(static_cast<std::size_t>(i)).Strings();
+// The cells Append converts `values` to under the default tag kinds and no
+// converters (row_texts.h).
+template <typename... Values>
+Cells Row(Values&&... values) {
+  RowTexts texts;
+  EXPECT_FALSE(ConvertRow(RowSettings{}, texts, std::forward<Values>(values)...));
+  return Cells(texts.Cells().begin(), texts.Cells().end());
+}
+
+// The first header line and the rows that `table` draws, as its renderer
+// receives them.
+struct Drawn {
+  Cells header;
+  std::vector<Cells> rows;
+};
+Drawn Draw(Table& table) {
+  auto recorder = std::make_shared<RecordingRenderer>();
+  table.SetRenderer(recorder);
+  EXPECT_FALSE(table.Render());
+  Drawn drawn;
+  for (const RecordedCall& call : recorder->calls) {
+    if (call.Op == "Header" && drawn.header.empty()) drawn.header = call.Lines.at(0);
+    if (call.Op == "Row") drawn.rows.push_back(call.Lines.at(0));
+  }
+  return drawn;
 }
 
 class RecordTest : public ::testing::Test {
@@ -106,30 +133,30 @@ TEST(TagValueTest, Cases) {
 }
 
 TEST_F(RecordTest, OneCellPerKeptFieldWithNestedRecordsJoined) {
+  // The json "-" tag drops `secret`; the optional rate reads "" when empty.
+  const Cells quote = {"美元", "USD", "71234 CNY", "7.1234", "1"};
+  EXPECT_EQ(Row(quote_), quote);
+  EXPECT_EQ(Row(&quote_), quote);
+  EXPECT_EQ(Row(Quote{"日元", "", Money{0, ""}, std::nullopt, "", 0}),
+            (Cells{"日元", "", "0 ", "", "0"}));
+  const Quote* none = nullptr;
+  EXPECT_EQ(Row(none), (Cells{""}));
+
+  // Appended and drawn; AutoHeader is off by default.
   auto table = NewWriter(sink_);
   EXPECT_FALSE(table->Append(quote_));
-  EXPECT_FALSE(table->Append(&quote_));
-  EXPECT_FALSE(table->Append(Quote{"日元", "", Money{0, ""}, std::nullopt, "", 0}));
-  const Quote* none = nullptr;
-  EXPECT_FALSE(table->Append(none));
-  // The json "-" tag drops `secret`; the optional rate reads "" when empty.
-  EXPECT_EQ(RowCells(*table, 0), (Cells{"美元", "USD", "71234 CNY", "7.1234", "1"}));
-  EXPECT_EQ(RowCells(*table, 1), RowCells(*table, 0));
-  EXPECT_EQ(RowCells(*table, 2), (Cells{"日元", "", "0 ", "", "0"}));
-  EXPECT_EQ(RowCells(*table, 3), (Cells{""}));
-  EXPECT_TRUE(table->headers().empty());  // AutoHeader is off by default
+  EXPECT_FALSE(table->Render());
+  EXPECT_EQ(out_,
+            "┌──────┬─────┬───────────┬────────┬───┐\n"
+            "│ 美元 │ USD │ 71234 CNY │ 7.1234 │ 1 │\n"
+            "└──────┴─────┴───────────┴────────┴───┘\n");
 }
 
 TEST_F(RecordTest, RecordsAmongSeveralValuesOrInListsAreOneCellEach) {
-  auto table = NewWriter(sink_);
-  EXPECT_FALSE(table->Append("x", Money{5, "USD"}, GlobalPoint{1, 2}));
-  EXPECT_FALSE(table->Append(std::vector<Money>{{1, "A"}, {2, "B"}}));
-  EXPECT_FALSE(table->Append(Tagged{7}));
-  EXPECT_FALSE(table->Append(GlobalPoint{3, 4}));
-  EXPECT_EQ(RowCells(*table, 0), (Cells{"x", "5 USD", "1 2"}));
-  EXPECT_EQ(RowCells(*table, 1), (Cells{"1 A", "2 B"}));
-  EXPECT_EQ(RowCells(*table, 2), (Cells{"tag-7"}));
-  EXPECT_EQ(RowCells(*table, 3), (Cells{"3", "4"}));
+  EXPECT_EQ(Row("x", Money{5, "USD"}, GlobalPoint{1, 2}), (Cells{"x", "5 USD", "1 2"}));
+  EXPECT_EQ(Row(std::vector<Money>{{1, "A"}, {2, "B"}}), (Cells{"1 A", "2 B"}));
+  EXPECT_EQ(Row(Tagged{7}), (Cells{"tag-7"}));
+  EXPECT_EQ(Row(GlobalPoint{3, 4}), (Cells{"3", "4"}));
   // Wherever convertToString meets a record on its own, the same text.
   EXPECT_EQ(convertToString(std::vector<Money>{{1, "A"}}), "[1 A]");
 }
@@ -163,10 +190,9 @@ TEST_F(RecordTest, AutoHeaderNamesColumnsByTagsThenIdentifiers) {
         sink, WithConfig(Config{.Behavior = {.Structs = {.AutoHeader = kOn, .Tags = c.tags}}}));
     EXPECT_FALSE(table->Append(quote_));
     EXPECT_FALSE(table->Append(quote_));
-    ASSERT_EQ(table->headers().size(), 1u);
-    EXPECT_EQ(table->headers()[0], c.header);
-    EXPECT_EQ(RowCells(*table, 0), c.row);
-    EXPECT_EQ(table->rows().size(), 2u);
+    const Drawn drawn = Draw(*table);
+    EXPECT_EQ(drawn.header, c.header);
+    EXPECT_EQ(drawn.rows, (std::vector<Cells>{c.row, c.row}));
   }
 }
 
@@ -174,7 +200,7 @@ TEST_F(RecordTest, AutoHeaderKeepsAGivenHeaderAndDrawsTheTable) {
   auto table = NewTable(sink_, WithConfig(Config{.Behavior = {.Structs = {.AutoHeader = kOn}}}));
   table->Header("a", "b");
   EXPECT_FALSE(table->Append(GlobalPoint{1, 2}));
-  EXPECT_EQ(table->headers()[0], (Cells{"A", "B"}));
+  EXPECT_EQ(Draw(*table).header, (Cells{"A", "B"}));
 
   std::string out;
   base::StringWriter sink(out);

@@ -55,14 +55,6 @@
 
 namespace moravel::table {
 
-// A type whose values only a converter turns into text: one without a text
-// form of its own, or one declared with MORAVEL_TABLE_CONVERTED. A std::tuple
-// is the form several values take, each converted on its own.
-template <typename T>
-concept Converted = (!HasTextForm<T> && !internal::kIsTuple<T>) || requires(const T* value) {
-  MoravelTableConverted(value);
-};
-
 namespace internal {
 
 // What a converter may return.

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "moravel/base/writer.h"
 #include "moravel/record.h"
+#include "moravel/row_texts.h"
 #include "moravel/table.h"
 
 namespace moravel::table {
@@ -41,30 +44,40 @@ struct Holder {
 };
 MORAVEL_TABLE_FIELDS(Holder, price, n)
 
-Cells RowCells(const Table& table, int i) {
-  return table.rows().at(static_cast<std::size_t>(i)).Strings();
+// The cells Append converts `values` to under `stringers` (row_texts.h).
+template <typename... Values>
+Cells Row(const Stringers& stringers, Values&&... values) {
+  RowTexts texts;
+  EXPECT_FALSE(
+      ConvertRow(RowSettings{.stringers = &stringers}, texts, std::forward<Values>(values)...));
+  return Cells(texts.Cells().begin(), texts.Cells().end());
 }
 
 TEST(StringerTest, ConvertersComeFirstWhereverAValueBecomesACell) {
+  Stringers stringers;
+  stringers.Add<Price>([](const Price& p) { return std::to_string(p.cents) + "c"; });
+  stringers.Add<Pair>([](const auto& p) {
+    return Cells{std::to_string(p.a), std::to_string(p.b)};
+  });
+  EXPECT_EQ(Row(stringers, Price{5}), (Cells{"5c"}));        // the whole row input
+  EXPECT_EQ(Row(stringers, Pair{1, 2}), (Cells{"1", "2"}));  // a list of cells
+  // Elements: a converter's texts joined in one cell.
+  EXPECT_EQ(Row(stringers, "x", Pair{3, 4}, Price{6}), (Cells{"x", "3 4", "6c"}));
+  EXPECT_EQ(Row(stringers, std::vector<Price>{{1}, {2}}), (Cells{"1c", "2c"}));
+  EXPECT_EQ(Row(stringers, Holder{{7}, 8}), (Cells{"7c", "8"}));  // record fields
+  EXPECT_EQ(Row(stringers, "plain", 3), (Cells{"plain", "3"}));   // types without a converter
+  EXPECT_EQ(Row(stringers, std::optional<Price>(Price{9})), (Cells{"9c"}));
+
+  // A table's converters reach its rows.
   std::string out;
   base::StringWriter sink(out);
-  auto table =
-      NewTable(sink, WithStringer([](const Price& p) { return std::to_string(p.cents) + "c"; }),
-               WithStringer<Pair>([](const auto& p) {
-                 return Cells{std::to_string(p.a), std::to_string(p.b)};
-               }));
-  EXPECT_FALSE(table->Append(Price{5}));                   // the whole row input
-  EXPECT_FALSE(table->Append(Pair{1, 2}));                 // a list of cells
-  EXPECT_FALSE(table->Append("x", Pair{3, 4}, Price{6}));  // elements: joined in one cell
-  EXPECT_FALSE(table->Append(std::vector<Price>{{1}, {2}}));
-  EXPECT_FALSE(table->Append(Holder{{7}, 8}));  // record fields
-  EXPECT_FALSE(table->Append("plain", 3));      // types without a converter
-  EXPECT_EQ(RowCells(*table, 0), (Cells{"5c"}));
-  EXPECT_EQ(RowCells(*table, 1), (Cells{"1", "2"}));
-  EXPECT_EQ(RowCells(*table, 2), (Cells{"x", "3 4", "6c"}));
-  EXPECT_EQ(RowCells(*table, 3), (Cells{"1c", "2c"}));
-  EXPECT_EQ(RowCells(*table, 4), (Cells{"7c", "8"}));
-  EXPECT_EQ(RowCells(*table, 5), (Cells{"plain", "3"}));
+  auto table = NewTable(sink, WithStringer([](const Price& p) { return std::to_string(p.cents); }));
+  EXPECT_FALSE(table->Append("x", Price{5}));
+  EXPECT_FALSE(table->Render());
+  EXPECT_EQ(out,
+            "┌───┬───┐\n"
+            "│ x │ 5 │\n"
+            "└───┴───┘\n");
 }
 
 TEST(StringerTest, ALaterRegistrationReplacesTheConverterAndFiltersStillApply) {
@@ -77,8 +90,12 @@ TEST(StringerTest, ALaterRegistrationReplacesTheConverterAndFiltersStillApply) {
       WithConfig(
           Config{.Row = {.Filter = {.PerColumn = {[](std::string s) { return "<" + s + ">"; }}}}}));
   EXPECT_FALSE(table->Append(Price{}));
-  EXPECT_EQ(RowCells(*table, 0), (Cells{"old"}));
-  EXPECT_EQ(RowCells(*table, 1), (Cells{"<new>"}));
+  EXPECT_FALSE(table->Render());
+  EXPECT_EQ(out,
+            "┌───────┐\n"
+            "│ old   │\n"
+            "│ <new> │\n"
+            "└───────┘\n");
 }
 
 TEST(StringerTest, AConvertedTypeWithoutItsConverterIsAnError) {
@@ -92,7 +109,11 @@ TEST(StringerTest, AConvertedTypeWithoutItsConverterIsAnError) {
   }
   table->Options(WithStringer([](const int& v) { return std::to_string(v); }));
   EXPECT_TRUE(table->Append(Pair{1, 2}));
-  EXPECT_EQ(table->rows().size(), 1u);  // nothing stored by the failures
+  EXPECT_FALSE(table->Render());
+  EXPECT_EQ(out,  // nothing stored by the failures
+            "┌──────┐\n"
+            "│ kept │\n"
+            "└──────┘\n");
 }
 
 TEST(StringerTest, LookupsAreCachedAndBounded) {
