@@ -388,4 +388,20 @@ void WidenForSpans(std::span<int> widths, std::span<const SpanNeed> needs, int s
   }
 }
 
+void WidenShownForSpans(std::vector<int>& widths, std::span<const SpanNeed> needs,
+                        const Config& config, int separator_width, const std::vector<bool>& zero) {
+  if (needs.empty()) return;
+  std::vector<int> shown = widths;
+  std::vector<bool> fixed(widths.size(), false);
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    if (j < zero.size() && zero[j]) shown[j] = 0;
+    const int* per_column = config.Widths.PerColumn.Find(static_cast<int>(j));
+    fixed[j] = per_column != nullptr && *per_column >= 0;
+  }
+  WidenForSpans(shown, needs, separator_width, config.Behavior.Compact.Merge.Enabled(), fixed);
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    if (j >= zero.size() || !zero[j]) widths[j] = shown[j];
+  }
+}
+
 }  // namespace moravel::table::internal

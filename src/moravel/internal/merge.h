@@ -286,6 +286,14 @@ class MergeWindow {
 void WidenForSpans(std::span<int> widths, std::span<const SpanNeed> needs, int separator_width,
                    bool compact, const std::vector<bool>& fixed = {});
 
+// Widens `widths` for `needs` as WidenForSpans does, with the columns of
+// `config` fixed by Widths.PerColumn kept as they are, the separator
+// `separator_width` wide and Behavior.Compact.Merge choosing how a shortfall
+// is shared. The columns marked in `zero` (drawn without width) count as
+// hidden and keep their width.
+void WidenShownForSpans(std::vector<int>& widths, std::span<const SpanNeed> needs,
+                        const Config& config, int separator_width, const std::vector<bool>& zero);
+
 }  // namespace moravel::table::internal
 
 #endif  // MORAVEL_TABLE_INTERNAL_MERGE_H_

@@ -1,0 +1,229 @@
+#include "moravel/internal/budget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "moravel/internal/column_maxima.h"
+#include "moravel/internal/fit.h"
+#include "moravel/text/width.h"
+
+namespace moravel::table::internal {
+namespace {
+
+int Round(double v) { return static_cast<int>(std::round(v)); }
+
+// Brings the sum of `widths` towards `target` one column per step, in
+// ascending column order and cyclically, over the columns `order` lists:
+// `steps` columns gained, or (negative) taken back where a column stays at
+// `floor` or more. A step that would go below the floor is skipped, not
+// retried, so the target may be missed.
+void SpreadError(std::vector<int>& widths, const std::vector<std::size_t>& order, long long steps,
+                 const std::vector<int>& floor) {
+  if (order.empty()) return;
+  for (long long step = 0; step < std::llabs(steps); ++step) {
+    const std::size_t j = order[static_cast<std::size_t>(step) % order.size()];
+    if (steps > 0) {
+      ++widths[j];
+    } else if (widths[j] - 1 >= floor[j]) {
+      --widths[j];
+    }
+  }
+}
+
+// The hard minimums do not fit: they are scaled down together, at least 1
+// each while the target is positive.
+void ScaleMinimums(std::vector<int>& widths, const std::vector<int>& minimum,
+                   const std::vector<int>& floor, long long min_sum, int target) {
+  const double ratio = std::max(0.0, static_cast<double>(target) / static_cast<double>(min_sum));
+  std::vector<int> lowest(widths.size());
+  long long sum = 0;
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    lowest[j] = std::max(target == 0 ? 0 : 1, floor[j]);
+    widths[j] = std::max(lowest[j], Round(minimum[j] * ratio));
+    sum += widths[j];
+  }
+  std::vector<std::size_t> all(widths.size());
+  for (std::size_t j = 0; j < all.size(); ++j) all[j] = j;
+  SpreadError(widths, all, target - sum, lowest);
+}
+
+// The minimums fit: each column starts at its minimum and the rest of the
+// target goes to the columns that want more, in proportion to how much more;
+// with none wanting more, evenly, lowest columns first.
+void ShareRemainder(std::vector<int>& widths, const std::vector<int>& natural,
+                    const std::vector<int>& minimum, long long remainder) {
+  widths = minimum;
+  if (remainder <= 0) return;
+  std::vector<std::size_t> flexible;
+  long long potential = 0;
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    if (natural[j] > minimum[j]) {
+      flexible.push_back(j);
+      potential += natural[j] - minimum[j];
+    }
+  }
+  if (potential == 0) {
+    const auto n = static_cast<long long>(widths.size());
+    for (std::size_t l = 0; l < widths.size(); ++l) {
+      widths[l] += static_cast<int>(remainder / n + (static_cast<long long>(l) < remainder % n));
+    }
+    return;
+  }
+  long long shared = 0;
+  for (std::size_t j : flexible) {
+    const int share = Round(static_cast<double>(natural[j] - minimum[j]) /
+                            static_cast<double>(potential) * static_cast<double>(remainder));
+    widths[j] += share;
+    shared += share;
+  }
+  SpreadError(widths, flexible, remainder - shared, minimum);
+}
+
+// Adds to `out` what each horizontally merged text in row `row` of `merges`
+// needs to be shown whole by `mode` over the columns it spans: its
+// narrowest room (see NarrowestRoom) and its first column's padding, `pad`.
+// `line_at(k)` gives the row's line k of `lines`.
+template <typename LineAt, typename Pad>
+void AddSpanFloors(std::size_t lines, const LineAt& line_at, const SectionMerges& merges, int row,
+                   WrapMode mode, const Pad& pad, std::vector<SpanNeed>& out) {
+  for (std::size_t k = 0; k < lines; ++k) {
+    const LineView line = line_at(k);
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      const renderer::MergeStateOption h = merges.At(row, static_cast<int>(c)).Horizontal;
+      if (!h.Present || !h.Start) continue;
+      out.push_back({.first = static_cast<int>(c),
+                     .span = h.Span,
+                     .width = pad(c) + NarrowestRoom(line[c], mode)});
+    }
+  }
+}
+
+}  // namespace
+
+std::string JoinedWidths(const std::vector<int>& widths) {
+  std::string out;
+  for (int w : widths) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(w);
+  }
+  return out;
+}
+
+std::vector<int> ShareBudget(const std::vector<int>& natural, const std::vector<int>& minimum,
+                             const std::vector<int>& floor, int target) {
+  std::vector<int> widths = natural;
+  long long min_sum = 0;
+  for (int m : minimum) min_sum += m;
+  if (target < min_sum && min_sum > 0) {
+    ScaleMinimums(widths, minimum, floor, min_sum, target);
+  } else {
+    ShareRemainder(widths, natural, minimum, target - min_sum);
+  }
+  for (int& w : widths) {
+    if (w < 1 && target >= 1) {
+      w = 1;
+    } else if (w < 0) {
+      w = 0;
+    }
+  }
+  return widths;
+}
+
+std::vector<int> ColumnFloors(const LayoutInput& in, std::size_t n) {
+  std::vector<int> floor(n, 1);
+  // A merged text needs its room over the columns it spans, not in each.
+  std::vector<SpanNeed> spans;
+  const auto raise = [&](const CellConfig& section, const auto& lines,
+                         const SectionMerges* merges) {
+    const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
+    ColumnMaxima maxima(section.Padding,
+                        [mode](std::string_view line) { return NarrowestRoom(line, mode); });
+    maxima.Add(lines, merges);
+    // A column holds its padding and one character of the text it shows; an
+    // open column also one of the rows still to come (a stream's). A fixed
+    // width is taken as given where no text needs more.
+    const bool drawn = !lines.empty() || &section == &in.config.Row;
+    for (std::size_t j = 0; j < n; ++j) {
+      const bool open = in.config.Widths.PerColumn.Find(static_cast<int>(j)) == nullptr;
+      floor[j] = std::max({floor[j], maxima.At(j), drawn && open ? maxima.Pad(j) + 1 : 1});
+    }
+    if (merges == nullptr || merges->Empty()) return;
+    const auto pad = [&maxima](std::size_t c) { return maxima.Pad(c); };
+    if constexpr (std::is_same_v<std::decay_t<decltype(lines)>, RowLines>) {
+      for (std::size_t r = 0; r < lines.size(); ++r) {
+        if (!merges->HasHorizontal(static_cast<int>(r))) continue;
+        const RowLines::Row row = lines[r];
+        AddSpanFloors(
+            row.size(), [&row](std::size_t k) { return row[k]; }, *merges, static_cast<int>(r),
+            mode, pad, spans);
+      }
+    } else if (merges->HasHorizontal(0)) {
+      AddSpanFloors(
+          lines.size(), [&lines](std::size_t k) { return LineView(lines[k]); }, *merges, 0, mode,
+          pad, spans);
+    }
+  };
+  raise(in.config.Header, in.headerLines, in.headerMerges);
+  raise(in.config.Row, in.rowLines, in.rowMerges);
+  raise(in.config.Footer, in.footerLines, in.footerMerges);
+  if (!spans.empty()) {
+    WidenForSpans(floor, spans, SeparatorWidth(in.rendition),
+                  in.config.Behavior.Compact.Merge.Enabled());
+  }
+  return floor;
+}
+
+std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natural,
+                           const std::vector<int>& floor, const Widths& header,
+                           const std::vector<bool>& zero) {
+  const Config& config = in.config;
+  const int n = static_cast<int>(natural.size());
+  long long total = 0;
+  for (int w : natural) total += w;
+  int allowance = 0;
+  if (n >= 2 && in.rendition && in.rendition->Settings.Separators.BetweenColumns.Enabled() &&
+      in.rendition->Symbols) {
+    allowance = text::Width(in.rendition->Symbols->Column()) * (n - 1);
+  }
+  const base::Logger& log = in.logger;
+  if (config.Widths.Global >= total + allowance) {
+    if (log.Enabled()) {
+      log.Log("widths: budget " + std::to_string(config.Widths.Global) + " holds " +
+              std::to_string(total) + " + " + std::to_string(allowance) + " separators");
+    }
+    return natural;
+  }
+
+  int target = std::max(0, config.Widths.Global - allowance);
+  if (n > 0 && target < n) target = n;
+  // A header that is truncated rather than wrapped keeps its width as long
+  // as the budget allows; the floors always stay.
+  const int header_mode = config.Header.Formatting.AutoWrap;
+  const bool header_is_minimum =
+      header_mode != WrapNormal && header_mode != WrapBreak && !in.headerLines.empty();
+  std::vector<int> minimum = floor;
+  if (header_is_minimum) {
+    for (std::size_t j = 0; j < minimum.size(); ++j) {
+      minimum[j] = std::max(minimum[j], header.Get(static_cast<int>(j)));
+    }
+    // A merged title is kept whole over its columns like any other.
+    if (in.headerMerges != nullptr)
+      WidenShownForSpans(minimum, in.headerMerges->Needs(), in.config, SeparatorWidth(in.rendition),
+                         zero);
+  }
+  const std::vector<int> widths = ShareBudget(natural, minimum, floor, target);
+  if (log.Enabled()) {
+    log.Log("widths: budget " + std::to_string(config.Widths.Global) + " < " +
+            std::to_string(total) + " + " + std::to_string(allowance) + " separators; target " +
+            std::to_string(target) + ", minimums " + JoinedWidths(minimum) + ", shrunk to " +
+            JoinedWidths(widths));
+  }
+  return widths;
+}
+
+}  // namespace moravel::table::internal
