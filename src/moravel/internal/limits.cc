@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "moravel/internal/settings.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
 namespace {
-
-const Padding& ChoosePadding(const CellPadding& padding, int col) {
-  const auto idx = static_cast<std::size_t>(col);
-  return idx < padding.PerColumn.size() && padding.PerColumn[idx].Paddable()
-             ? padding.PerColumn[idx]
-             : padding.Global;
-}
 
 // MaxWidth alone shares the table's width out evenly over a row of `n`
 // cells: that share replaces the section's global column maximum. Returns
@@ -59,7 +53,7 @@ int calculateContentMaxWidth(int col, const CellConfig& section, const Config& t
 
 int ContentLimit(int col, int n, const CellConfig& section, const Config& table) {
   const int share = MaxWidthShare(table, n);
-  const Padding& pad = ChoosePadding(section.Padding, col);
+  const Padding& pad = ColumnPadding(section.Padding, col);
   return Limit(col, section, table, share >= 0 ? share : section.ColMaxWidths.Global,
                text::Width(pad.Left), text::Width(pad.Right));
 }

@@ -87,6 +87,8 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   ctx.numCols = in.header.empty() ? 0 : Size(in.header.front());
   ctx.numCols = std::max(ctx.numCols, in.row_columns);
   if (!in.footer.empty()) ctx.numCols = std::max(ctx.numCols, Size(in.footer.front()));
+  plan.settings = ResolveSettings(config, ctx.numCols);
+  const Settings& settings = plan.settings;
 
   // A stored row that preparation would give back as it is stays where it
   // is; only the others are prepared, and only they take memory here.
@@ -95,9 +97,9 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   const auto prepare = [&](std::size_t r) {
     stored[r].Views(cells);
     ctx.rowLines.Replace(r);
-    prepareContent(cells, config.Row, config, ctx.arena, ctx.rowLines);
+    prepareContent(cells, settings.row, settings, ctx.arena, ctx.rowLines);
   };
-  if (PreparationKeeps(config.Row, config)) {
+  if (settings.row.KeepsPlain()) {
     for (std::size_t r : in.unplain_rows) prepare(r);
   } else {
     for (std::size_t r = 0; r < stored.size(); ++r) prepare(r);
@@ -108,12 +110,12 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   // Merges are found before the widths: a merged text counts once over the
   // columns it spans. Columns drawn without width take no part in one.
   const int n = std::max(0, ctx.numCols);
-  const bool header_merge = SectionMergeMode(config.Header) != kMergeNone;
-  const bool row_merge = SectionMergeMode(config.Row) != kMergeNone;
-  const bool footer_merge = SectionMergeMode(config.Footer) != kMergeNone;
+  const bool header_merge = settings.header.merge.Any();
+  const bool row_merge = settings.row.merge.Any();
+  const bool footer_merge = settings.footer.merge.Any();
   if (header_merge || row_merge || footer_merge) {
     std::vector<bool> empty;
-    if (config.Behavior.AutoHide.Enabled()) {
+    if (settings.auto_hide) {
       empty = getEmptyColumnInfo(ctx.rowLines, n, config.Behavior).first;
     }
     const std::vector<bool> hidden = ZeroWidthColumns(config, empty, n);
@@ -190,9 +192,11 @@ void PlanStream(const PlanInput& in, Plan& plan) {
   ctx.numCols = in.declared_columns;
   text::TextArena scratch;
   RowLines natural;
+  if (in.first_row != nullptr) ctx.numCols = std::max(ctx.numCols, Size(*in.first_row));
+  plan.settings = ResolveSettings(config, ctx.numCols);
+  const Settings& settings = plan.settings;
   if (in.first_row != nullptr) {
-    ctx.numCols = std::max(ctx.numCols, Size(*in.first_row));
-    prepareContent(*in.first_row, config.Row, config, scratch, natural);
+    prepareContent(*in.first_row, settings.row, settings, scratch, natural);
   }
   // To the layout only, the declared widths are fixed widths; to the rows
   // they are room, not a content limit.
@@ -203,12 +207,12 @@ void PlanStream(const PlanInput& in, Plan& plan) {
   VisualLines footer_lines = ViewLines(in.footer);
   const std::vector<bool> zero = ZeroWidthColumns(layout_config, {}, ctx.numCols);
   std::optional<SectionMerges> first_row_merges;
-  if ((SectionMergeMode(config.Row) & kMergeHorizontal) != 0 && !natural.empty()) {
+  if (settings.row.merge.horizontal && !natural.empty()) {
     first_row_merges = FindMerges(config.Row, config, ctx.numCols, zero, true,
                                   [&](MergeScanner& scan) { scan.AddRow(natural.front()); });
   }
   const auto section_merges = [&](const CellConfig& section, VisualLines& lines) {
-    if (SectionMergeMode(section) == kMergeNone || lines.empty()) return false;
+    if (!MergeBitsOf(SectionMergeMode(section)).Any() || lines.empty()) return false;
     SectionMerges& found = &section == &config.Header ? mctx.header : mctx.footer;
     found = FindMerges(section, config, ctx.numCols, zero, false,
                        [&](MergeScanner& scan) { scan.AddRow(lines); });
@@ -227,7 +231,7 @@ void PlanStream(const PlanInput& in, Plan& plan) {
       {.header = grown_header, .row = grown_row, .footer = grown_footer});
   // An open column the header and the first row leave empty still holds a
   // character of the rows to come; a declared width is taken as given.
-  const std::vector<int> padding = PaddingWidths(config.Row, ctx.numCols);
+  const std::vector<int>& padding = settings.row.padding_widths;
   for (int col = 0; col < ctx.numCols; ++col) {
     if (config.Stream.Widths.PerColumn.Find(col) != nullptr) continue;
     const int least = padding[static_cast<std::size_t>(col)] + 1;

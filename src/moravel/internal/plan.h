@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "moravel/base/logger.h"
@@ -25,6 +26,7 @@
 #include "moravel/config.h"
 #include "moravel/internal/layout.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/settings.h"
 #include "moravel/renderer/renderer.h"
 
 namespace moravel::table::internal {
@@ -67,8 +69,22 @@ struct Plan {
   // The configuration in force: the table's, with the table width laid over
   // its budget and, for a stream, the stream's budget and no hidden column.
   Config config{};
+  // `config` resolved for the plan's column count; it points into `config`,
+  // so a moved plan points its settings at its own copy.
+  Settings settings{};
   renderContext ctx{};
   mergeContext merges{};
+
+  Plan() = default;
+  Plan(Plan&& other) noexcept { *this = std::move(other); }
+  Plan& operator=(Plan&& other) noexcept {
+    config = std::move(other.config);
+    settings = std::move(other.settings);
+    if (settings.config != nullptr) settings.Bind(config);
+    ctx = std::move(other.ctx);
+    merges = std::move(other.merges);
+    return *this;
+  }
 };
 
 // The configuration a plan for `in` works with (Plan::config); a stream

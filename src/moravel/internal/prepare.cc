@@ -91,17 +91,26 @@ VisualLines prepareContent(std::span<const std::string_view> cells, const CellCo
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,
                     std::span<const int> room, Fit room_fit) {
+  Settings settings;
+  settings.config = &table;
+  settings.trim_space = table.Behavior.TrimSpace.Enabled();
+  settings.trim_tab = table.Behavior.TrimTab.Enabled();
+  const SectionSettings resolved = ResolveSection(section, table, static_cast<int>(cells.size()));
+  prepareContent(cells, resolved, settings, arena, out, room, room_fit);
+}
+
+void prepareContent(std::span<const std::string_view> cells, const SectionSettings& section,
+                    const Settings& settings, text::TextArena& arena, RowLines& out,
+                    std::span<const int> room, Fit room_fit) {
   const int n = static_cast<int>(cells.size());
-  const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
-  const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
-  // Most tables set no limit at all; then no cell needs its padding measured.
-  const bool may_limit = !Unlimited(section, table);
+  const WrapMode mode = section.wrap;
+  const bool trim_all = settings.TrimAll();
 
   out.AddRow();
   std::vector<std::string_view> produced;
   for (int i = 0; i < n; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    std::string_view content = Trimmer(cells[at], table.Behavior);
+    std::string_view content = settings.Trim(cells[at]);
     // Controls are shown, never acted on; CR LF breaks the line.
     if (!text::IsInert(content)) content = arena.Store(text::Inert(content));
     bool has_tab = false;
@@ -111,13 +120,13 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
       has_newline |= c == '\n';
     }
     if (has_tab) content = arena.Store(ExpandTabs(content));
-    if (section.Formatting.AutoFormat.Enabled()) {
+    if (section.auto_format) {
       content = arena.Store(AutoFormat(content));
       has_newline = content.find('\n') != std::string_view::npos;
     }
 
-    int limit = 0;
-    if (may_limit) limit = ContentLimit(i, n, section, table);
+    // Most tables set no limit at all.
+    int limit = section.Limit(i, n, *settings.config);
     // The tighter of the content limit and the column's room fits the cell,
     // each by its own rules (fit.h); where they are equal the room's, which
     // never overflow, but for truncation, which keeps the limit's cut.

@@ -23,6 +23,7 @@
 #include "moravel/internal/fit.h"
 #include "moravel/internal/limits.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/settings.h"
 #include "moravel/internal/trim.h"
 #include "moravel/text/text_arena.h"
 
@@ -40,6 +41,12 @@ namespace moravel::table::internal {
 // Note: the lines view `cells` and `arena`; both must outlive `out`.
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,
+                    std::span<const int> room = {}, Fit room_fit = Fit::kRoom);
+
+// The same, with the settings resolved (settings.h): the plan's and the
+// stream's way, which resolves them once rather than per row.
+void prepareContent(std::span<const std::string_view> cells, const SectionSettings& section,
+                    const Settings& settings, text::TextArena& arena, RowLines& out,
                     std::span<const int> room = {}, Fit room_fit = Fit::kRoom);
 
 // True when preparation gives a row of plain cells (see cell_row.h) back as

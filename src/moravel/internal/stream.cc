@@ -39,8 +39,7 @@ Stream::Stream(const StreamStart& in)
       header_pending_(in.header_pending),
       caption_(in.caption),
       new_line_(in.new_line),
-      drawer_(ctx_, mctx_, config_),
-      row_merge_mode_(SectionMergeMode(in.config.Row)) {
+      drawer_(ctx_, mctx_, config_) {
   // Until the plan is made, what it will work with: the configuration in
   // force (the budget, no hidden column) and the renderer.
   config_ = PlanConfig(Input(in.config, in.renderer, in.table_width, nullptr));
@@ -124,19 +123,19 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
 void Stream::SetRowFitting() {
   // A row cell is fitted by the tighter of its content limit and its room.
   room_ = contentRoom(widths_, config_.Row.Padding, ctx_.numCols);
-  limits_ = ContentLimits(config_.Row, config_, ctx_.numCols);
+  const SectionSettings& row = plan_.settings.row;
+  limits_ = row.limits;
   for (std::size_t col = 0; col < limits_.size(); ++col) {
     if (room_[col] > 0 && (limits_[col] <= 0 || room_[col] < limits_[col])) {
       limits_[col] = room_[col];
     }
   }
-  unchanged_possible_ = !config_.Row.Formatting.AutoFormat.Enabled();
+  unchanged_possible_ = !row.auto_format;
   const Padding& row_padding = config_.Row.Padding.Global;
   direct_possible_ = unchanged_possible_ && !logger_.Enabled() &&
                      !ctx_.cfg.Settings.Separators.BetweenRows.Enabled() &&
-                     row_padding.Top.empty() && row_padding.Bottom.empty() &&
-                     row_merge_mode_ == kMergeNone;
-  if (row_merge_mode_ != kMergeNone) {
+                     row_padding.Top.empty() && row_padding.Bottom.empty() && !row.merge.Any();
+  if (row.merge.Any()) {
     row_hidden_.clear();
     for (int col = 0; col < ctx_.numCols; ++col) row_hidden_.push_back(widths_.Get(col) <= 0);
     row_merges_.emplace(
@@ -156,7 +155,7 @@ bool Stream::NeighboursMayMatch(std::span<const std::string_view> cells) const {
       return true;
     }
     if (row_hidden_[col]) continue;
-    const std::string_view text = Trimmer(cells[col], config_.Behavior);
+    const std::string_view text = plan_.settings.Trim(cells[col]);
     if (!text.empty() && text == previous) return true;
     previous = text;
   }
@@ -164,19 +163,19 @@ bool Stream::NeighboursMayMatch(std::span<const std::string_view> cells) const {
 }
 
 bool Stream::SpanWidths(std::span<const std::string_view> cells) {
-  if ((row_merge_mode_ & kMergeHorizontal) == 0) return false;
+  if (!plan_.settings.row.merge.horizontal) return false;
   const Mapper<int, bool>& by_row = config_.Row.Merging.ByRowIndex;
   if (!by_row.Empty() &&
       (rows_ > std::numeric_limits<int>::max() || !by_row.Get(static_cast<int>(rows_)))) {
     return false;
   }
-  if (!config_.Row.Formatting.AutoFormat.Enabled() && !NeighboursMayMatch(cells)) return false;
+  if (!plan_.settings.row.auto_format && !NeighboursMayMatch(cells)) return false;
   // The runs the row's MergeWindow will find, found as it finds them, on the
   // texts as preparation gives them before the stream's widths fit them:
   // formatting may make texts equal that were not.
   span_arena_.Clear();
   RowLines natural;
-  prepareContent(cells, config_.Row, config_, span_arena_, natural);
+  prepareContent(cells, plan_.settings.row, plan_.settings, span_arena_, natural);
   MergeScanner scan(span_rules_);
   scan.AddRow(natural.front());
   const SectionMerges merges = std::move(scan).Finish();
@@ -280,12 +279,12 @@ Error Stream::Draw(Slot& slot) {
     slot.cells.resize(static_cast<std::size_t>(ctx_.numCols));
   }
   if (SpanWidths(slot.cells)) {
-    prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, span_room_,
-                   Fit::kStream);
+    prepareContent(slot.cells, plan_.settings.row, plan_.settings, slot.arena, ctx_.rowLines,
+                   span_room_, Fit::kStream);
   } else if (MeasureUnchanged(slot.cells, slot.widths)) {
     AddLine(slot.cells, slot.widths, ctx_.rowLines);
   } else {
-    prepareContent(slot.cells, config_.Row, config_, slot.arena, ctx_.rowLines, room_,
+    prepareContent(slot.cells, plan_.settings.row, plan_.settings, slot.arena, ctx_.rowLines, room_,
                    Fit::kStream);
   }
   if (row_merges_) row_merges_->AddRow(ctx_.rowLines.back(), mctx_.rows);

@@ -167,7 +167,6 @@ class Stream {
   Widths widths_;
   std::vector<int> room_;    // per column, the room for a row cell's text
   std::vector<int> limits_;  // per column, the widest text a row cell may hold; 0: no limit
-  int row_merge_mode_ = kMergeNone;
   std::optional<MergeWindow> row_merges_;  // while the row merge mode is set
   std::vector<bool> row_hidden_;           // per column, drawn with no width
   MergeRules span_rules_;                  // the row merge rules SpanWidths scans by

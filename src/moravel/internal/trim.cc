@@ -8,8 +8,10 @@
 namespace moravel::table::internal {
 
 std::string_view Trimmer(std::string_view text, const Behavior& behavior) {
-  const bool space = behavior.TrimSpace.Enabled();
-  const bool tab = behavior.TrimTab.Enabled();
+  return TrimEnds(text, behavior.TrimSpace.Enabled(), behavior.TrimTab.Enabled());
+}
+
+std::string_view TrimEnds(std::string_view text, bool space, bool tab) {
   if (!space && !tab) return text;
   auto strip = [space, tab](const text::Decoded& d) {
     if (!d.valid) return false;

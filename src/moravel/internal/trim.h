@@ -17,6 +17,10 @@ namespace moravel::table::internal {
 // nothing otherwise. A bad byte is never trimmed.
 std::string_view Trimmer(std::string_view text, const Behavior& behavior);
 
+// The same with the two settings resolved: `space` for TrimSpace, `tab`
+// for TrimTab.
+std::string_view TrimEnds(std::string_view text, bool space, bool tab);
+
 }  // namespace moravel::table::internal
 
 #endif  // MORAVEL_TABLE_INTERNAL_TRIM_H_
