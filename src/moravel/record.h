@@ -192,40 +192,6 @@ std::vector<std::string> RecordHeader(const std::vector<std::string>& kinds) {
   return names;
 }
 
-// Returns the cells of one row input converted with the table's tag kinds and
-// converters, and an error: what convertCellsToStrings returns, except that a
-// caller's converter is tried first (on the whole input, then on each element
-// of several values or of a list) and records give one cell per kept field.
-// The section's filters are applied. The error reports a converted type
-// (stringer.h) met without its converter; the cells are then empty.
-template <typename Input>
-std::pair<std::vector<std::string>, Error> ConvertRow(const Input& input,
-                                                      const std::vector<std::string>& tags,
-                                                      const Stringers& stringers,
-                                                      const CellConfig& config) {
-  Error err;
-  const internal::FieldContext ctx{&tags, stringers.empty() ? nullptr : &stringers, &err};
-  std::vector<std::string> cells = internal::RowCells(ctx, input);
-  if (err) return {{}, err};
-  applyFilters(cells, config.Filter);
-  return {std::move(cells), Error()};
-}
-
-// True when converting a `T` may meet a record or a converted type, and so
-// needs the row's context.
-namespace internal {
-template <typename T>
-inline constexpr bool kNeedsRowContext =
-    (ListedRecord<T> && !Formatter<T> && !Stringer<T>) || kIsRecordPointer<T> || Converted<T>;
-template <typename... T>
-inline constexpr bool kNeedsRowContext<std::tuple<T...>> =
-    (kNeedsRowContext<std::remove_cvref_t<T>> || ...);
-template <typename T>
-inline constexpr bool kNeedsRowContext<std::optional<T>> = kNeedsRowContext<T>;
-template <typename T, typename A>
-inline constexpr bool kNeedsRowContext<std::vector<T, A>> = kNeedsRowContext<T>;
-}  // namespace internal
-
 // The record type a row input names for AutoHeader: `R` for an `R` or an `R*`,
 // void for anything else.
 template <typename T>

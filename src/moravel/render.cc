@@ -12,6 +12,7 @@
 #include "moravel/counter.h"
 #include "moravel/internal/caption.h"
 #include "moravel/internal/draw.h"
+#include "moravel/internal/input.h"
 #include "moravel/internal/layout.h"
 #include "moravel/internal/plan.h"
 #include "moravel/internal/render_context.h"
@@ -76,15 +77,7 @@ Error DrawSections(const internal::Plan& plan, base::Writer& writer) {
 
 }  // namespace
 
-int Table::maxColumns() const {
-  int n = headers_.empty() ? 0 : static_cast<int>(headers_.front().size());
-  n = std::max(n, rowColumns_);
-  if (!footers_.empty()) n = std::max(n, static_cast<int>(footers_.front().size()));
-  return n;
-}
-
 Error Table::Render() {
-  ensureInitialized();
   if (config_.Stream.Enable || stream_) {
     writer_->Flush();
     return Error("render called in streaming mode; use Start/Append/Close");
@@ -105,19 +98,19 @@ Error Table::Render() {
     counting = std::make_unique<CountingWriter>(watch, counters_);
     writer_ = counting.get();
   }
-  internal::GrownWidths grown{.header = headerWidths_, .row = rowWidths_, .footer = footerWidths_};
+  internal::GrownWidths grown{.header = grown_.header, .row = grown_.row, .footer = grown_.footer};
   internal::Plan plan = internal::MakePlan({.config = config_,
                                             .renderer = renderer_,
                                             .table_width = tableWidth_,
-                                            .logger = logger_,
-                                            .header = headers_,
-                                            .footer = footers_,
-                                            .rows = &rows_,
-                                            .unplain_rows = unplainRows_,
-                                            .row_columns = rowColumns_,
+                                            .logger = trace_.logger,
+                                            .header = input_->headers,
+                                            .footer = input_->footers,
+                                            .rows = &input_->rows,
+                                            .unplain_rows = input_->unplain_rows,
+                                            .row_columns = input_->row_columns,
                                             .grown = &grown});
   const renderContext& ctx = plan.ctx;
-  if (logger_.Enabled()) logger_.Log(RenderTrace(ctx, plan.merges));
+  if (trace_.logger.Enabled()) trace_.logger.Log(RenderTrace(ctx, plan.merges));
 
   // The widths are known before the first line is drawn: a caption above
   // goes out first, and the table straight after it, unbuffered.
@@ -126,14 +119,13 @@ Error Table::Render() {
       !(ctx.headerLines.empty() && ctx.rowLines.empty() && ctx.footerLines.empty())) {
     caption = internal::CaptionLines(caption_, internal::DrawnWidth(ctx.layout.row, ctx.cfg));
   }
-  if (caption_.Spot == CaptionSpot::kTop) internal::WriteCaptionLines(*writer_, caption, newLine_);
+  if (caption_.Spot == CaptionSpot::kTop) internal::WriteCaptionLines(*writer_, caption, kNewLine);
 
   Error err = DrawSections(plan, *writer_);
   if (!err && caption_.Spot == CaptionSpot::kBottom)
-    internal::WriteCaptionLines(*writer_, caption, newLine_);
+    internal::WriteCaptionLines(*writer_, caption, kNewLine);
   watch.Flush();
   if (!err) err = watch.Failure();
-  if (!err) hasPrinted_ = true;
   return err;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "moravel/counter.h"
+#include "moravel/internal/input.h"
 #include "moravel/internal/layout.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/internal/stream.h"
@@ -42,106 +43,123 @@ std::string EnvironmentTrace() {
   return out;
 }
 
+// `cells` prepared under `section` as owned lines.
+std::vector<std::vector<std::string>> PrepareLines(const std::vector<std::string>& cells,
+                                                   const CellConfig& section,
+                                                   const Config& config) {
+  const std::vector<std::string_view> views(cells.begin(), cells.end());
+  text::TextArena arena;
+  const internal::VisualLines lines = internal::prepareContent(views, section, config, arena);
+  std::vector<std::vector<std::string>> out;
+  out.reserve(lines.size());
+  for (const auto& line : lines) out.emplace_back(line.begin(), line.end());
+  return out;
+}
+
 }  // namespace
 
-Table::Table(base::Writer& writer) : writer_(&writer), config_(defaultConfig()) {}
+// An open stream draws to `watch`, which notes the writer's first failure,
+// through `tee` when counters see the bytes.
+struct Table::OpenStream {
+  OpenStream(base::Writer& writer, const std::vector<std::shared_ptr<Counter>>& counters)
+      : watch(writer) {
+    if (!counters.empty()) tee = std::make_unique<CountingWriter>(watch, counters);
+  }
+  base::Writer& Out() { return tee ? *tee : static_cast<base::Writer&>(watch); }
+
+  base::FailureWatch watch;
+  std::unique_ptr<CountingWriter> tee;
+  std::unique_ptr<internal::Stream> stream;
+};
+
+Table::Table(base::Writer& writer)
+    : writer_(&writer),
+      input_(std::make_unique<internal::Input>()),
+      config_(defaultConfig()),
+      renderer_(DefaultRenderer()) {}
 
 Table::~Table() = default;
 
-void Table::ensureInitialized() {
-  if (!renderer_) SetRenderer(DefaultRenderer());
+void Table::storeHeader(std::vector<std::string> cells) {
+  input_->headers = PrepareLines(cells, config_.Header, config_);
+  if (stream_) stream_->stream->ReplaceHeader(input_->headers);
 }
 
-void Table::storePrepared(std::vector<std::vector<std::string>>& dst,
-                          std::vector<std::string> cells, const CellConfig& config) {
-  const std::vector<std::string_view> views(cells.begin(), cells.end());
-  text::TextArena arena;
-  const internal::VisualLines lines = internal::prepareContent(views, config, config_, arena);
-  dst.clear();
-  dst.reserve(lines.size());
-  for (const auto& line : lines) dst.emplace_back(line.begin(), line.end());
+void Table::storeFooter(std::vector<std::string> cells) {
+  input_->footers = PrepareLines(cells, config_.Footer, config_);
 }
 
 void Table::SetRenderer(std::shared_ptr<renderer::Renderer> r) {
-  renderer_ = std::move(r);
-  if (renderer_ && loggerCreated_) renderer_->Logger(logger_);
+  renderer_ = r ? std::move(r) : DefaultRenderer();
+  renderer_->Logger(trace_.logger);
 }
 
 Table& Table::Options(std::span<const Option> opts) {
-  if (!loggerCreated_) {
-    logger_ = base::Logger(trace_, "table");
-    loggerCreated_ = true;
-  }
-  logger_.Enable(false);
-  if (renderer_) renderer_->Logger(logger_);
+  base::Logger& logger = trace_.logger;
+  logger.Enable(false);
+  renderer_->Logger(logger);
   for (const Option& opt : opts) {
     if (opt) opt(*this);
   }
-  logger_.Enable(config_.Debug);
-  if (logger_.Enabled()) logger_.Log(EnvironmentTrace());
-  if (renderer_) renderer_->Logger(logger_);
+  logger.Enable(config_.Debug);
+  if (logger.Enabled()) logger.Log(EnvironmentTrace());
+  renderer_->Logger(logger);
   return *this;
 }
 
 Error Table::Start() {
-  ensureInitialized();
   if (stream_) return Error("Start called twice: the stream is already open");
   if (!config_.Stream.Enable) return Error("Start called with streaming off (Stream.Enable)");
-  streamWatch_ = std::make_unique<base::FailureWatch>(*writer_);
-  base::Writer* out = streamWatch_.get();
-  if (!counters_.empty()) {
-    streamTee_ = std::make_unique<CountingWriter>(*streamWatch_, counters_);
-    out = streamTee_.get();
-  }
+  auto open = std::make_unique<OpenStream>(*writer_, counters_);
   auto [stream, err] = internal::Stream::Start(
       {.config = config_,
        .renderer = renderer_,
-       .writer = *out,
-       .headers = headers_,
-       .footers = footers_,
-       .header_pending = config_.Behavior.Structs.AutoHeader.Enabled() && headers_.empty(),
-       .logger = logger_,
+       .writer = open->Out(),
+       .headers = input_->headers,
+       .footers = input_->footers,
+       .header_pending = config_.Behavior.Structs.AutoHeader.Enabled() && input_->headers.empty(),
+       .logger = trace_.logger,
        .caption = caption_,
-       .new_line = newLine_,
+       .new_line = kNewLine,
        .table_width = tableWidth_});
-  if (!err) err = streamWatch_->Failure();
-  if (err) {
-    streamTee_.reset();
-    streamWatch_.reset();
-    return err;
-  }
-  stream_ = std::move(stream);
+  if (!err) err = open->watch.Failure();
+  if (err) return err;
+  open->stream = std::move(stream);
+  stream_ = std::move(open);
   return {};
 }
 
 Error Table::Close() {
   if (!stream_) return Error("Close called without Start");
-  Error err = stream_->Close();
-  if (!err) err = streamWatch_->Failure();
+  Error err = stream_->stream->Close();
+  if (!err) err = stream_->watch.Failure();
   stream_.reset();
-  streamTee_.reset();
-  streamWatch_.reset();
-  if (!err) hasPrinted_ = true;
   return err;
 }
 
-Error Table::streamCells(std::span<const std::string_view> cells) {
-  if (!stream_) {
-    return Error::Wrap("failed to stream append row",
-                       Error("the stream is not started: call Start first"));
+Error Table::appendRow(std::span<const std::string_view> cells, const Error& err) {
+  if (!config_.Stream.Enable && !stream_) {
+    if (!err) input_->Store(cells);
+    return err;
   }
-  if (Error err = stream_->Append(cells)) return Error::Wrap("failed to stream append row", err);
-  if (Error err = streamWatch_->Failure()) return Error::Wrap("failed to stream append row", err);
+  constexpr std::string_view kFailed = "failed to stream append row";
+  if (err) return Error::Wrap(kFailed, err);
+  if (!stream_) {
+    return Error::Wrap(kFailed, Error("the stream is not started: call Start first"));
+  }
+  if (Error e = stream_->stream->Append(cells)) return Error::Wrap(kFailed, e);
+  if (Error e = stream_->watch.Failure()) return Error::Wrap(kFailed, e);
   return {};
 }
 
-bool Table::streamAwaitsHeader() const { return stream_ && stream_->AwaitingLayout(); }
-
-void Table::streamHeaderStored() { stream_->ReplaceHeader(headers_); }
+bool Table::autoHeaderDue() const {
+  if (!config_.Behavior.Structs.AutoHeader.Enabled() || !input_->headers.empty()) return false;
+  if (config_.Stream.Enable || stream_) return stream_ && stream_->stream->AwaitingLayout();
+  return input_->rows.empty();
+}
 
 std::unique_ptr<Table> NewTable(base::Writer& writer, std::span<const Option> opts) {
   auto table = std::make_unique<Table>(writer);
-  table->SetRenderer(DefaultRenderer());
   table->Options(opts);
   return table;
 }

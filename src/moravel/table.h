@@ -22,64 +22,8 @@
 //   table->Append("美元", "USD");
 //   if (Error err = table->Render()) { /* report err.Text() */ }
 //
-// Streaming draws rows as they are appended, for output too large to hold
-// or rows that arrive over time; nothing is stored:
-//   auto table = NewTable(sink, WithStreaming({.Enable = true,
-//                                              .Widths = {.PerColumn = {{0, 8}, {1, 6}}}}));
-//   table->Header("name", "code");
-//   (void)table->Start();         // top border and header
-//   table->Append("美元", "USD");  // drawn at once
-//   (void)table->Close();         // footer, bottom border, flush
-// Stream rules:
-//   - Start fixes the column count and the widths: a Stream.Widths.PerColumn
-//     entry is a column's width, padding included; columns without one take
-//     the width a batch render would give the header and the first row, and
-//     Stream.Widths.Global (else Config.Widths) is a budget shared as a
-//     batch render shares it. Until the widths are known (an open column, a
-//     budget, a header still to come from a record) nothing is drawn: the
-//     top border and the header wait for the first row or for Close.
-//   - The column count is the widest of the first header line, the first
-//     footer line, the declared columns and, when it waits for it, the first
-//     row. A row with fewer cells is filled with empty cells; one with more is
-//     an error and nothing of it is written; with Stream.StrictColumns any
-//     other length is an error. The stream goes on after an error.
-//   - Rows are prepared under the row settings exactly as a batch render
-//     prepares them (content limits, the budget's share, tabs, controls),
-//     then fitted to their columns' room by the row's wrap mode as a batch
-//     render fits them once its widths are final (internal/fit.h): words
-//     wider than the room are broken, never cut; WrapNone, which a stream
-//     cannot widen for, cuts with a visible "…", and so does a character
-//     wider than its whole column. The header and footer are fitted the
-//     same way under their own modes.
-//   - A caption is printed where a batch render prints it: above the top
-//     border, or below the bottom border at Close.
-//   - The separator between rows and the line under the header are drawn
-//     once the next row (or Close) shows what lies below, so the bytes equal
-//     a batch render's whenever the widths do.
-//   - Merges (each section's Merging.Mode with ByColumnIndex, and the rows'
-//     ByRowIndex) come out as in a batch render with the same widths. As the
-//     widths do not grow, a text merged across columns is fitted to its
-//     span's width like any text to its column's.
-//   - A renderer is handed each row's merge flags as the rows so far give
-//     them, as if the stream ended with that row. On its content lines a
-//     cell that continues the run above has Present and End set and a Span
-//     counting the run's rows so far; a run's first cell has no vertical or
-//     hierarchical flag until the next row joins it. The line below a row,
-//     drawn once the next row (or Close) is known, sees the row's flags as
-//     that row leaves them: Start on a run's first cell, End cleared where
-//     the run goes on.
-//   - The configuration, header and footer in force at Start hold for the
-//     whole stream; a Header or Footer call while it runs is kept for the
-//     next table (a Header before anything is drawn replaces the header).
-//   - Rows reach the writer at once; a buffering writer passes them on when
-//     its buffer fills, on its Flush, and at Close.
-//   - A table destroyed with its stream open leaves the output as drawn so
-//     far: no footer, no bottom border, no flush.
-//   - Errors: Start without Stream.Enable, Start twice, Append before Start
-//     and Close without Start return an error and write nothing; Render
-//     refuses while Stream.Enable is on or a stream is open. A write that
-//     fails is returned from the Append or Close that made it ("write
-//     failed: " and the system's reason); the stream goes on.
+// Streaming (Start, Append, Close) draws each row as it is appended and
+// stores nothing: its rules are in stream.h.
 #ifndef MORAVEL_TABLE_TABLE_H_
 #define MORAVEL_TABLE_TABLE_H_
 
@@ -98,20 +42,20 @@
 #include "moravel/base/logger.h"
 #include "moravel/base/writer.h"
 #include "moravel/caption.h"
-#include "moravel/cell_row.h"
 #include "moravel/config.h"
 #include "moravel/convert.h"
 #include "moravel/record.h"
 #include "moravel/renderer/renderer.h"
+#include "moravel/row_texts.h"
+#include "moravel/stream.h"
 #include "moravel/stringer.h"
-#include "moravel/text/text_arena.h"
 
 namespace moravel::table {
 
 class Table;
 
 namespace internal {
-class Stream;
+struct Input;
 }  // namespace internal
 
 // A function that changes a table; options apply in the order given.
@@ -139,13 +83,10 @@ class Table {
   // Behavior.Header.Hide is on.
   template <typename... Args>
   void Header(Args&&... args) {
-    ensureInitialized();
     if (config_.Behavior.Header.Hide.Enabled()) return;
     if (config_.Header.Formatting.AutoFormat == kUnset) config_.Header.Formatting.AutoFormat = kOn;
-    auto [cells, err] =
-        convertCellsToStrings(processVariadic(std::forward<Args>(args)...), config_.Header);
-    storePrepared(headers_, err ? std::vector<std::string>{} : std::move(cells), config_.Header);
-    if (stream_) streamHeaderStored();
+    storeHeader(
+        convertCellsToStrings(processVariadic(std::forward<Args>(args)...), config_.Header).first);
   }
 
   // Header({"a", "b"}): the titles as a braced list.
@@ -157,47 +98,35 @@ class Table {
   // Ignored while Behavior.Footer.Hide is on.
   template <typename... Args>
   void Footer(Args&&... args) {
-    ensureInitialized();
     if (config_.Behavior.Footer.Hide.Enabled()) return;
-    auto [cells, err] =
-        convertCellsToStrings(processVariadic(std::forward<Args>(args)...), config_.Footer);
-    storePrepared(footers_, err ? std::vector<std::string>{} : std::move(cells), config_.Footer);
+    storeFooter(
+        convertCellsToStrings(processVariadic(std::forward<Args>(args)...), config_.Footer).first);
   }
 
   // Stores one row: the single value given (a list gives a cell per element,
   // a record one per listed field, see record.h), or the values given, one
   // cell each; converted to text now with the row filters and converters
-  // (stringer.h) in force, prepared at render time. No values store a row of
-  // no cells. With Behavior.Structs.AutoHeader on, a record appended to a
-  // table with neither header nor rows also sets the header.
-  // While streaming (see the file comment) the row is drawn at once instead
-  // and any failure is "failed to stream append row" wrapping its cause;
-  // otherwise the only error is a converted type without its converter.
+  // (stringer.h) in force (row_texts.h), prepared at render time. No values
+  // store a row of no cells. With Behavior.Structs.AutoHeader on, a record
+  // appended to a table with neither header nor rows also sets the header.
+  // While streaming (stream.h) the row is drawn at once instead and any
+  // failure is "failed to stream append row" wrapping its cause; otherwise
+  // the only error is a converted type without its converter.
   template <typename... Args>
   Error Append(Args&&... args) {
-    ensureInitialized();
-    const bool streaming = config_.Stream.Enable || stream_;
     if constexpr (sizeof...(Args) == 1) {
       using R = typename HeaderRecord<std::remove_cvref_t<Args>...>::type;
       if constexpr (!std::is_void_v<R>) {
-        if (config_.Behavior.Structs.AutoHeader.Enabled() && headers_.empty() &&
-            (streaming ? streamAwaitsHeader() : rows_.empty())) {
-          Header(RecordHeader<R>(config_.Behavior.Structs.Tags));
-        }
+        if (autoHeaderDue()) Header(RecordHeader<R>(config_.Behavior.Structs.Tags));
       }
     }
-    if (streaming) {
-      if constexpr (sizeof...(Args) == 1) {
-        return streamRow(std::forward<Args>(args)...);
-      } else {
-        return streamRow(std::forward_as_tuple(std::forward<Args>(args)...));
-      }
-    }
-    if constexpr (sizeof...(Args) == 1) {
-      return appendRow(std::forward<Args>(args)...);
-    } else {
-      return appendRow(std::forward_as_tuple(std::forward<Args>(args)...));
-    }
+    RowTexts texts;
+    const Error err =
+        ConvertRow(RowSettings{.tags = &config_.Behavior.Structs.Tags,
+                               .stringers = stringers_.empty() ? nullptr : &stringers_,
+                               .filter = &config_.Row.Filter},
+                   texts, std::forward<Args>(args)...);
+    return appendRow(texts.Cells(), err);
   }
 
   // Append({"a", "b"}): one row of texts as a braced list.
@@ -215,7 +144,7 @@ class Table {
   // left on device"); the writer is flushed and restored on every way out.
   [[nodiscard]] Error Render();
 
-  // Begins a stream (see the file comment): starts the renderer and, when
+  // Begins a stream (stream.h): starts the renderer and, when
   // the widths are known, draws the top border and the header.
   [[nodiscard]] Error Start();
   // Ends the stream: draws what is owed (the header when no row came, the
@@ -229,19 +158,15 @@ class Table {
   // The descriptor of the table's writer (base::Writer::Descriptor), or -1.
   int WriterDescriptor() const { return writer_->Descriptor(); }
 
-  // The configuration in force, the renderer and the stored content.
+  // The configuration in force.
   const table::Config& config() const { return config_; }
   void SetConfig(table::Config config) { config_ = std::move(config); }
-  // The caption printed above or below the table (see caption.h).
-  const table::Caption& caption() const { return caption_; }
+  // Sets the caption printed above or below the table (see caption.h).
   void SetCaption(table::Caption caption) { caption_ = std::move(caption); }
+  // The renderer; a table starts with the default Blueprint, and setting
+  // none (null) sets that default again.
   const std::shared_ptr<renderer::Renderer>& GetRenderer() const { return renderer_; }
   void SetRenderer(std::shared_ptr<renderer::Renderer> r);
-  const std::vector<std::vector<std::string>>& headers() const { return headers_; }
-  const std::vector<CellRow>& rows() const { return rows_; }
-  const std::vector<std::vector<std::string>>& footers() const { return footers_; }
-  bool hasPrinted() const { return hasPrinted_; }
-  const base::Logger& logger() const { return logger_; }
   // The caller's converters (stringer.h); WithStringer adds to them.
   Stringers& stringers() { return stringers_; }
   // Adds a counter that sees every byte written from now on (counter.h).
@@ -249,136 +174,48 @@ class Table {
   // The debug trace (Config.Debug): what steered measurement, the column
   // count, each width step, and one line per line the renderer drew. Only
   // the debug logger writes here; it never reaches the output.
-  const std::string& Debug() const { return *trace_; }
-  const std::string& trace() const { return *trace_; }
+  const std::string& Debug() const { return *trace_.text; }
   // Empties the trace.
-  void ClearTrace() { trace_->clear(); }
-
-  // The table's column count: the widest of the first header line, every
-  // row and the first footer line.
-  int maxColumns() const;
-
-  // Gives the table its default renderer when it has none; Header, Append,
-  // Footer and Render call it first.
-  void ensureInitialized();
+  void ClearTrace() { trace_.text->clear(); }
 
  private:
-  // Converts one row input for a stream and draws it.
-  template <typename Input>
-  Error streamRow(Input&& input) {
-    using V = std::remove_cvref_t<Input>;
-    if constexpr (internal::kIsTuple<V> && internal::kAllText<V>) {
-      if (stringers_.empty() && !hasFilters(config_.Row.Filter)) {
-        return std::apply(
-            [&](const auto&... texts) {
-              const std::string_view views[] = {std::string_view(), internal::TextView(texts)...};
-              return streamCells(std::span<const std::string_view>(views + 1, sizeof...(texts)));
-            },
-            input);
-      }
-    }
-    if constexpr (internal::ViewArray<V>) {
-      // The caller's views themselves: the stream reads them before it returns.
-      if (stringers_.empty() && !hasFilters(config_.Row.Filter)) {
-        return streamCells(
-            std::span<const std::string_view>(std::ranges::data(input), std::ranges::size(input)));
-      }
-    }
-    if constexpr (internal::StringList<V>) {
-      if (stringers_.empty() && !hasFilters(config_.Row.Filter)) {
-        streamViews_.assign(std::ranges::begin(input), std::ranges::end(input));
-        return streamCells(streamViews_);
-      }
-    }
-    auto [cells, err] = ConvertRow(input, config_.Behavior.Structs.Tags, stringers_, config_.Row);
-    if (err) return Error::Wrap("failed to stream append row", err);
-    streamViews_.assign(cells.begin(), cells.end());
-    return streamCells(streamViews_);
-  }
-  Error streamCells(std::span<const std::string_view> cells);
-  bool streamAwaitsHeader() const;
-  void streamHeaderStored();
+  // The widest padded cell per column of every render so far, per section;
+  // the layout stage raises them and never lowers them (internal/layout.h).
+  struct Grown {
+    renderer::Widths header;
+    renderer::Widths row;
+    renderer::Widths footer;
+  };
+  // The debug trace and the logger that writes it.
+  struct Trace {
+    std::shared_ptr<std::string> text = std::make_shared<std::string>();
+    base::Logger logger{text, "table"};
+  };
+  // An open stream, with the writers that watch its output (table.cc).
+  struct OpenStream;
 
-  // Converts and stores one row input, through the caller's converters and
-  // the record rules when the input may need them (record.h).
-  template <typename Input>
-  Error appendRow(Input&& input) {
-    if constexpr (!internal::kNeedsRowContext<std::remove_cvref_t<Input>>) {
-      if (stringers_.empty()) return appendInput(std::forward<Input>(input));
-    }
-    auto [cells, err] = ConvertRow(input, config_.Behavior.Structs.Tags, stringers_, config_.Row);
-    if (err) return err;
-    storeRow(CellRow::Store(cells, rowText_));
-    return {};
-  }
-
-  // Converts and stores one row input. Texts without filters are copied
-  // straight into the row's storage.
-  template <typename Input>
-  Error appendInput(Input&& input) {
-    using V = std::remove_cvref_t<Input>;
-    if (!hasFilters(config_.Row.Filter)) {
-      if constexpr (internal::kIsTuple<V>) {
-        if constexpr (internal::kAllText<V>) {
-          std::apply(
-              [&](const auto&... texts) {
-                const std::string_view views[] = {std::string_view(), internal::TextView(texts)...};
-                storeRow(CellRow::Store(
-                    std::span<const std::string_view>(views + 1, sizeof...(texts)), rowText_));
-              },
-              input);
-          return {};
-        }
-      } else if constexpr (internal::StringList<V>) {
-        storeRow(CellRow::Store(input, rowText_));
-        return {};
-      }
-    }
-    auto [cells, err] = convertCellsToStrings(std::forward<Input>(input), config_.Row);
-    if (err) return err;
-    storeRow(CellRow::Store(cells, rowText_));
-    return {};
-  }
-
-  // Keeps `row`, noting what a render asks of all rows: the widest row and
-  // the rows that are not plain.
-  void storeRow(CellRow row) {
-    rowColumns_ = std::max(rowColumns_, row.size());
-    if (!row.Plain()) unplainRows_.push_back(rows_.size());
-    rows_.push_back(row);
-  }
-
-  // Prepares `cells` under `config` and stores the lines as owned texts.
-  void storePrepared(std::vector<std::vector<std::string>>& dst, std::vector<std::string> cells,
-                     const CellConfig& config);
+  // Stores one row's cells, or streams them; `err` is the conversion's.
+  Error appendRow(std::span<const std::string_view> cells, const Error& err);
+  // True when an appended record is to set the header (AutoHeader).
+  bool autoHeaderDue() const;
+  // Prepare `cells` under the section's settings and keep the lines.
+  void storeHeader(std::vector<std::string> cells);
+  void storeFooter(std::vector<std::string> cells);
 
   base::Writer* writer_;
-  std::vector<std::shared_ptr<Counter>> counters_;
-  text::TextArena rowText_;  // the texts of rows_
-  std::vector<CellRow> rows_;
-  int rowColumns_ = 0;                    // the most cells of a row in rows_
-  std::vector<std::size_t> unplainRows_;  // the rows of rows_ with a cell that is not plain
-  std::vector<std::vector<std::string>> headers_;
-  std::vector<std::vector<std::string>> footers_;
-  // The widest padded cell per column of every render so far; the layout
-  // stage raises them and never lowers them (see internal/layout.h).
-  renderer::Widths headerWidths_;
-  renderer::Widths rowWidths_;
-  renderer::Widths footerWidths_;
-  std::shared_ptr<renderer::Renderer> renderer_;
+  std::unique_ptr<internal::Input> input_;  // header, footer and rows (internal/input.h)
   table::Config config_;
-  std::string newLine_ = "\n";
+  std::shared_ptr<renderer::Renderer> renderer_;
   table::Caption caption_{};
-  bool hasPrinted_ = false;
-  base::Logger logger_;
-  std::shared_ptr<std::string> trace_ = std::make_shared<std::string>();
+  Grown grown_;
+  Stringers stringers_;  // with their cache, the table's stringerCache
+  std::vector<std::shared_ptr<Counter>> counters_;
+  Trace trace_;
+  std::unique_ptr<OpenStream> stream_;
   int tableWidth_ = 0;
-  bool loggerCreated_ = false;
-  Stringers stringers_;                              // with their cache, the table's stringerCache
-  std::unique_ptr<internal::Stream> stream_;         // the open stream
-  std::unique_ptr<base::FailureWatch> streamWatch_;  // the writer's first failure while it runs
-  std::unique_ptr<base::Writer> streamTee_;          // the counters' tee while it runs
-  std::vector<std::string_view> streamViews_;
+
+  // The line terminator the table writes itself (captions, the stream's lines).
+  static constexpr std::string_view kNewLine = "\n";
 };
 
 // Returns a table writing to `writer` with `opts` applied in order.
@@ -428,10 +265,8 @@ int TerminalWidth(int fd);
 // taken when the option is applied.
 Option WithTerminalWidth(int fd = -1);
 
-// The option that sets the streaming settings as given.
-// Note: WithConfig cannot set Stream.Widths (its merge keeps the table's), and
-// resets Stream.Enable unless given, so apply this one after WithConfig.
-Option WithStreaming(StreamConfig stream);
+// WithStreaming, the option that sets the streaming settings, is declared in
+// stream.h.
 
 // The option that registers `fn` as the converter of values of type `T`
 // (stringer.h); `fn` takes a `const T&` and returns a text or a list of texts.

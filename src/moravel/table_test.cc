@@ -44,9 +44,8 @@ TEST_F(TableTest, NewWriterStartsFromDefaults) {
   auto table = NewWriter(sink_);
   EXPECT_NE(dynamic_cast<renderer::Blueprint*>(table->GetRenderer().get()), nullptr);
   EXPECT_EQ(table->config().Row.Formatting.AutoWrap, WrapNormal);
-  EXPECT_TRUE(table->headers().empty());
-  EXPECT_TRUE(table->rows().empty());
-  EXPECT_FALSE(table->hasPrinted());
+  EXPECT_FALSE(table->Render());
+  EXPECT_EQ(out_, "");  // nothing stored, nothing drawn
 }
 
 TEST_F(TableTest, OptionsHandTheLoggerToTheRenderer) {
@@ -55,12 +54,10 @@ TEST_F(TableTest, OptionsHandTheLoggerToTheRenderer) {
   // Handed when installed, then switched off before and by Debug after the options.
   table->Options(WithRenderer(fake), WithConfig(Config{.Debug = true}));
   EXPECT_EQ(fake->loggers, (std::vector<bool>{false, true}));
-  EXPECT_TRUE(table->logger().Enabled());
-  EXPECT_FALSE(table->trace().empty());
+  EXPECT_FALSE(table->Debug().empty());
 
   table->Options(WithConfig(Config{}));
   EXPECT_EQ(fake->loggers, (std::vector<bool>{false, true, false, false}));
-  EXPECT_FALSE(table->logger().Enabled());
 }
 
 TEST_F(TableTest, OptionsApplyInOrder) {
@@ -70,11 +67,17 @@ TEST_F(TableTest, OptionsApplyInOrder) {
   EXPECT_EQ(table->GetRenderer(), second);
 }
 
-TEST_F(TableTest, EnsureInitializedInstallsADefaultRenderer) {
-  auto table = NewWriter(sink_);
-  table->SetRenderer(nullptr);
-  table->Append("x");
-  EXPECT_NE(table->GetRenderer(), nullptr);
+TEST_F(TableTest, NoRendererSetsTheDefaultAgain) {
+  Table table(sink_);
+  EXPECT_NE(dynamic_cast<renderer::Blueprint*>(table.GetRenderer().get()), nullptr);
+  table.SetRenderer(nullptr);
+  EXPECT_NE(dynamic_cast<renderer::Blueprint*>(table.GetRenderer().get()), nullptr);
+  table.Append("x");
+  EXPECT_FALSE(table.Render());
+  EXPECT_EQ(out_,
+            "┌───┐\n"
+            "│ x │\n"
+            "└───┘\n");
 }
 
 TEST_F(TableTest, ColumnCountIsFixedDuringARender) {
@@ -85,7 +88,10 @@ TEST_F(TableTest, ColumnCountIsFixedDuringARender) {
   fake->on_start = [&] { table->Append("1", "2", "3"); };
   EXPECT_FALSE(table->Render());
   EXPECT_EQ(fake->row_cells, std::vector<int>{2});
-  EXPECT_EQ(table->maxColumns(), 3);
+  // The next render counts it.
+  fake->on_start = nullptr;
+  EXPECT_FALSE(table->Render());
+  EXPECT_EQ(fake->row_cells, (std::vector<int>{2, 3, 3}));
 }
 
 }  // namespace

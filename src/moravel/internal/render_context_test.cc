@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "moravel/base/writer.h"
+#include "moravel/internal/input.h"
+#include "moravel/internal/plan.h"
 #include "moravel/table.h"
 
 namespace moravel::table::internal {
@@ -18,14 +21,27 @@ class RenderContextTest : public ::testing::Test {
 };
 
 TEST_F(RenderContextTest, MaxColumns) {
-  auto table = NewWriter(sink_);
-  EXPECT_EQ(table->maxColumns(), 0);
-  table->Header("a", "b");
-  table->Append("1", "2", "3");
-  table->Append("1");
-  EXPECT_EQ(table->maxColumns(), 3);
-  table->Footer("1", "2", "3", "4");
-  EXPECT_EQ(table->maxColumns(), 4);
+  const Config config = defaultConfig();
+  Input input;
+  const auto columns = [&] {
+    Widths header, row, footer;
+    GrownWidths grown{.header = header, .row = row, .footer = footer};
+    return MakePlan({.config = config,
+                     .header = input.headers,
+                     .footer = input.footers,
+                     .rows = &input.rows,
+                     .unplain_rows = input.unplain_rows,
+                     .row_columns = input.row_columns,
+                     .grown = &grown})
+        .ctx.numCols;
+  };
+  EXPECT_EQ(columns(), 0);
+  input.headers = {{"a", "b"}};
+  input.Store(std::vector<std::string_view>{"1", "2", "3"});
+  input.Store(std::vector<std::string_view>{"1"});
+  EXPECT_EQ(columns(), 3);
+  input.footers = {{"1", "2", "3", "4"}};
+  EXPECT_EQ(columns(), 4);
 }
 
 TEST_F(RenderContextTest, BuildAligns) {
