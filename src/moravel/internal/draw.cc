@@ -30,8 +30,8 @@ const Widths* SectionWidths(const renderContext& ctx, Position position) {
   return &ctx.layout.For(position);
 }
 
-const MergeMap& LineMerges(const mergeContext& mctx, const lineContext& line) {
-  return MergesOf(mctx, line.position, line.rowIdx);
+const MergeMap& LineMerges(const Sections& s, const lineContext& line) {
+  return MergesOf(s, line.position, line.rowIdx);
 }
 
 void AssignWidths(Widths& out, const Widths* widths) {
@@ -122,15 +122,15 @@ const SectionDrawer::SectionStyles& SectionDrawer::styles(Position position) {
 
 void SectionDrawer::fillAround(const lineContext& line) {
   const SectionStyles& s = styles(line.position);
-  buildCoreCellContexts(line.line, LineMerges(mctx_, line), SectionWidths(ctx_, line.position),
+  buildCoreCellContexts(line.line, LineMerges(sections(), line), SectionWidths(ctx_, line.position),
                         s.aligns, s.paddings, ctx_.numCols, f_.Row.Current);
-  buildAdjacentCells(ctx_, mctx_, line, -1, f_.Row.Previous);
-  buildAdjacentCells(ctx_, mctx_, line, +1, f_.Row.Next);
+  buildAdjacentCells(sections(), line, -1, f_.Row.Previous);
+  buildAdjacentCells(sections(), line, +1, f_.Row.Next);
 }
 
 void SectionDrawer::fillNext(Position position, int row, RowLines::Line line) {
   const SectionStyles& s = styles(position);
-  buildCoreCellContexts(line, MergesOf(mctx_, position, row), SectionWidths(ctx_, position),
+  buildCoreCellContexts(line, MergesOf(sections(), position, row), SectionWidths(ctx_, position),
                         s.aligns, s.paddings, ctx_.numCols, f_.Row.Next);
 }
 
@@ -138,14 +138,15 @@ Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& al
                                      const PaddingMap& paddings, bool styles_set) {
   Formatting& f = f_;
   if (styles_set) {
-    RefillCellTexts(line.line, LineMerges(mctx_, line), SectionWidths(ctx_, line.position),
+    RefillCellTexts(line.line, LineMerges(sections(), line), SectionWidths(ctx_, line.position),
                     ctx_.numCols, f.Row.Current);
   } else {
-    buildCoreCellContexts(line.line, LineMerges(mctx_, line), SectionWidths(ctx_, line.position),
-                          aligns, paddings, ctx_.numCols, f.Row.Current);
+    buildCoreCellContexts(line.line, LineMerges(sections(), line),
+                          SectionWidths(ctx_, line.position), aligns, paddings, ctx_.numCols,
+                          f.Row.Current);
   }
-  buildAdjacentCells(ctx_, mctx_, line, -1, f.Row.Previous);
-  buildAdjacentCells(ctx_, mctx_, line, +1, f.Row.Next);
+  buildAdjacentCells(sections(), line, -1, f.Row.Previous);
+  buildAdjacentCells(sections(), line, +1, f.Row.Next);
 
   const CellConfig& section = sectionConfig(line.position);
   f.Row.Position = line.position;
@@ -153,7 +154,7 @@ Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& al
   AssignWidths(f.Row.Widths, &ctx_.layout.ContentFor(line.position));
   f.Row.ColMaxWidths = section.ColMaxWidths;
   f.Level = LevelOf(line.position);
-  f.IsSubRow = line.lineIdx > 0 || IsPaddingLine(ctx_, section, line);
+  f.IsSubRow = line.lineIdx > 0 || IsPaddingLine(sections(), section, line);
   f.HasFooter = line.position == Position::kRow && !ctx_.footerLines.empty();
   AssignWidths(f.NormalizedWidths, SectionWidths(ctx_, Position::kRow));
 
@@ -220,22 +221,22 @@ void SectionDrawer::runHeaderCallbacks() const {
 Error SectionDrawer::drawSection(const Section& s) {
   const CellConfig& section = sectionConfig(s.position);
   const bool top = HasTopPadding(section);
-  const int count = LineCount(ctx_, s.position, s.row);
+  const int count = LineCount(sections(), s.position, s.row);
   const bool bottom = HasBottomPadding(s.position, section);
   // One cursor for every section and row, so that its line keeps its storage.
   lineContext& lc = cursor_;
   // A padding line's texts must outlive its drawing call: the cells view them.
   std::vector<std::string> pad_texts;
   if (top) {
-    pad_texts = TopPaddingTexts(ctx_, mctx_, config_, s.position, s.row);
+    pad_texts = TopPaddingTexts(sections(), config_, s.position, s.row);
     SetCursor(lc, s.position, s.row, -1, s.opens ? Location::kFirst : Location::kMiddle);
     AssignLine(lc.line, pad_texts);
     logPadding(section.Padding.Global.Top, s.position);
     if (Error err = drawSectionLine(lc)) return err;
   }
   for (int k = 0; k < count; ++k) {
-    const RowLines::Line source = LineAt(ctx_, s.position, s.row, k);
-    if (k > 0 && SkipsLine(mctx_, config_, s.position, s.row, source)) continue;
+    const RowLines::Line source = LineAt(sections(), s.position, s.row, k);
+    if (k > 0 && SkipsLine(sections(), config_, s.position, s.row, source)) continue;
     Location location = Location::kMiddle;
     if (k == 0 && !top && s.opens) {
       location = Location::kFirst;
@@ -253,19 +254,20 @@ Error SectionDrawer::drawSection(const Section& s) {
     if (s.position == Position::kRow) askForPainter(s.row);
   }
   if (!bottom) return {};
-  pad_texts = BottomPaddingTexts(ctx_, mctx_, config_, s.position, s.row);
+  pad_texts = BottomPaddingTexts(sections(), config_, s.position, s.row);
   SetCursor(lc, s.position, s.row, count, s.closes ? Location::kEnd : Location::kMiddle);
   AssignLine(lc.line, pad_texts);
   return drawBottomPadding(lc);
 }
 
 bool SectionDrawer::paints(int row) const {
-  return painter_ != nullptr && RowMerges(mctx_, row).Empty();
+  return painter_ != nullptr && RowMerges(sections(), row).Empty();
 }
 
 void SectionDrawer::askForPainter(int row) {
   // f_ now holds the Formatting of a row content line: the model of the rest.
-  if (painterAsked_ || !ctx_.renderer || ctx_.logger.Enabled() || !RowMerges(mctx_, row).Empty()) {
+  if (painterAsked_ || !ctx_.renderer || ctx_.logger.Enabled() ||
+      !RowMerges(sections(), row).Empty()) {
     return;
   }
   painterAsked_ = true;
@@ -341,16 +343,16 @@ Error SectionDrawer::renderHeaderSeparator() {
   // header when it has one; drawing this one too would double the line.
   const bool footer_separator = DrawsFooterLine(ctx_, config_);
   if (!cfg.Settings.Lines.ShowHeaderLine.Enabled() ||
-      !(!ctx_.rowLines.empty() || (!ctx_.footerLines.empty() && !footer_separator))) {
+      !(!rows().empty() || (!ctx_.footerLines.empty() && !footer_separator))) {
     return {};
   }
   rowStylesSet_ = false;
   lineContext lc;
   std::vector<std::string> pad_texts;
-  LastLine(ctx_, mctx_, config_, Position::kHeader, 0, lc, pad_texts);
+  LastLine(sections(), config_, Position::kHeader, 0, lc, pad_texts);
   fillAround(lc);
-  if (!ctx_.rowLines.empty()) {
-    const RowLines::Row first = ctx_.rowLines.front();
+  if (!rows().empty()) {
+    const RowLines::Row first = rows().front();
     fillNext(Position::kRow, 0, first.empty() ? RowLines::Line() : first.front());
   } else {
     fillNext(Position::kFooter, 0, ctx_.footerLines.front());
@@ -363,13 +365,13 @@ Error SectionDrawer::renderHeaderSeparator() {
 // ---- Rows.
 
 Error SectionDrawer::renderRow() {
-  if (ctx_.rowLines.empty()) return {};
+  if (rows().empty()) return {};
   if (Error err = renderRowTopBorder()) return err;
-  const int rows = Size(ctx_.rowLines);
+  const int count = Size(rows());
   const bool between = ctx_.cfg.Settings.Separators.BetweenRows.Enabled();
-  for (int j = 0; j < rows; ++j) {
+  for (int j = 0; j < count; ++j) {
     if (Error err = renderRowLines(j)) return err;
-    if (between && j < rows - 1) {
+    if (between && j < count - 1) {
       if (Error err = renderRowSeparator(j)) return err;
     }
   }
@@ -379,16 +381,16 @@ Error SectionDrawer::renderRow() {
 Error SectionDrawer::renderRowTopBorder() {
   // A table without header gets its top border here, also when a footer
   // follows: a box that is open at the top is no use to anyone.
-  if (ctx_.rowLines.empty() || !ctx_.headerLines.empty() || !TopBorderShown(ctx_.cfg)) return {};
-  const RowLines::Row first = ctx_.rowLines.front();
+  if (rows().empty() || !ctx_.headerLines.empty() || !TopBorderShown(ctx_.cfg)) return {};
+  const RowLines::Row first = rows().front();
   const RowLines::Line line = first.empty() ? RowLines::Line() : first.front();
-  drawTopBorder(Position::kRow, first.empty() ? nullptr : &line, RowMerges(mctx_, 0),
+  drawTopBorder(Position::kRow, first.empty() ? nullptr : &line, RowMerges(sections(), 0),
                 SectionWidths(ctx_, Position::kRow), ctx_.numCols);
   return {};
 }
 
 Error SectionDrawer::renderRowLines(int j) {
-  const bool last = j == Size(ctx_.rowLines) - 1;
+  const bool last = j == Size(rows()) - 1;
   return drawSection({Position::kRow, j, j == 0 && ctx_.headerLines.empty(),
                       last && !HasFooterElements(ctx_, config_.Footer)});
 }
@@ -396,17 +398,17 @@ Error SectionDrawer::renderRowLines(int j) {
 Error SectionDrawer::renderRowSeparator(int j) {
   lineContext lc;
   std::vector<std::string> pad_texts;
-  LastLine(ctx_, mctx_, config_, Position::kRow, j, lc, pad_texts);
+  LastLine(sections(), config_, Position::kRow, j, lc, pad_texts);
   fillAround(lc);
   // The line below is the next row's top padding line or its first line.
   std::vector<std::string> next_padding;
   CellLine next_line;
   if (HasTopPadding(config_.Row)) {
-    next_padding = TopPaddingTexts(ctx_, mctx_, config_, Position::kRow, j + 1);
+    next_padding = TopPaddingTexts(sections(), config_, Position::kRow, j + 1);
     AssignLine(next_line, next_padding);
     fillNext(Position::kRow, j + 1, next_line);
   } else {
-    const RowLines::Row next = ctx_.rowLines[static_cast<std::size_t>(j) + 1];
+    const RowLines::Row next = rows()[static_cast<std::size_t>(j) + 1];
     fillNext(Position::kRow, j + 1, next.empty() ? RowLines::Line() : next.front());
   }
   DrawLine(ctx_, f_, Position::kRow, Location::kMiddle, Level::kBody,
@@ -422,7 +424,7 @@ Error SectionDrawer::renderRowSeparator(int j) {
 // when `into_footer`, else the bottom border of a table without footer.
 void SectionDrawer::drawLineAboveFooter(bool into_footer) {
   lineContext lc;
-  LastLineAboveFooter(ctx_, lc);
+  LastLineAboveFooter(sections(), lc);
   fillAround(lc);
   if (into_footer) {
     FillBareCells(ctx_.footerLines.front(), mctx_.footerMerges,
@@ -439,7 +441,7 @@ void SectionDrawer::drawFooterTopBorder() {
   std::vector<std::string> pad_texts;
   CellLine first;
   if (HasTopPadding(config_.Footer)) {
-    pad_texts = TopPaddingTexts(ctx_, mctx_, config_, Position::kFooter, 0);
+    pad_texts = TopPaddingTexts(sections(), config_, Position::kFooter, 0);
     AssignLine(first, pad_texts);
   } else if (!ctx_.footerLines.empty()) {
     first = ctx_.footerLines.front();
@@ -452,7 +454,7 @@ void SectionDrawer::drawFooterTopBorder() {
 Error SectionDrawer::renderFooter() {
   rowStylesSet_ = false;
   const renderer::Rendition& cfg = ctx_.cfg;
-  const bool content_above = !ctx_.rowLines.empty() || !ctx_.headerLines.empty();
+  const bool content_above = !rows().empty() || !ctx_.headerLines.empty();
   const bool closing_border =
       cfg.Borders.Bottom.Enabled() && cfg.Settings.Lines.ShowBottom.Enabled();
   if (!HasFooterElements(ctx_, config_.Footer)) {
@@ -468,13 +470,38 @@ Error SectionDrawer::renderFooter() {
   if (closing_border) {
     lineContext lc;
     std::vector<std::string> pad_texts;
-    LastLine(ctx_, mctx_, config_, Position::kFooter, 0, lc, pad_texts);
+    LastLine(sections(), config_, Position::kFooter, 0, lc, pad_texts);
     fillAround(lc);
     f_.Row.Next.Clear();
     DrawLine(ctx_, f_, Position::kFooter, Location::kEnd, Level::kFooter,
              SectionWidths(ctx_, Position::kRow), &config_.Footer.ColMaxWidths, false);
   }
   return {};
+}
+
+Error SectionDrawer::renderHeaderSeparator(DrawnRows rows) {
+  const Handed handed(*this, rows);
+  return renderHeaderSeparator();
+}
+
+Error SectionDrawer::renderRowTopBorder(DrawnRows rows) {
+  const Handed handed(*this, rows);
+  return renderRowTopBorder();
+}
+
+Error SectionDrawer::renderRowLines(DrawnRows rows, int j) {
+  const Handed handed(*this, rows);
+  return renderRowLines(j);
+}
+
+Error SectionDrawer::renderRowSeparator(DrawnRows rows, int j) {
+  const Handed handed(*this, rows);
+  return renderRowSeparator(j);
+}
+
+Error SectionDrawer::renderFooter(DrawnRows rows) {
+  const Handed handed(*this, rows);
+  return renderFooter();
 }
 
 }  // namespace moravel::table::internal

@@ -34,8 +34,10 @@ namespace moravel::table::internal {
 // allocates for its cell maps only while the first lines size them.
 class SectionDrawer {
  public:
+  // Draws the rows of `ctx` and `mctx` (a batch render's plan); a stream's
+  // rows are handed to each call instead.
   SectionDrawer(const renderContext& ctx, const mergeContext& mctx, const Config& config)
-      : ctx_(ctx), mctx_(mctx), config_(config) {}
+      : ctx_(ctx), mctx_(mctx), config_(config), rows_(&ctx.rowLines), rowMerges_(&mctx.rows) {}
 
   // Each returns the first error a drawing call reported.
   Error renderHeader();
@@ -46,11 +48,14 @@ class SectionDrawer {
   // as they come (stream.h). In batch order: the header's lines, the line
   // under the header, the top border of a table without header, then per
   // row j its lines and the separator between rows j and j + 1.
+  // Each takes the rows it draws with, as a value: a stream hands the
+  // window of the row drawn and the one before it (row j counts in it).
   Error renderHeaderLines();
-  Error renderHeaderSeparator();
-  Error renderRowTopBorder();
-  Error renderRowLines(int j);
-  Error renderRowSeparator(int j);
+  Error renderHeaderSeparator(DrawnRows rows);
+  Error renderRowTopBorder(DrawnRows rows);
+  Error renderRowLines(DrawnRows rows, int j);
+  Error renderRowSeparator(DrawnRows rows, int j);
+  Error renderFooter(DrawnRows rows);
   // Paints one row content line without merges through the renderer's
   // painter, once one has been offered (see Renderer::Painter); returns
   // false, drawing nothing, before that. `widths` as LinePainter takes them.
@@ -102,9 +107,39 @@ class SectionDrawer {
   void askForPainter(int row);
   void paint(const LineView& line);
 
+  // The rows the current call draws, and what a drawing call sees.
+  const RowLines& rows() const { return *rows_; }
+  Sections sections() const { return Sections{ctx_, mctx_, *rows_, *rowMerges_}; }
+  // Points the drawer at `rows` while it lives.
+  class Handed {
+   public:
+    Handed(SectionDrawer& drawer, DrawnRows rows)
+        : drawer_(drawer), lines_(drawer.rows_), merges_(drawer.rowMerges_) {
+      drawer.rows_ = &rows.lines;
+      drawer.rowMerges_ = &rows.merges;
+    }
+    ~Handed() {
+      drawer_.rows_ = lines_;
+      drawer_.rowMerges_ = merges_;
+    }
+    Handed(const Handed&) = delete;
+    Handed& operator=(const Handed&) = delete;
+
+   private:
+    SectionDrawer& drawer_;
+    const RowLines* lines_;
+    const SectionMerges* merges_;
+  };
+  Error renderHeaderSeparator();
+  Error renderRowTopBorder();
+  Error renderRowLines(int j);
+  Error renderRowSeparator(int j);
+
   const renderContext& ctx_;
   const mergeContext& mctx_;
   const Config& config_;
+  const RowLines* rows_;
+  const SectionMerges* rowMerges_;
   std::unique_ptr<renderer::LinePainter> painter_{};
   bool painterAsked_ = false;
   std::vector<std::string_view> paintTexts_{};

@@ -26,73 +26,72 @@ struct AdjacentLine {
 
 using Adjacent = std::optional<AdjacentLine>;
 
-Adjacent LastHeaderLine(const renderContext& ctx, const mergeContext& mctx) {
-  if (ctx.headerLines.empty()) return std::nullopt;
-  return AdjacentLine{ctx.headerLines.back(), Position::kHeader, &mctx.headerMerges};
+Adjacent LastHeaderLine(const Sections& s) {
+  if (s.ctx.headerLines.empty()) return std::nullopt;
+  return AdjacentLine{s.ctx.headerLines.back(), Position::kHeader, &s.mctx.headerMerges};
 }
 
-Adjacent FirstFooterLine(const renderContext& ctx, const mergeContext& mctx) {
-  if (ctx.footerLines.empty()) return std::nullopt;
-  return AdjacentLine{ctx.footerLines.front(), Position::kFooter, &mctx.footerMerges};
+Adjacent FirstFooterLine(const Sections& s) {
+  if (s.ctx.footerLines.empty()) return std::nullopt;
+  return AdjacentLine{s.ctx.footerLines.front(), Position::kFooter, &s.mctx.footerMerges};
 }
 
 // The line next to line t - direction of row r: t itself when it lies in the
 // row, else the last line of what comes before or the first of what follows.
-Adjacent AdjacentFromRow(const renderContext& ctx, const mergeContext& mctx, int r, int t,
-                         bool above) {
-  if (!InRange(r, Size(ctx.rowLines))) return std::nullopt;
-  const RowLines::Row lines = ctx.rowLines[static_cast<std::size_t>(r)];
+Adjacent AdjacentFromRow(const Sections& s, int r, int t, bool above) {
+  if (!InRange(r, Size(s.rows))) return std::nullopt;
+  const RowLines::Row lines = s.rows[static_cast<std::size_t>(r)];
   if (InRange(t, Size(lines))) {
-    return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kRow, &RowMerges(mctx, r)};
+    return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kRow, &RowMerges(s, r)};
   }
   if (above) {
     if (t >= Size(lines)) return std::nullopt;
-    if (r == 0) return LastHeaderLine(ctx, mctx);
-    const RowLines::Row prev = ctx.rowLines[static_cast<std::size_t>(r) - 1];
+    if (r == 0) return LastHeaderLine(s);
+    const RowLines::Row prev = s.rows[static_cast<std::size_t>(r) - 1];
     if (prev.empty()) return std::nullopt;
-    return AdjacentLine{prev.back(), Position::kRow, &RowMerges(mctx, r - 1)};
+    return AdjacentLine{prev.back(), Position::kRow, &RowMerges(s, r - 1)};
   }
   if (t < 0) return std::nullopt;
-  if (InRange(r + 1, Size(ctx.rowLines)) &&
-      !ctx.rowLines[static_cast<std::size_t>(r) + 1].empty()) {
-    return AdjacentLine{ctx.rowLines[static_cast<std::size_t>(r) + 1].front(), Position::kRow,
-                        &RowMerges(mctx, r + 1)};
+  if (InRange(r + 1, Size(s.rows)) && !s.rows[static_cast<std::size_t>(r) + 1].empty()) {
+    return AdjacentLine{s.rows[static_cast<std::size_t>(r) + 1].front(), Position::kRow,
+                        &RowMerges(s, r + 1)};
   }
-  return FirstFooterLine(ctx, mctx);
+  return FirstFooterLine(s);
 }
 
-Adjacent AdjacentFromFooter(const renderContext& ctx, const mergeContext& mctx, int t, bool above) {
-  const VisualLines& lines = ctx.footerLines;
+Adjacent AdjacentFromFooter(const Sections& s, int t, bool above) {
+  const VisualLines& lines = s.ctx.footerLines;
   if (InRange(t, Size(lines))) {
-    return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kFooter, &mctx.footerMerges};
+    return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kFooter,
+                        &s.mctx.footerMerges};
   }
   if (!above || t >= Size(lines)) return std::nullopt;
-  if (ctx.rowLines.empty()) return LastHeaderLine(ctx, mctx);
-  const RowLines::Row last = ctx.rowLines.back();
+  if (s.rows.empty()) return LastHeaderLine(s);
+  const RowLines::Row last = s.rows.back();
   if (last.empty()) return std::nullopt;
-  return AdjacentLine{last.back(), Position::kRow, &RowMerges(mctx, Size(ctx.rowLines) - 1)};
+  return AdjacentLine{last.back(), Position::kRow, &RowMerges(s, Size(s.rows) - 1)};
 }
 
-Adjacent AdjacentFromHeader(const renderContext& ctx, const mergeContext& mctx, int t, bool above) {
-  const VisualLines& lines = ctx.headerLines;
+Adjacent AdjacentFromHeader(const Sections& s, int t, bool above) {
+  const VisualLines& lines = s.ctx.headerLines;
   if (InRange(t, Size(lines))) {
-    return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kHeader, &mctx.headerMerges};
+    return AdjacentLine{lines[static_cast<std::size_t>(t)], Position::kHeader,
+                        &s.mctx.headerMerges};
   }
   if (above || t < 0) return std::nullopt;
-  if (!ctx.rowLines.empty() && !ctx.rowLines.front().empty()) {
-    return AdjacentLine{ctx.rowLines.front().front(), Position::kRow, &RowMerges(mctx, 0)};
+  if (!s.rows.empty() && !s.rows.front().empty()) {
+    return AdjacentLine{s.rows.front().front(), Position::kRow, &RowMerges(s, 0)};
   }
-  return FirstFooterLine(ctx, mctx);
+  return FirstFooterLine(s);
 }
 
-Adjacent FindAdjacent(const renderContext& ctx, const mergeContext& mctx, const lineContext& lc,
-                      int direction) {
+Adjacent FindAdjacent(const Sections& s, const lineContext& lc, int direction) {
   const int t = lc.lineIdx + direction;
   const bool above = direction < 0;
   switch (lc.position) {
-    case Position::kRow: return AdjacentFromRow(ctx, mctx, lc.rowIdx, t, above);
-    case Position::kFooter: return AdjacentFromFooter(ctx, mctx, t, above);
-    case Position::kHeader: return AdjacentFromHeader(ctx, mctx, t, above);
+    case Position::kRow: return AdjacentFromRow(s, lc.rowIdx, t, above);
+    case Position::kFooter: return AdjacentFromFooter(s, t, above);
+    case Position::kHeader: return AdjacentFromHeader(s, t, above);
   }
   return std::nullopt;
 }
@@ -101,10 +100,10 @@ Adjacent FindAdjacent(const renderContext& ctx, const mergeContext& mctx, const 
 
 // Blank continuation lines of a row are dropped when lines are trimmed. A
 // cell that continues a vertical or hierarchical merge is drawn blank.
-bool SkipsLine(const mergeContext& mctx, const Config& config, Position position, int row,
+bool SkipsLine(const Sections& s, const Config& config, Position position, int row,
                LineView source) {
   if (position != Position::kRow || !config.Behavior.TrimLine.Enabled()) return false;
-  const MergeMap& merges = RowMerges(mctx, row);
+  const MergeMap& merges = RowMerges(s, row);
   for (std::size_t c = 0; c < source.size(); ++c) {
     if (Trimmer(source[c], config.Behavior).empty()) continue;
     const MergeState* m = merges.Empty() ? nullptr : FindColumn(merges, static_cast<int>(c));
@@ -115,61 +114,61 @@ bool SkipsLine(const mergeContext& mctx, const Config& config, Position position
   return true;
 }
 
-bool IsPaddingLine(const renderContext& ctx, const CellConfig& section, const lineContext& line) {
-  if (line.position == Position::kRow && !InRange(line.rowIdx, Size(ctx.rowLines))) return false;
-  const int count = LineCount(ctx, line.position, line.rowIdx);
+bool IsPaddingLine(const Sections& s, const CellConfig& section, const lineContext& line) {
+  if (line.position == Position::kRow && !InRange(line.rowIdx, Size(s.rows))) return false;
+  const int count = LineCount(s, line.position, line.rowIdx);
   return (line.lineIdx == -1 && HasTopPadding(section)) ||
          (line.lineIdx == count && HasBottomPadding(line.position, section));
 }
 
-bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx, const lineContext& line,
-                        int direction, renderer::CellMap& out) {
-  const std::optional<AdjacentLine> found = FindAdjacent(ctx, mctx, line, direction);
+bool buildAdjacentCells(const Sections& s, const lineContext& line, int direction,
+                        renderer::CellMap& out) {
+  const std::optional<AdjacentLine> found = FindAdjacent(s, line, direction);
   if (!found) {
     out.Clear();
     return false;
   }
   const MergeMap& merges = found->merges ? *found->merges : EmptyMerges();
-  FillBareCells(found->line, merges, &ctx.layout.For(found->section), ctx.numCols, out);
+  FillBareCells(found->line, merges, &s.ctx.layout.For(found->section), s.ctx.numCols, out);
   return true;
 }
 
-void LastLine(const renderContext& ctx, const mergeContext& mctx, const Config& config,
-              Position position, int row, lineContext& lc, std::vector<std::string>& pad_texts) {
+void LastLine(const Sections& s, const Config& config, Position position, int row, lineContext& lc,
+              std::vector<std::string>& pad_texts) {
   const CellConfig& section = SectionConfig(config, position);
-  const int count = LineCount(ctx, position, row);
+  const int count = LineCount(s, position, row);
   if (HasBottomPadding(position, section)) {
-    pad_texts = BottomPaddingTexts(ctx, mctx, config, position, row);
+    pad_texts = BottomPaddingTexts(s, config, position, row);
     SetCursor(lc, position, row, count, Location::kEnd);
     AssignLine(lc.line, pad_texts);
     return;
   }
   for (int k = count - 1; k >= 0; --k) {
-    const LineView source = LineAt(ctx, position, row, k);
-    if (k > 0 && SkipsLine(mctx, config, position, row, source)) continue;
+    const LineView source = LineAt(s, position, row, k);
+    if (k > 0 && SkipsLine(s, config, position, row, source)) continue;
     SetCursor(lc, position, row, k, Location::kEnd);
-    AssignLine(lc.line, source, ctx.numCols);
+    AssignLine(lc.line, source, s.ctx.numCols);
     return;
   }
   SetCursor(lc, position, row, -1, Location::kEnd);
   if (HasTopPadding(section)) {
-    pad_texts = TopPaddingTexts(ctx, mctx, config, position, row);
+    pad_texts = TopPaddingTexts(s, config, position, row);
     AssignLine(lc.line, pad_texts);
   } else {
     // A section without lines: the line below it sees empty cells.
-    AssignLine(lc.line, LineView(), ctx.numCols);
+    AssignLine(lc.line, LineView(), s.ctx.numCols);
   }
 }
 
-void LastLineAboveFooter(const renderContext& ctx, lineContext& lc) {
-  if (!ctx.rowLines.empty()) {
-    const RowLines::Row lines = ctx.rowLines.back();
-    SetCursor(lc, Position::kRow, Size(ctx.rowLines) - 1, Size(lines) - 1, Location::kEnd);
-    AssignLine(lc.line, lines.empty() ? LineView() : lines.back(), ctx.numCols);
+void LastLineAboveFooter(const Sections& s, lineContext& lc) {
+  if (!s.rows.empty()) {
+    const RowLines::Row lines = s.rows.back();
+    SetCursor(lc, Position::kRow, Size(s.rows) - 1, Size(lines) - 1, Location::kEnd);
+    AssignLine(lc.line, lines.empty() ? LineView() : lines.back(), s.ctx.numCols);
     return;
   }
-  SetCursor(lc, Position::kHeader, 0, Size(ctx.headerLines) - 1, Location::kEnd);
-  AssignLine(lc.line, ctx.headerLines.back(), ctx.numCols);
+  SetCursor(lc, Position::kHeader, 0, Size(s.ctx.headerLines) - 1, Location::kEnd);
+  AssignLine(lc.line, s.ctx.headerLines.back(), s.ctx.numCols);
 }
 
 }  // namespace moravel::table::internal

@@ -55,60 +55,60 @@ inline void AssignLine(CellLine& out, const std::vector<std::string>& texts) {
 // Returns the number of visual lines of the section at `position`: the
 // header's, the footer's, or those of row `row` (0 when there is no such
 // row).
-inline int LineCount(const renderContext& ctx, Position position, int row) {
+inline int LineCount(const Sections& s, Position position, int row) {
   switch (position) {
-    case Position::kHeader: return static_cast<int>(ctx.headerLines.size());
-    case Position::kFooter: return static_cast<int>(ctx.footerLines.size());
+    case Position::kHeader: return static_cast<int>(s.ctx.headerLines.size());
+    case Position::kFooter: return static_cast<int>(s.ctx.footerLines.size());
     case Position::kRow: break;
   }
-  return row >= 0 && row < static_cast<int>(ctx.rowLines.size())
-             ? static_cast<int>(ctx.rowLines[static_cast<std::size_t>(row)].size())
+  return row >= 0 && row < static_cast<int>(s.rows.size())
+             ? static_cast<int>(s.rows[static_cast<std::size_t>(row)].size())
              : 0;
 }
 
 // Returns visual line `k` of a section; `k` must be below LineCount.
-inline LineView LineAt(const renderContext& ctx, Position position, int row, int k) {
+inline LineView LineAt(const Sections& s, Position position, int row, int k) {
   const auto i = static_cast<std::size_t>(k);
   switch (position) {
-    case Position::kHeader: return ctx.headerLines[i];
-    case Position::kFooter: return ctx.footerLines[i];
+    case Position::kHeader: return s.ctx.headerLines[i];
+    case Position::kFooter: return s.ctx.footerLines[i];
     case Position::kRow: break;
   }
-  return ctx.rowLines[static_cast<std::size_t>(row)][i];
+  return s.rows[static_cast<std::size_t>(row)][i];
 }
 
 // Returns whether `source`, a continuation line of row `row`, is left out
 // of the drawing: with Behavior.TrimLine on, a row line whose every cell is
 // blank once trimmed or continues a vertical or hierarchical merge (such a
 // cell is drawn blank). Always false outside the rows.
-bool SkipsLine(const mergeContext& mctx, const Config& config, Position position, int row,
+bool SkipsLine(const Sections& s, const Config& config, Position position, int row,
                LineView source);
 
 // Returns whether `line` is a padding line of its section: its top padding
 // line (lineIdx -1) or its bottom one (lineIdx LineCount), where the
 // section draws one. False for a row index outside the rows.
-bool IsPaddingLine(const renderContext& ctx, const CellConfig& section, const lineContext& line);
+bool IsPaddingLine(const Sections& s, const CellConfig& section, const lineContext& line);
 
 // Fills `out` with the cells of the visual line above (`direction` -1) or
 // below (+1) `line`: texts, widths and merges, no alignment or padding.
 // Returns false, leaving `out` empty, when there is no line on that side.
 // Padding lines are not visual lines: the line above a row's top padding
 // line is the previous row's last line.
-bool buildAdjacentCells(const renderContext& ctx, const mergeContext& mctx, const lineContext& line,
-                        int direction, renderer::CellMap& out);
+bool buildAdjacentCells(const Sections& s, const lineContext& line, int direction,
+                        renderer::CellMap& out);
 
 // Points `lc` at the last line drawn for a section, with Location kEnd: its
 // bottom padding line, its last content line that SkipsLine keeps, its top
-// padding line, or an empty line of `ctx.numCols` cells. `pad_texts` holds
+// padding line, or an empty line of `s.ctx.numCols` cells. `pad_texts` holds
 // the texts a padding line views.
-void LastLine(const renderContext& ctx, const mergeContext& mctx, const Config& config,
-              Position position, int row, lineContext& lc, std::vector<std::string>& pad_texts);
+void LastLine(const Sections& s, const Config& config, Position position, int row, lineContext& lc,
+              std::vector<std::string>& pad_texts);
 
 // Points `lc` at the last content line above the footer, with Location kEnd:
 // the last visual line of the last row (an empty line when it has none) or,
 // without rows, the last header line, which must exist. Padding lines are
 // passed over.
-void LastLineAboveFooter(const renderContext& ctx, lineContext& lc);
+void LastLineAboveFooter(const Sections& s, lineContext& lc);
 
 }  // namespace moravel::table::internal
 

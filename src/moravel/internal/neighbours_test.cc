@@ -38,7 +38,7 @@ class NeighboursTest : public ::testing::Test {
   std::string Adjacent(Position position, int row, int line, int direction) {
     lineContext lc{.position = position, .rowIdx = row, .lineIdx = line};
     CellMap out{{7, {}}};  // stale content must go
-    if (!buildAdjacentCells(ctx_, mctx_, lc, direction, out)) {
+    if (!buildAdjacentCells(Drawn(), lc, direction, out)) {
       EXPECT_TRUE(out.Empty());
       return "-";
     }
@@ -49,6 +49,8 @@ class NeighboursTest : public ::testing::Test {
     return s;
   }
 
+  // What a drawing call sees: every row of the fixture.
+  Sections Drawn() const { return Sections{ctx_, mctx_, ctx_.rowLines, mctx_.rows}; }
   renderContext ctx_;
   mergeContext mctx_;
 };
@@ -93,7 +95,7 @@ TEST_F(NeighboursTest, AdjacentLines) {
 TEST_F(NeighboursTest, AdjacentLinesCarryTheirOwnMerges) {
   lineContext lc{.position = Position::kRow, .rowIdx = 1, .lineIdx = -1};
   CellMap out;
-  ASSERT_TRUE(buildAdjacentCells(ctx_, mctx_, lc, +1, out));
+  ASSERT_TRUE(buildAdjacentCells(Drawn(), lc, +1, out));
   EXPECT_TRUE(out.Get(1).Merge.Vertical.Present);
   EXPECT_FALSE(out.Get(0).Merge.Vertical.Present);
 }
@@ -115,7 +117,7 @@ TEST_F(NeighboursTest, LastLineOfASection) {
   auto last = [&](const Config& config, Position position, int row) {
     lineContext lc;
     std::vector<std::string> pad_texts;
-    LastLine(ctx_, mctx_, config, position, row, lc, pad_texts);
+    LastLine(Drawn(), config, position, row, lc, pad_texts);
     EXPECT_EQ(lc.location, Location::kEnd);
     std::string s = std::to_string(lc.lineIdx) + ":";
     for (std::string_view text : lc.line) s.append(text).append("|");
@@ -152,12 +154,12 @@ TEST_F(NeighboursTest, LastLineOfASection) {
   }
 
   lineContext lc;
-  LastLineAboveFooter(ctx_, lc);
+  LastLineAboveFooter(Drawn(), lc);
   EXPECT_EQ(lc.position, Position::kRow);
   EXPECT_EQ(lc.rowIdx, 2);
   EXPECT_EQ(lc.lineIdx, 1);
   ctx_.rowLines.clear();
-  LastLineAboveFooter(ctx_, lc);
+  LastLineAboveFooter(Drawn(), lc);
   EXPECT_EQ(lc.position, Position::kHeader);
   EXPECT_EQ(lc.lineIdx, 1);
   EXPECT_EQ(lc.line, (CellLine{"h0", "", ""}));

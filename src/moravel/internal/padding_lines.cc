@@ -70,12 +70,11 @@ std::vector<std::string> FooterBottomPaddingTexts(const CellConfig& fc, const Wi
 // The widths a padding line's texts are filled to: in the header and the
 // footer the content widths, in a row its own, so that the text of a
 // horizontal merge spans its columns.
-Widths PaddingLineWidths(const renderContext& ctx, const mergeContext& mctx, Position position,
-                         int row) {
-  if (position != Position::kRow) return ctx.layout.ContentFor(position);
-  const MergeMap& merges = RowMerges(mctx, row);
-  if (merges.Empty()) return ctx.layout.row;
-  return MergedWidths(ctx.layout.row, merges, SeparatorWidth(&ctx.cfg));
+Widths PaddingLineWidths(const Sections& s, Position position, int row) {
+  if (position != Position::kRow) return s.ctx.layout.ContentFor(position);
+  const MergeMap& merges = RowMerges(s, row);
+  if (merges.Empty()) return s.ctx.layout.row;
+  return MergedWidths(s.ctx.layout.row, merges, SeparatorWidth(&s.ctx.cfg));
 }
 
 }  // namespace
@@ -100,23 +99,23 @@ bool HasBottomPadding(Position position, const CellConfig& section) {
   return !section.Padding.Global.Bottom.empty();
 }
 
-std::vector<std::string> TopPaddingTexts(const renderContext& ctx, const mergeContext& mctx,
-                                         const Config& config, Position position, int row) {
-  const Widths padded = PaddingLineWidths(ctx, mctx, position, row);
+std::vector<std::string> TopPaddingTexts(const Sections& s, const Config& config, Position position,
+                                         int row) {
+  const Widths padded = PaddingLineWidths(s, position, row);
   return buildPaddingLineContents(SectionConfig(config, position).Padding.Global.Top, &padded,
-                                  ctx.numCols, MergesOf(mctx, position, row));
+                                  s.ctx.numCols, MergesOf(s, position, row));
 }
 
-std::vector<std::string> BottomPaddingTexts(const renderContext& ctx, const mergeContext& mctx,
-                                            const Config& config, Position position, int row) {
-  const Widths padded = PaddingLineWidths(ctx, mctx, position, row);
+std::vector<std::string> BottomPaddingTexts(const Sections& s, const Config& config,
+                                            Position position, int row) {
+  const Widths padded = PaddingLineWidths(s, position, row);
   const Widths* widths = &padded;
-  const MergeMap& merges = MergesOf(mctx, position, row);
+  const MergeMap& merges = MergesOf(s, position, row);
   const CellConfig& section = SectionConfig(config, position);
   if (position == Position::kFooter) {
-    return FooterBottomPaddingTexts(section, widths, ctx.numCols, merges);
+    return FooterBottomPaddingTexts(section, widths, s.ctx.numCols, merges);
   }
-  return buildPaddingLineContents(section.Padding.Global.Bottom, widths, ctx.numCols, merges);
+  return buildPaddingLineContents(section.Padding.Global.Bottom, widths, s.ctx.numCols, merges);
 }
 
 }  // namespace moravel::table::internal

@@ -51,13 +51,14 @@ TEST(PaddingLineContentsTest, FooterBottomLineFillsEachColumnExactly) {
   ctx.layout.row = {{0, 5}, {1, 5}, {2, 5}};
   ctx.layout.footer = {{0, 5}, {1, 3}, {2, 4}};
   const mergeContext mctx;
+  const Sections drawn{ctx, mctx, ctx.rowLines, mctx.rows};
   Config config;
   config.Footer.Padding.Global.Bottom = "=";
   config.Footer.Padding.PerColumn = {Padding{.Bottom = "你"}, Padding{}, Padding{.Bottom = "ab"}};
   config.Row.Padding.Global.Bottom = "你";
-  EXPECT_EQ(BottomPaddingTexts(ctx, mctx, config, Position::kFooter, 0),
+  EXPECT_EQ(BottomPaddingTexts(drawn, config, Position::kFooter, 0),
             (std::vector<std::string>{"你你 ", "===", "abab"}));
-  EXPECT_EQ(BottomPaddingTexts(ctx, mctx, config, Position::kRow, 0),
+  EXPECT_EQ(BottomPaddingTexts(drawn, config, Position::kRow, 0),
             (std::vector<std::string>{"你你", "你你", "你你"}));
   EXPECT_TRUE(HasBottomPadding(Position::kFooter, config.Footer));
 
@@ -65,7 +66,7 @@ TEST(PaddingLineContentsTest, FooterBottomLineFillsEachColumnExactly) {
   // its line, and the other columns are filled with spaces.
   config.Footer.Padding.Global.Bottom.clear();
   EXPECT_TRUE(HasBottomPadding(Position::kFooter, config.Footer));
-  EXPECT_EQ(BottomPaddingTexts(ctx, mctx, config, Position::kFooter, 0),
+  EXPECT_EQ(BottomPaddingTexts(drawn, config, Position::kFooter, 0),
             (std::vector<std::string>{"你你 ", "   ", "abab"}));
   config.Footer.Padding.PerColumn.clear();
   EXPECT_FALSE(HasBottomPadding(Position::kFooter, config.Footer));

@@ -115,21 +115,38 @@ inline const MergeMap& EmptyMerges() {
   return kEmpty;
 }
 
+// Rows handed to the drawing stage with their merge flags.
+struct DrawnRows {
+  const RowLines& lines;
+  const SectionMerges& merges;
+};
+
+// What one drawing call sees: the plan's header and footer lines, layout
+// and their merges, and the rows it is handed with their merge flags. A
+// batch render hands every row of its plan; a stream the window of the row
+// it draws and the one before it.
+struct Sections {
+  const renderContext& ctx;
+  const mergeContext& mctx;
+  const RowLines& rows;
+  const SectionMerges& rowMerges;
+};
+
 // Returns the merge flags of row `row`; EmptyMerges() when rows have no
 // merges or `row` is negative.
-inline const MergeMap& RowMerges(const mergeContext& mctx, int row) {
-  return row >= 0 && !mctx.rows.Empty() ? mctx.rows.Row(row) : EmptyMerges();
+inline const MergeMap& RowMerges(const Sections& s, int row) {
+  return row >= 0 && !s.rowMerges.Empty() ? s.rowMerges.Row(row) : EmptyMerges();
 }
 
 // Returns the merge flags of a section's line: the header's or the footer's
 // map, or those of row `row` (see RowMerges).
-inline const MergeMap& MergesOf(const mergeContext& mctx, Position position, int row) {
+inline const MergeMap& MergesOf(const Sections& s, Position position, int row) {
   switch (position) {
-    case Position::kHeader: return mctx.headerMerges;
-    case Position::kFooter: return mctx.footerMerges;
+    case Position::kHeader: return s.mctx.headerMerges;
+    case Position::kFooter: return s.mctx.footerMerges;
     case Position::kRow: break;
   }
-  return RowMerges(mctx, row);
+  return RowMerges(s, row);
 }
 
 // Returns the settings of the section at `position` in `config`.

@@ -261,17 +261,17 @@ void Stream::PlacePainted() {
   painted_last_ = false;
   // A painter's renderer reads no text of a painted line's neighbours
   // (renderer.h), so the row stands in the window with its cells empty.
-  ctx_.rowLines.KeepLast();
-  ctx_.rowLines.AddRow();
-  ctx_.rowLines.AddLine(painted_cells_);
-  std::fill(ctx_.rowLines.MutableWidths(0).begin(), ctx_.rowLines.MutableWidths(0).end(), 0);
+  window_.KeepLast();
+  window_.AddRow();
+  window_.AddLine(painted_cells_);
+  std::fill(window_.MutableWidths(0).begin(), window_.MutableWidths(0).end(), 0);
 }
 
 Error Stream::Draw(Slot& slot) {
   PlacePainted();
   // The window: the row before this one (its texts are in the other slot,
   // or its place only when it was painted) and this one.
-  ctx_.rowLines.KeepLast();
+  window_.KeepLast();
   // Missing cells are empty: the row is prepared as one of the stream's
   // column count, as its content limits are. A row of no cells stays one,
   // which gives no line, as in a batch render.
@@ -279,23 +279,23 @@ Error Stream::Draw(Slot& slot) {
     slot.cells.resize(static_cast<std::size_t>(ctx_.numCols));
   }
   if (SpanWidths(slot.cells)) {
-    prepareContent(slot.cells, plan_.settings.row, plan_.settings, slot.arena, ctx_.rowLines,
-                   span_room_, Fit::kStream);
+    prepareContent(slot.cells, plan_.settings.row, plan_.settings, slot.arena, window_, span_room_,
+                   Fit::kStream);
   } else if (MeasureUnchanged(slot.cells, slot.widths)) {
-    AddLine(slot.cells, slot.widths, ctx_.rowLines);
+    AddLine(slot.cells, slot.widths, window_);
   } else {
-    prepareContent(slot.cells, plan_.settings.row, plan_.settings, slot.arena, ctx_.rowLines, room_,
+    prepareContent(slot.cells, plan_.settings.row, plan_.settings, slot.arena, window_, room_,
                    Fit::kStream);
   }
-  if (row_merges_) row_merges_->AddRow(ctx_.rowLines.back(), mctx_.rows);
-  const int j = Size(ctx_.rowLines) - 1;
+  if (row_merges_) row_merges_->AddRow(window_.back(), window_merges_);
+  const int j = Size(window_) - 1;
   if (rows_ == 0) {
-    if (Error err = drawer_.renderHeaderSeparator()) return err;
-    if (Error err = drawer_.renderRowTopBorder()) return err;
+    if (Error err = drawer_.renderHeaderSeparator(Window())) return err;
+    if (Error err = drawer_.renderRowTopBorder(Window())) return err;
   } else if (ctx_.cfg.Settings.Separators.BetweenRows.Enabled()) {
-    if (Error err = drawer_.renderRowSeparator(j - 1)) return err;
+    if (Error err = drawer_.renderRowSeparator(Window(), j - 1)) return err;
   }
-  return drawer_.renderRowLines(j);
+  return drawer_.renderRowLines(Window(), j);
 }
 
 Error Stream::Append(std::span<const std::string_view> cells) {
@@ -321,8 +321,8 @@ Error Stream::Close() {
   PlacePainted();
   Error result;
   if (!laid_out_) result = LayOut(nullptr);
-  if (!result && rows_ == 0) result = drawer_.renderHeaderSeparator();
-  if (!result) result = drawer_.renderFooter();
+  if (!result && rows_ == 0) result = drawer_.renderHeaderSeparator(Window());
+  if (!result) result = drawer_.renderFooter(Window());
   if (ctx_.renderer) {
     if (Error err = ctx_.renderer->Close(); err && !result) {
       result = Error::Wrap("renderer close failed", err);

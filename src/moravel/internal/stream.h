@@ -162,6 +162,11 @@ class Stream {
   renderContext& ctx_ = plan_.ctx;
   mergeContext& mctx_ = plan_.merges;
   SectionDrawer drawer_;
+  // The rows the drawer is handed: the row drawn now and the one before it,
+  // with their merge flags as the rows so far give them.
+  RowLines window_;
+  SectionMerges window_merges_;
+  DrawnRows Window() const { return DrawnRows{window_, window_merges_}; }
   bool laid_out_ = false;
   int declared_cols_ = 0;  // the column count known at Start
   Widths widths_;
