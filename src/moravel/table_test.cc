@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "moravel/base/writer.h"
@@ -33,6 +36,32 @@ class FakeRenderer final : public renderer::Renderer {
   std::vector<int> row_cells;  // cells of each row line drawn
   std::function<void()> on_start;
 };
+
+// A record, and a plain struct that only a converter gives a text.
+struct Point2 {
+  std::string x;
+  int y = 0;
+};
+MORAVEL_TABLE_FIELDS(Point2, x, y)
+struct Pair {
+  int a = 0;
+  int b = 0;
+};
+
+// Appends a row of every input form to `t`; returns each Append's error.
+std::vector<std::string> AppendEachForm(Table& t) {
+  std::vector<std::string> errors;
+  const auto note = [&](const Error& err) { errors.push_back(err.Text()); };
+  note(t.Append("a1", "b1"));
+  note(t.Append(std::vector<std::string>{"a2", "b2"}));
+  const std::array<std::string_view, 2> views = {"a3", "b3"};
+  note(t.Append(views));
+  note(t.Append("a4", 44));
+  note(t.Append(Point2{"a5", 55}));
+  note(t.Append(Pair{6, 66}));
+  note(t.Append({"a7", "b7"}));
+  return errors;
+}
 
 class TableTest : public ::testing::Test {
  protected:
@@ -92,6 +121,55 @@ TEST_F(TableTest, ColumnCountIsFixedDuringARender) {
   fake->on_start = nullptr;
   EXPECT_FALSE(table->Render());
   EXPECT_EQ(fake->row_cells, (std::vector<int>{2, 3, 3}));
+}
+
+// Every form takes the one conversion, then is stored or streamed: a stream
+// draws the bytes a batch render draws, with or without converters and
+// filters, and fails where the batch fails, saying so.
+TEST_F(TableTest, EveryAppendFormStreamsAsItIsStored) {
+  struct Case {
+    const char* name;
+    std::vector<Option> options;
+    bool converts_pairs;
+  };
+  const Case cases[] = {
+      {"texts as they are", {}, false},
+      {"a converter",
+       {WithStringer([](const Pair& p) {
+         return std::vector<std::string>{"a" + std::to_string(p.a), std::to_string(p.b)};
+       })},
+       true},
+      {"a filter",
+       {WithConfig(
+           Config{.Row = {.Filter = {.PerColumn = {[](std::string s) { return s + "!"; }}}}})},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string batch_out;
+    std::string stream_out;
+    base::StringWriter batch_sink(batch_out);
+    base::StringWriter stream_sink(stream_out);
+    auto batch = NewTable(batch_sink, std::span<const Option>(c.options));
+    auto stream = NewTable(stream_sink, std::span<const Option>(c.options));
+    stream->Options(WithStreaming({.Enable = true}));
+    batch->Header("x", "y");
+    stream->Header("x", "y");
+    ASSERT_FALSE(stream->Start());
+    const std::vector<std::string> batch_errors = AppendEachForm(*batch);
+    const std::vector<std::string> stream_errors = AppendEachForm(*stream);
+    ASSERT_FALSE(batch->Render());
+    ASSERT_FALSE(stream->Close());
+    EXPECT_EQ(stream_out, batch_out);
+    EXPECT_NE(batch_out.find(c.converts_pairs ? "a6" : "a7"), std::string::npos) << batch_out;
+    ASSERT_EQ(stream_errors.size(), batch_errors.size());
+    for (std::size_t i = 0; i < batch_errors.size(); ++i) {
+      SCOPED_TRACE(i);
+      const bool failed = !c.converts_pairs && i == 5;  // Pair without its converter
+      EXPECT_EQ(batch_errors[i], failed ? "no converter registered for a value's type" : "");
+      EXPECT_EQ(stream_errors[i], failed ? "failed to stream append row: " + batch_errors[i] : "");
+    }
+  }
 }
 
 }  // namespace
