@@ -274,9 +274,18 @@ void SectionDrawer::askForPainter(int row) {
   painter_ = ctx_.renderer->Painter(f_);
 }
 
+bool SectionDrawer::PaintsRows() const {
+  // A row painted on its own must be all that is drawn for it: no
+  // separator below it, no padding line around it, no merge that could
+  // join it to its neighbours.
+  return painter_ != nullptr && !ctx_.cfg.Settings.Separators.BetweenRows.Enabled() &&
+         !HasTopPadding(config_.Row) && !HasBottomPadding(Position::kRow, config_.Row) &&
+         SectionMergeMode(config_.Row) == kMergeNone;
+}
+
 bool SectionDrawer::paintRowLine(std::span<const std::string_view> texts,
                                  std::span<const int> widths) {
-  if (painter_ == nullptr) return false;
+  if (!PaintsRows()) return false;
   if (Size(texts) == ctx_.numCols) {
     painter_->Paint(texts, widths);
   } else {

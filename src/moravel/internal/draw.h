@@ -56,10 +56,15 @@ class SectionDrawer {
   Error renderRowLines(DrawnRows rows, int j);
   Error renderRowSeparator(DrawnRows rows, int j);
   Error renderFooter(DrawnRows rows);
-  // Paints one row content line without merges through the renderer's
-  // painter, once one has been offered (see Renderer::Painter); returns
-  // false, drawing nothing, before that. `widths` as LinePainter takes them.
+  // Paints the one line of a row that is all that is drawn for it (no
+  // separator between rows, no row padding line, no row merging) through
+  // the renderer's painter, once one has been offered after a row drawn in
+  // full (see Renderer::Painter); returns false, drawing nothing, otherwise.
+  // The one place that decides when the painter applies. `widths` as
+  // LinePainter takes them.
   bool paintRowLine(std::span<const std::string_view> texts, std::span<const int> widths);
+  // Whether paintRowLine would paint a row now.
+  bool PaintsRows() const;
 
  private:
   // Header, one row or footer: what the one drawing path needs to know.

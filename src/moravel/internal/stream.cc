@@ -131,10 +131,6 @@ void Stream::SetRowFitting() {
     }
   }
   unchanged_possible_ = !row.auto_format;
-  const Padding& row_padding = config_.Row.Padding.Global;
-  direct_possible_ = unchanged_possible_ && !logger_.Enabled() &&
-                     !ctx_.cfg.Settings.Separators.BetweenRows.Enabled() &&
-                     row_padding.Top.empty() && row_padding.Bottom.empty() && !row.merge.Any();
   if (row.merge.Any()) {
     row_hidden_.clear();
     for (int col = 0; col < ctx_.numCols; ++col) row_hidden_.push_back(widths_.Get(col) <= 0);
@@ -251,8 +247,7 @@ std::span<const std::string_view> Stream::Keep(std::span<const std::string_view>
 bool Stream::PaintDirect(std::span<const std::string_view> cells) {
   // The first row is drawn in full: it opens the rows, and the renderer
   // offers its painter after it.
-  if (!direct_possible_ || rows_ == 0) return false;
-  if (!MeasureUnchanged(cells, direct_widths_)) return false;
+  if (!drawer_.PaintsRows() || !MeasureUnchanged(cells, direct_widths_)) return false;
   return drawer_.paintRowLine(cells, direct_widths_);
 }
 

@@ -178,7 +178,6 @@ class Stream {
   text::TextArena span_arena_;             // a row's texts as SpanWidths reads them
   std::vector<int> span_room_;             // the room SpanWidths gives a merging row's cells
   bool unchanged_possible_ = false;        // rows are not formatted, so a cell may pass as it is
-  bool direct_possible_ = false;           // a row's line may be all that is drawn for it
   bool painted_last_ = false;              // the last row was painted and is not in the window
   std::size_t painted_cells_ = 0;          // its cell count
   std::vector<int> direct_widths_;         // a painted row's widths
