@@ -272,16 +272,16 @@ void SectionDrawer::askForPainter(int row) {
   }
   painterAsked_ = true;
   painter_ = ctx_.renderer->Painter(f_);
+  rowIsOneLine_ = RowIsOneLine(ctx_, config_);
 }
 
-bool SectionDrawer::PaintsRows() const {
-  // A row painted on its own must be all that is drawn for it: no
-  // separator below it, no padding line around it, no merge that could
-  // join it to its neighbours.
-  return painter_ != nullptr && !ctx_.cfg.Settings.Separators.BetweenRows.Enabled() &&
-         !HasTopPadding(config_.Row) && !HasBottomPadding(Position::kRow, config_.Row) &&
-         SectionMergeMode(config_.Row) == kMergeNone;
+bool SectionDrawer::RowIsOneLine(const renderContext& ctx, const Config& config) {
+  return !ctx.cfg.Settings.Separators.BetweenRows.Enabled() && !HasTopPadding(config.Row) &&
+         !HasBottomPadding(Position::kRow, config.Row) &&
+         SectionMergeMode(config.Row) == kMergeNone;
 }
+
+bool SectionDrawer::PaintsRows() const { return painter_ != nullptr && rowIsOneLine_; }
 
 bool SectionDrawer::paintRowLine(std::span<const std::string_view> texts,
                                  std::span<const int> widths) {

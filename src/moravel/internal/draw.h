@@ -145,6 +145,12 @@ class SectionDrawer {
   const Config& config_;
   const RowLines* rows_;
   const SectionMerges* rowMerges_;
+  // A row's content line is all that is drawn for it: no separator between
+  // rows, no padding line around it, no merge that could join it to its
+  // neighbours. Then a row may be painted on its own. Decided when the
+  // painter is asked for.
+  static bool RowIsOneLine(const renderContext& ctx, const Config& config);
+  bool rowIsOneLine_ = false;
   std::unique_ptr<renderer::LinePainter> painter_{};
   bool painterAsked_ = false;
   std::vector<std::string_view> paintTexts_{};
