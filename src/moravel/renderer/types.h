@@ -3,10 +3,13 @@
 // State is a three-way switch, Align names a horizontal alignment, Padding the
 // texts around a cell, CellWidth a width setting, MergeState the merge flags
 // of a cell and CellContext one cell of one drawn line. Position, Location and
-// Level say where a line stands.
+// Level say where a line stands. SpanWidth is the one rule for the width a
+// horizontally merged cell covers.
 #ifndef MORAVEL_TABLE_RENDERER_TYPES_H_
 #define MORAVEL_TABLE_RENDERER_TYPES_H_
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +118,43 @@ constexpr std::string_view String(Location l) {
 
 // Column index to display width, padding included.
 using Widths = base::Mapper<int, int>;
+
+namespace types_internal {
+// The one rule behind both SpanWidth forms; `width_of(c)` is column c's width.
+template <typename WidthOf>
+int SpanWidthOf(const WidthOf& width_of, int first, int span, int separator) {
+  int width = 0;
+  bool shown = false;
+  for (int c = first; c < first + span; ++c) {
+    const int w = width_of(c);
+    if (w <= 0) continue;
+    width += w + (shown ? separator : 0);
+    shown = true;
+  }
+  return width;
+}
+}  // namespace types_internal
+
+// Returns the drawn width of columns first..first+span-1 of `widths`, as a
+// horizontally merged cell covers them: the widths of the shown columns
+// (those above 0) plus `separator` between each two shown columns. 0 when no
+// column is shown.
+// Note: a column without an entry counts as hidden, so a span past the last
+// column ends there.
+inline int SpanWidth(const Widths& widths, int first, int span, int separator) {
+  return types_internal::SpanWidthOf([&widths](int c) { return widths.Get(c); }, first, span,
+                                     separator);
+}
+// The same for widths held by column index 0..widths.size()-1.
+inline int SpanWidth(std::span<const int> widths, int first, int span, int separator) {
+  return types_internal::SpanWidthOf(
+      [widths](int c) {
+        return c >= 0 && static_cast<std::size_t>(c) < widths.size()
+                   ? widths[static_cast<std::size_t>(c)]
+                   : 0;
+      },
+      first, span, separator);
+}
 // Column index to the cell drawn there.
 using CellMap = base::Mapper<int, CellContext>;
 // The cells of one visual line, one text per column.
