@@ -18,12 +18,15 @@
 //     first 512 bytes (then "…"), an error (std::error_code, an exception or
 //     std::exception_ptr) its message, a value with a `String()` member its
 //     result;
-//   - a record (record.h) is its listed fields' texts joined by spaces;
+//   - a record (record.h) is its listed fields' texts joined by spaces, and
+//     so is a pointer to one (a null pointer is "");
 //   - any other range is "[a b c]" from its elements, an enum its underlying
 //     integer, and anything printable with `<<` its printed form.
 // A type that none of these accept has no text form (HasTextForm):
 // convertToString does not compile for it, and Append takes its text from a
-// converter alone (stringer.h).
+// converter alone (stringer.h). These rules are written once, in
+// internal::ValueText, which Append's row conversion (row_texts.h) calls with
+// the table's converters and record tags.
 //
 // Example:
 //   convertToString(2.5) == "2.5";

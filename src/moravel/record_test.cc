@@ -157,8 +157,14 @@ TEST_F(RecordTest, RecordsAmongSeveralValuesOrInListsAreOneCellEach) {
   EXPECT_EQ(Row(std::vector<Money>{{1, "A"}, {2, "B"}}), (Cells{"1 A", "2 B"}));
   EXPECT_EQ(Row(Tagged{7}), (Cells{"tag-7"}));
   EXPECT_EQ(Row(GlobalPoint{3, 4}), (Cells{"3", "4"}));
-  // Wherever convertToString meets a record on its own, the same text.
+  // Wherever convertToString meets a record on its own, the same text; a
+  // pointer to one too.
   EXPECT_EQ(convertToString(std::vector<Money>{{1, "A"}}), "[1 A]");
+  const Money money{1, "A"};
+  const Money* none = nullptr;
+  EXPECT_EQ(convertToString(&money), "1 A");
+  EXPECT_EQ(convertToString(none), "");
+  EXPECT_EQ(Row("x", &money), (Cells{"x", "1 A"}));
 }
 
 TEST_F(RecordTest, AutoHeaderNamesColumnsByTagsThenIdentifiers) {
