@@ -10,7 +10,6 @@
 
 #include "moravel/internal/column_maxima.h"
 #include "moravel/internal/fit.h"
-#include "moravel/text/width.h"
 
 namespace moravel::table::internal {
 namespace {
@@ -141,7 +140,7 @@ std::vector<int> ColumnFloors(const LayoutInput& in, std::size_t n) {
   const auto raise = [&](const CellConfig& section, const auto& lines,
                          const SectionMerges* merges) {
     const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
-    ColumnMaxima maxima(section.Padding,
+    ColumnMaxima maxima(section, static_cast<int>(n),
                         [mode](std::string_view line) { return NarrowestRoom(line, mode); });
     maxima.Add(lines, merges);
     // A column holds its padding and one character of the text it shows; an
@@ -185,11 +184,7 @@ std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natura
   const int n = static_cast<int>(natural.size());
   long long total = 0;
   for (int w : natural) total += w;
-  int allowance = 0;
-  if (n >= 2 && in.rendition && in.rendition->Settings.Separators.BetweenColumns.Enabled() &&
-      in.rendition->Symbols) {
-    allowance = text::Width(in.rendition->Symbols->Column()) * (n - 1);
-  }
+  const int allowance = n >= 2 ? SeparatorWidth(in.rendition) * (n - 1) : 0;
   const base::Logger& log = in.logger;
   if (config.Widths.Global >= total + allowance) {
     if (log.Enabled()) {

@@ -33,20 +33,19 @@ struct TextWidth {
 };
 
 // The widest value per column of a measure of a section's cells, padding
-// included and at least 1. The padding is measured once, not once per line.
+// included and at least 1. The padding is measured once (PaddingWidths), not
+// once per line.
 template <typename MeasureLine>
 class ColumnMaxima {
  public:
+  // Measures the cells of `section` in a table of `num_cols` columns;
   // `measure` takes one line of a cell (no line feed).
-  ColumnMaxima(const CellPadding& padding, MeasureLine measure)
-      : global_pad_(text::Width(padding.Global.Left) + text::Width(padding.Global.Right)),
-        measure_(std::move(measure)) {
-    column_pad_.reserve(padding.PerColumn.size());
-    for (const Padding& p : padding.PerColumn) {
-      column_pad_.push_back(p.Paddable() ? text::Width(p.Left) + text::Width(p.Right)
-                                         : global_pad_);
-    }
-  }
+  ColumnMaxima(const CellConfig& section, int num_cols, MeasureLine measure)
+      // One column past the last PerColumn padding too: it pads as every
+      // column after it does, so a line longer than num_cols is padded alike.
+      : pad_(PaddingWidths(
+            section, std::max(num_cols, static_cast<int>(section.Padding.PerColumn.size()) + 1))),
+        measure_(std::move(measure)) {}
 
   void Add(const LineView& line) {
     const std::size_t n = line.size();
@@ -77,9 +76,8 @@ class ColumnMaxima {
     }
   }
 
-  int Pad(std::size_t col) const {
-    return col < column_pad_.size() ? column_pad_[col] : global_pad_;
-  }
+  // The display width of column `col`'s left and right padding.
+  int Pad(std::size_t col) const { return col < pad_.size() ? pad_[col] : pad_.back(); }
   int At(std::size_t col) const { return col < widest_.size() ? widest_[col] : 0; }
 
   // Raises `widths` to the maxima, adding a column for every one seen.
@@ -111,10 +109,9 @@ class ColumnMaxima {
     }
   }
 
-  int global_pad_ = 0;
+  std::vector<int> pad_;  // never empty (see the constructor)
   MeasureLine measure_;
-  std::vector<int> column_pad_{};  // per column of the padding's PerColumn
-  std::vector<int> widest_{};      // per column seen so far
+  std::vector<int> widest_{};  // per column seen so far
   // The texts and width codes (LineView::Decode) of the line being added.
   std::vector<std::string_view> texts_{};
   std::vector<int> codes_{};

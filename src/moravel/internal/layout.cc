@@ -28,15 +28,8 @@ std::vector<SpanNeed> AllNeeds(const LayoutInput& in) {
 // its text needs.
 bool SpanShort(const std::vector<SpanNeed>& needs, const std::vector<int>& widths, int separator) {
   for (const SpanNeed& need : needs) {
-    int room = 0;
-    int shown = 0;
-    for (int c = need.first; c < need.first + need.span && c < static_cast<int>(widths.size());
-         ++c) {
-      const int w = widths[static_cast<std::size_t>(c)];
-      if (w <= 0) continue;
-      room += w + (shown++ > 0 ? separator : 0);
-    }
-    if (shown > 0 && room < need.width) return true;
+    const int room = renderer::SpanWidth(widths, need.first, need.span, separator);
+    if (room > 0 && room < need.width) return true;
   }
   return false;
 }
@@ -60,9 +53,9 @@ struct SectionMaxima {
 };
 
 SectionMaxima MeasureSections(const LayoutInput& in) {
-  SectionMaxima m{ColumnMaxima(in.config.Header.Padding, TextWidth{}),
-                  ColumnMaxima(in.config.Row.Padding, TextWidth{}),
-                  ColumnMaxima(in.config.Footer.Padding, TextWidth{})};
+  SectionMaxima m{ColumnMaxima(in.config.Header, in.numCols, TextWidth{}),
+                  ColumnMaxima(in.config.Row, in.numCols, TextWidth{}),
+                  ColumnMaxima(in.config.Footer, in.numCols, TextWidth{})};
   m.header.Add(in.headerLines, in.headerMerges);
   m.rows.Add(in.rowLines, in.rowMerges);
   m.footer.Add(in.footerLines, in.footerMerges);
@@ -93,15 +86,7 @@ Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator)
   Widths out = widths;
   for (const auto& [col, m] : merges) {
     if (!m.Horizontal.Present || !m.Horizontal.Start) continue;
-    int room = 0;
-    bool first = true;
-    for (int c = col; c < col + m.Horizontal.Span; ++c) {
-      const int w = widths.Get(c);
-      if (w <= 0) continue;
-      room += w + (first ? 0 : separator);
-      first = false;
-    }
-    out.Set(col, room);
+    out.Set(col, renderer::SpanWidth(widths, col, m.Horizontal.Span, separator));
   }
   return out;
 }
@@ -139,13 +124,6 @@ std::vector<bool> ZeroWidthColumns(const Config& config, const std::vector<bool>
     zero[j] = (fixed != nullptr && *fixed == 0) || (hide && empty[j]);
   }
   return zero;
-}
-
-void updateWidths(std::span<const std::string_view> line, Widths& widths,
-                  const CellPadding& padding) {
-  ColumnMaxima maxima(padding, TextWidth{});
-  maxima.Add(LineView(line));
-  maxima.RaiseTo(widths);
 }
 
 Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
@@ -200,33 +178,28 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
   return layout;
 }
 
-std::vector<int> contentRoom(const Widths& widths, const CellPadding& padding, int num_cols) {
-  ColumnMaxima pads(padding, TextWidth{});
+std::vector<int> contentRoom(const Widths& widths, std::span<const int> padding_widths,
+                             int num_cols) {
   std::vector<int> room(static_cast<std::size_t>(std::max(0, num_cols)));
   for (std::size_t j = 0; j < room.size(); ++j) {
-    room[j] = std::max(0, widths.Get(static_cast<int>(j)) - pads.Pad(j));
+    const int pad = j < padding_widths.size() ? padding_widths[j] : 0;
+    room[j] = std::max(0, widths.Get(static_cast<int>(j)) - pad);
   }
   return room;
 }
 
-std::vector<int> SpanRoom(const Widths& widths, const MergeMap& merges, const CellPadding& padding,
-                          int num_cols, int separator) {
-  std::vector<int> room = contentRoom(widths, padding, num_cols);
-  if (merges.Empty()) return room;
-  const ColumnMaxima pads(padding, TextWidth{});
+std::vector<int> SpanRoom(const Widths& widths, const MergeMap& merges,
+                          std::span<const int> padding_widths, int num_cols, int separator) {
+  std::vector<int> room = contentRoom(widths, padding_widths, num_cols);
   for (const auto& [first, merge] : merges) {
     const renderer::MergeStateOption& across = merge.Horizontal;
-    if (!across.Present || !across.Start || first < 0) continue;
+    if (!across.Present || !across.Start || first < 0 || first >= num_cols) continue;
     const int last = std::min(first + across.Span - 1, num_cols - 1);
-    int total = 0;
-    bool shown = false;
-    for (int col = first; col <= last; ++col) {
-      const int width = widths.Get(col);
-      if (width <= 0) continue;
-      total += width + (shown ? separator : 0);
-      shown = true;
-    }
-    const int span_room = std::max(0, total - pads.Pad(static_cast<std::size_t>(first)));
+    const int pad = static_cast<std::size_t>(first) < padding_widths.size()
+                        ? padding_widths[static_cast<std::size_t>(first)]
+                        : 0;
+    const int span_room =
+        std::max(0, renderer::SpanWidth(widths, first, last - first + 1, separator) - pad);
     for (int col = first; col <= last; ++col) {
       if (widths.Get(col) > 0) room[static_cast<std::size_t>(col)] = span_room;
     }

@@ -8,10 +8,15 @@
 // render_context.h); it keeps nothing between renders but what the caller
 // hands it in `grown`.
 //
+// The floors of fixed and budgeted columns and the share of a width budget
+// are budget.h's; this stage measures the natural widths and runs the steps
+// in order.
+//
 // Merges: a horizontally merged text counts once over the columns it spans,
 // which widen by what it lacks after the natural widths are known (see
 // WidenForSpans in merge.h); under a width budget a merged header title
-// stays a hard minimum like any other title. A streamed
+// stays a hard minimum like any other title. The width a merge covers is
+// renderer::SpanWidth (renderer/types.h), wherever it is needed. A streamed
 // table computes its Layout once, from the header, the first row and the
 // declared widths, as a batch render would.
 #ifndef MORAVEL_TABLE_INTERNAL_LAYOUT_H_
@@ -86,30 +91,29 @@ struct LayoutInput {
 Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown);
 
 // Returns per column 0..num_cols-1 the room for text in `widths`: the
-// column's width less the section's left and right padding, at least 0.
-std::vector<int> contentRoom(const Widths& widths, const CellPadding& padding, int num_cols);
+// column's width less its padding, at least 0. `padding_widths` holds per
+// column the display width of the section's left and right padding
+// together, as PaddingWidths (render_context.h) gives it; a column without
+// an entry has none.
+std::vector<int> contentRoom(const Widths& widths, std::span<const int> padding_widths,
+                             int num_cols);
 
 // Returns per column 0..num_cols-1 the room for text as contentRoom does,
 // except that every shown cell of a horizontal merge in `merges` gets the
-// room of the whole span: its shown columns' widths and `separator` between
-// each two, less the first cell's padding. All cells of a span are so fitted
-// alike and still compare equal.
-std::vector<int> SpanRoom(const Widths& widths, const MergeMap& merges, const CellPadding& padding,
-                          int num_cols, int separator);
+// room of the whole span: renderer::SpanWidth of its columns less the first
+// cell's padding. All cells of a span are so fitted alike and still compare
+// equal.
+std::vector<int> SpanRoom(const Widths& widths, const MergeMap& merges,
+                          std::span<const int> padding_widths, int num_cols, int separator);
 
 // Widens every column of `layout` that is drawn (width above 0) but
 // narrower than a cell of `in` with its padding; the last guard that no
 // drawn text is cut.
 void widenToFit(Layout& layout, const LayoutInput& in);
 
-// Raises `widths` to the padded width of each cell of `line` (the widest
-// line-feed-separated part, plus the padding's Left and Right, at least 1).
-void updateWidths(std::span<const std::string_view> line, Widths& widths,
-                  const CellPadding& padding);
-
 // Returns `widths` with the first column of each horizontal merge in
-// `merges` holding the merge's whole width: its shown columns' widths and
-// `separator` between each two of them.
+// `merges` holding the merge's whole width, renderer::SpanWidth of its
+// columns with `separator` between each two shown ones.
 Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator);
 
 // Returns the display width of a table's lines with column `widths`: the

@@ -208,12 +208,13 @@ TEST_F(WidthsTest, ContentWidthsOnlyGrowBetweenRenders) {
   EXPECT_EQ(Compute(Config{}, {}, {{Line({2})}}), (Widths{{0, 8}}));
 }
 
-TEST_F(WidthsTest, UpdateWidthsUsesThePerColumnPadding) {
-  CellPadding padding{.Global = {.Left = " ", .Right = " "},
-                      .PerColumn = {Padding{}, Padding{.Left = "<<", .Right = ">>"}}};
-  Widths widths{{0, 9}};
-  updateWidths(CellLine{"ab", "ab", "美元"}, widths, padding);
-  EXPECT_EQ(widths, (Widths{{0, 9}, {1, 6}, {2, 6}}));
+TEST_F(WidthsTest, NaturalWidthsUseThePerColumnPadding) {
+  // An unset per-column padding falls back to the global one.
+  Config padded;
+  padded.Row.Padding = {.Global = {.Left = " ", .Right = " "},
+                        .PerColumn = {Padding{}, Padding{.Left = "<<", .Right = ">>"}}};
+  EXPECT_EQ(Compute(padded, {}, {{CellLine{"ab", "ab", "美元"}}}),
+            (Widths{{0, 4}, {1, 6}, {2, 6}}));
 }
 
 TEST_F(WidthsTest, AutoHideZeroesTheEmptyColumnsInEverySection) {

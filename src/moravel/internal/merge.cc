@@ -359,16 +359,11 @@ void WidenForSpans(std::span<int> widths, std::span<const SpanNeed> needs, int s
   std::vector<int> growable;
   for (const SpanNeed& need : order) {
     const int end = std::min(n, need.first + need.span);
-    int room = 0;
-    int shown = 0;
     growable.clear();
     for (int c = std::max(0, need.first); c < end; ++c) {
-      const int w = widths[Index(c)];
-      if (w <= 0) continue;
-      room += w + (shown > 0 ? separator_width : 0);
-      ++shown;
-      if (!At(fixed, c, false)) growable.push_back(c);
+      if (widths[Index(c)] > 0 && !At(fixed, c, false)) growable.push_back(c);
     }
+    const int room = renderer::SpanWidth(widths, need.first, need.span, separator_width);
     const int shortfall = need.width - room;
     if (shortfall <= 0 || growable.empty()) continue;
     const int k = static_cast<int>(growable.size());

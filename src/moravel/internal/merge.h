@@ -270,8 +270,8 @@ class MergeWindow {
 };
 
 // Widens `widths` so that every horizontal merge in `needs` has room for its
-// text. A merge's room is the sum of its shown columns' widths (width above
-// 0) plus `separator_width` between each two of them. The shortfall goes to
+// text. A merge's room is renderer::SpanWidth of its columns: the shown
+// columns' widths (above 0) plus `separator_width` between each two of them. The shortfall goes to
 // the merge's shown columns that are not `fixed`:
 //   - with `compact`, evenly, the columns of lowest index taking one more
 //     when it does not divide;

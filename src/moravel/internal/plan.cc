@@ -56,8 +56,8 @@ void LeaveSpansEmpty(const SectionMerges& merges, VisualLines& lines) {
 // The room of each cell of a section: its column's, or its span's when a
 // horizontal merge of `merges` covers it.
 std::vector<int> Room(const Plan& plan, const CellConfig& section, const MergeMap& merges) {
-  return SpanRoom(plan.ctx.layout.row, merges, section.Padding, plan.ctx.numCols,
-                  SeparatorWidth(plan.ctx.renderer ? &plan.ctx.cfg : nullptr));
+  return SpanRoom(plan.ctx.layout.row, merges, PaddingWidths(section, plan.ctx.numCols),
+                  plan.ctx.numCols, SeparatorWidth(plan.ctx.renderer ? &plan.ctx.cfg : nullptr));
 }
 
 LayoutInput LayoutOf(const Plan& plan, const Config& config, const RowLines& rows,
