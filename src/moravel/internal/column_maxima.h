@@ -28,6 +28,8 @@ inline CellLine WithoutSpans(const LineView& line, const SectionMerges& merges, 
   return out;
 }
 
+// The measure of natural widths: a line's display width. ColumnMaxima knows
+// it and takes a plain text's width from its decoded width code.
 struct TextWidth {
   int operator()(std::string_view text) const { return text::Width(text); }
 };
