@@ -55,9 +55,9 @@ void LeaveSpansEmpty(const SectionMerges& merges, VisualLines& lines) {
 
 // The room of each cell of a section: its column's, or its span's when a
 // horizontal merge of `merges` covers it.
-std::vector<int> Room(const Plan& plan, const CellConfig& section, const MergeMap& merges) {
-  return SpanRoom(plan.ctx.layout.row, merges, PaddingWidths(section, plan.ctx.numCols),
-                  plan.ctx.numCols, SeparatorWidth(plan.ctx.renderer ? &plan.ctx.cfg : nullptr));
+std::vector<int> Room(const Plan& plan, const SectionSettings& section, const MergeMap& merges) {
+  return SpanRoom(plan.ctx.layout.row, merges, section.padding_widths, plan.ctx.numCols,
+                  SeparatorWidth(plan.ctx.renderer ? &plan.ctx.cfg : nullptr));
 }
 
 LayoutInput LayoutOf(const Plan& plan, const Config& config, const RowLines& rows,
@@ -152,7 +152,7 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
     // arena of their own: the first preparation's texts, viewed by nothing
     // else (the header and footer lines view the table's storage), are
     // freed.
-    const std::vector<int> row_room = Room(plan, config.Row, {});
+    const std::vector<int> row_room = Room(plan, settings.row, {});
     RowLines rows;
     text::TextArena arena;
     for (std::size_t r = 0; r < stored.size(); ++r) {
@@ -160,14 +160,14 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
       const int at = static_cast<int>(r);
       prepareContent(
           cells, config.Row, config, arena, rows,
-          mctx.rows.HasHorizontal(at) ? Room(plan, config.Row, mctx.rows.Row(at)) : row_room);
+          mctx.rows.HasHorizontal(at) ? Room(plan, settings.row, mctx.rows.Row(at)) : row_room);
     }
     ctx.rowLines = std::move(rows);
     ctx.arena = std::move(arena);
     ctx.headerLines = refitLines(ctx.headerLines, config.Header, config,
-                                 Room(plan, config.Header, mctx.header.Row(0)), ctx.arena);
+                                 Room(plan, settings.header, mctx.header.Row(0)), ctx.arena);
     ctx.footerLines = refitLines(ctx.footerLines, config.Footer, config,
-                                 Room(plan, config.Footer, mctx.footer.Row(0)), ctx.arena);
+                                 Room(plan, settings.footer, mctx.footer.Row(0)), ctx.arena);
     widenToFit(ctx.layout, LayoutOf(plan, config, ctx.rowLines, ctx.headerLines, ctx.footerLines,
                                     &mctx.header, &mctx.rows, &mctx.footer));
   }
@@ -247,10 +247,10 @@ void PlanStream(const PlanInput& in, Plan& plan) {
   // fits them to narrowed columns, never formatted or trimmed twice.
   ctx.headerLines =
       refitLines(ViewLines(in.header), config.Header, config,
-                 Room(plan, config.Header, mctx.headerMerges), ctx.arena, Fit::kStream);
+                 Room(plan, settings.header, mctx.headerMerges), ctx.arena, Fit::kStream);
   ctx.footerLines =
       refitLines(ViewLines(in.footer), config.Footer, config,
-                 Room(plan, config.Footer, mctx.footerMerges), ctx.arena, Fit::kStream);
+                 Room(plan, settings.footer, mctx.footerMerges), ctx.arena, Fit::kStream);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "moravel/internal/settings.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
@@ -22,21 +23,16 @@ AlignMap buildAligns(const CellConfig& config, int num_cols) {
 
 PaddingMap buildPadding(const Padding& global, const std::vector<Padding>& per_column,
                         int num_cols) {
-  PaddingMap padding;
-  for (int i = 0; i < num_cols; ++i) {
-    const auto idx = static_cast<std::size_t>(i);
-    padding.Set(i,
-                idx < per_column.size() && per_column[idx].Paddable() ? per_column[idx] : global);
-  }
-  return padding;
+  const CellPadding padding{.Global = global, .PerColumn = per_column};
+  PaddingMap map;
+  for (int i = 0; i < num_cols; ++i) map.Set(i, ColumnPadding(padding, i));
+  return map;
 }
 
 std::vector<int> PaddingWidths(const CellConfig& section, int num_cols) {
-  const PaddingMap paddings =
-      buildPadding(section.Padding.Global, section.Padding.PerColumn, num_cols);
   std::vector<int> widths;
   for (int col = 0; col < num_cols; ++col) {
-    const Padding pad = paddings.Get(col);
+    const Padding& pad = ColumnPadding(section.Padding, col);
     widths.push_back(text::Width(pad.Left) + text::Width(pad.Right));
   }
   return widths;

@@ -4,7 +4,6 @@
 
 #include "moravel/internal/limits.h"
 #include "moravel/internal/merge.h"
-#include "moravel/text/width.h"
 
 namespace moravel::table::internal {
 
@@ -37,10 +36,7 @@ SectionSettings ResolveSection(const CellConfig& section, const Config& table, i
   s.unlimited = Unlimited(section, table);
   s.aligns = buildAligns(section, num_cols);
   s.paddings = buildPadding(section.Padding.Global, section.Padding.PerColumn, num_cols);
-  for (int col = 0; col < num_cols; ++col) {
-    const Padding& pad = ColumnPadding(section.Padding, col);
-    s.padding_widths.push_back(text::Width(pad.Left) + text::Width(pad.Right));
-  }
+  s.padding_widths = PaddingWidths(section, num_cols);
   s.limits = ContentLimits(section, table, num_cols);
   return s;
 }

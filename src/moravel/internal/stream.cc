@@ -122,7 +122,7 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
 
 void Stream::SetRowFitting() {
   // A row cell is fitted by the tighter of its content limit and its room.
-  room_ = contentRoom(widths_, PaddingWidths(config_.Row, ctx_.numCols), ctx_.numCols);
+  room_ = contentRoom(widths_, plan_.settings.row.padding_widths, ctx_.numCols);
   const SectionSettings& row = plan_.settings.row;
   limits_ = row.limits;
   for (std::size_t col = 0; col < limits_.size(); ++col) {
@@ -176,8 +176,8 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
   scan.AddRow(natural.front());
   const SectionMerges merges = std::move(scan).Finish();
   if (!merges.HasHorizontal(0)) return false;
-  span_room_ = SpanRoom(widths_, merges.Row(0), PaddingWidths(config_.Row, ctx_.numCols),
-                        ctx_.numCols, SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr));
+  span_room_ = SpanRoom(widths_, merges.Row(0), plan_.settings.row.padding_widths, ctx_.numCols,
+                        SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr));
   return true;
 }
 
