@@ -136,7 +136,10 @@ TEST_F(TableTest, EveryAppendFormStreamsAsItIsStored) {
       {"texts as they are", {}, false},
       {"a converter",
        {WithStringer([](const Pair& p) {
-         return std::vector<std::string>{"a" + std::to_string(p.a), std::to_string(p.b)};
+         // Appended, not "a" + text: g++ 12 at -O3 warns wrongly on that.
+         std::string first(1, 'a');
+         first += std::to_string(p.a);
+         return std::vector<std::string>{first, std::to_string(p.b)};
        })},
        true},
       {"a filter",
