@@ -50,29 +50,18 @@ std::string RenderTrace(const renderContext& ctx, const mergeContext& mctx) {
 }
 
 // Draws the header, the rows and the footer between the renderer's Start
-// and Close; the first failure ends the drawing and is returned wrapped.
+// and Close; a failure of either is returned wrapped. A failed write is
+// the writer's to report (base::FailureWatch).
 Error DrawSections(const internal::Plan& plan, base::Writer& writer) {
   const renderContext& ctx = plan.ctx;
   if (Error err = ctx.renderer->Start(writer)) return Error::Wrap("renderer start failed", err);
 
   internal::SectionDrawer drawer(ctx, plan.merges, plan.config);
-  using Section = Error (internal::SectionDrawer::*)();
-  static constexpr std::pair<std::string_view, Section> kSections[] = {
-      {"Header", &internal::SectionDrawer::renderHeader},
-      {"Row", &internal::SectionDrawer::renderRow},
-      {"Footer", &internal::SectionDrawer::renderFooter},
-  };
-  Error result;
-  for (const auto& [name, section] : kSections) {
-    if (Error err = (drawer.*section)()) {
-      result = Error::Wrap("failed to render " + std::string(name) + " section", err);
-      break;
-    }
-  }
-  if (Error err = ctx.renderer->Close(); err && !result) {
-    result = Error::Wrap("renderer close failed", err);
-  }
-  return result;
+  drawer.renderHeader();
+  drawer.renderRow();
+  drawer.renderFooter();
+  if (Error err = ctx.renderer->Close()) return Error::Wrap("renderer close failed", err);
+  return {};
 }
 
 }  // namespace

@@ -134,8 +134,8 @@ void SectionDrawer::fillNext(Position position, int row, RowLines::Line line) {
                         s.aligns, s.paddings, ctx_.numCols, f_.Row.Next);
 }
 
-Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& aligns,
-                                     const PaddingMap& paddings, bool styles_set) {
+void SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& aligns,
+                                    const PaddingMap& paddings, bool styles_set) {
   Formatting& f = f_;
   if (styles_set) {
     RefillCellTexts(line.line, LineMerges(sections(), line), SectionWidths(ctx_, line.position),
@@ -158,7 +158,7 @@ Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& al
   f.HasFooter = line.position == Position::kRow && !ctx_.footerLines.empty();
   AssignWidths(f.NormalizedWidths, SectionWidths(ctx_, Position::kRow));
 
-  if (!ctx_.renderer) return {};
+  if (!ctx_.renderer) return;
   switch (line.position) {
     case Position::kRow: ctx_.renderer->Row(line.line, f); break;
     case Position::kFooter:
@@ -168,19 +168,18 @@ Error SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& al
       ctx_.renderer->Header(std::span<const CellLine>(&line.line, 1), f);
       break;
   }
-  return {};
+  return;
 }
 
 // Draws a content or padding line with its section's alignments and paddings.
-Error SectionDrawer::drawSectionLine(const lineContext& line) {
+void SectionDrawer::drawSectionLine(const lineContext& line) {
   const bool row = line.position == Position::kRow;
   const SectionStyles& s = styles(line.position);
   // Every full fill of the current cells in the row section (content,
   // padding and separator lines alike) uses the row settings, so after the
   // first one they stay in place.
-  Error err = drawContentLine(line, s.aligns, s.paddings, row && rowStylesSet_);
+  drawContentLine(line, s.aligns, s.paddings, row && rowStylesSet_);
   if (row) rowStylesSet_ = true;
-  return err;
 }
 
 void SectionDrawer::logPadding(std::string_view padding, Position position) const {
@@ -191,7 +190,7 @@ void SectionDrawer::logPadding(std::string_view padding, Position position) cons
                       .append(renderer::String(position)));
 }
 
-Error SectionDrawer::drawBottomPadding(const lineContext& line) {
+void SectionDrawer::drawBottomPadding(const lineContext& line) {
   if (line.position != Position::kFooter) {
     logPadding(sectionConfig(line.position).Padding.Global.Bottom, line.position);
     return drawSectionLine(line);
@@ -218,7 +217,7 @@ void SectionDrawer::runHeaderCallbacks() const {
 // ---- The one drawing path: a section's top padding line, its content
 // lines, its bottom padding line.
 
-Error SectionDrawer::drawSection(const Section& s) {
+void SectionDrawer::drawSection(const Section& s) {
   const CellConfig& section = sectionConfig(s.position);
   const bool top = HasTopPadding(section);
   const int count = LineCount(sections(), s.position, s.row);
@@ -232,7 +231,7 @@ Error SectionDrawer::drawSection(const Section& s) {
     SetCursor(lc, s.position, s.row, -1, s.opens ? Location::kFirst : Location::kMiddle);
     AssignLine(lc.line, pad_texts);
     logPadding(section.Padding.Global.Top, s.position);
-    if (Error err = drawSectionLine(lc)) return err;
+    drawSectionLine(lc);
   }
   for (int k = 0; k < count; ++k) {
     const RowLines::Line source = LineAt(sections(), s.position, s.row, k);
@@ -250,10 +249,10 @@ Error SectionDrawer::drawSection(const Section& s) {
     SetCursor(lc, s.position, s.row, k, location);
     AssignLine(lc.line, source, ctx_.numCols);
     if (s.position == Position::kHeader) runHeaderCallbacks();
-    if (Error err = drawSectionLine(lc)) return err;
+    drawSectionLine(lc);
     if (s.position == Position::kRow) askForPainter(s.row);
   }
-  if (!bottom) return {};
+  if (!bottom) return;
   pad_texts = BottomPaddingTexts(sections(), config_, s.position, s.row);
   SetCursor(lc, s.position, s.row, count, s.closes ? Location::kEnd : Location::kMiddle);
   AssignLine(lc.line, pad_texts);
@@ -329,13 +328,13 @@ void SectionDrawer::drawTopBorder(Position position, const RowLines::Line* first
 
 // ---- Header.
 
-Error SectionDrawer::renderHeader() {
-  if (Error err = renderHeaderLines()) return err;
+void SectionDrawer::renderHeader() {
+  renderHeaderLines();
   return renderHeaderSeparator();
 }
 
-Error SectionDrawer::renderHeaderLines() {
-  if (ctx_.headerLines.empty()) return {};
+void SectionDrawer::renderHeaderLines() {
+  if (ctx_.headerLines.empty()) return;
   rowStylesSet_ = false;
   if (TopBorderShown(ctx_.cfg)) {
     // The top border sees only the first header line's own cells.
@@ -345,15 +344,15 @@ Error SectionDrawer::renderHeaderLines() {
   return drawSection({Position::kHeader, 0, true, true});
 }
 
-Error SectionDrawer::renderHeaderSeparator() {
-  if (ctx_.headerLines.empty()) return {};
+void SectionDrawer::renderHeaderSeparator() {
+  if (ctx_.headerLines.empty()) return;
   const renderer::Rendition& cfg = ctx_.cfg;
   // Without rows the footer section draws its own separator under the
   // header when it has one; drawing this one too would double the line.
   const bool footer_separator = DrawsFooterLine(ctx_, config_);
   if (!cfg.Settings.Lines.ShowHeaderLine.Enabled() ||
       !(!rows().empty() || (!ctx_.footerLines.empty() && !footer_separator))) {
-    return {};
+    return;
   }
   rowStylesSet_ = false;
   lineContext lc;
@@ -368,43 +367,43 @@ Error SectionDrawer::renderHeaderSeparator() {
   }
   DrawLine(ctx_, f_, Position::kHeader, Location::kMiddle, Level::kBody,
            SectionWidths(ctx_, Position::kRow), nullptr, false);
-  return {};
+  return;
 }
 
 // ---- Rows.
 
-Error SectionDrawer::renderRow() {
-  if (rows().empty()) return {};
-  if (Error err = renderRowTopBorder()) return err;
+void SectionDrawer::renderRow() {
+  if (rows().empty()) return;
+  renderRowTopBorder();
   const int count = Size(rows());
   const bool between = ctx_.cfg.Settings.Separators.BetweenRows.Enabled();
   for (int j = 0; j < count; ++j) {
-    if (Error err = renderRowLines(j)) return err;
+    renderRowLines(j);
     if (between && j < count - 1) {
-      if (Error err = renderRowSeparator(j)) return err;
+      renderRowSeparator(j);
     }
   }
-  return {};
+  return;
 }
 
-Error SectionDrawer::renderRowTopBorder() {
+void SectionDrawer::renderRowTopBorder() {
   // A table without header gets its top border here, also when a footer
   // follows: a box that is open at the top is no use to anyone.
-  if (rows().empty() || !ctx_.headerLines.empty() || !TopBorderShown(ctx_.cfg)) return {};
+  if (rows().empty() || !ctx_.headerLines.empty() || !TopBorderShown(ctx_.cfg)) return;
   const RowLines::Row first = rows().front();
   const RowLines::Line line = first.empty() ? RowLines::Line() : first.front();
   drawTopBorder(Position::kRow, first.empty() ? nullptr : &line, RowMerges(sections(), 0),
                 SectionWidths(ctx_, Position::kRow), ctx_.numCols);
-  return {};
+  return;
 }
 
-Error SectionDrawer::renderRowLines(int j) {
+void SectionDrawer::renderRowLines(int j) {
   const bool last = j == Size(rows()) - 1;
   return drawSection({Position::kRow, j, j == 0 && ctx_.headerLines.empty(),
                       last && !HasFooterElements(ctx_, config_.Footer)});
 }
 
-Error SectionDrawer::renderRowSeparator(int j) {
+void SectionDrawer::renderRowSeparator(int j) {
   lineContext lc;
   std::vector<std::string> pad_texts;
   LastLine(sections(), config_, Position::kRow, j, lc, pad_texts);
@@ -424,7 +423,7 @@ Error SectionDrawer::renderRowSeparator(int j) {
            SectionWidths(ctx_, Position::kRow), &config_.Row.ColMaxWidths,
            HasFooterElements(ctx_, config_.Footer));
   rowStylesSet_ = true;
-  return {};
+  return;
 }
 
 // ---- Footer.
@@ -460,7 +459,7 @@ void SectionDrawer::drawFooterTopBorder() {
                 SectionWidths(ctx_, Position::kFooter), ctx_.numCols);
 }
 
-Error SectionDrawer::renderFooter() {
+void SectionDrawer::renderFooter() {
   rowStylesSet_ = false;
   const renderer::Rendition& cfg = ctx_.cfg;
   const bool content_above = !rows().empty() || !ctx_.headerLines.empty();
@@ -468,14 +467,14 @@ Error SectionDrawer::renderFooter() {
       cfg.Borders.Bottom.Enabled() && cfg.Settings.Lines.ShowBottom.Enabled();
   if (!HasFooterElements(ctx_, config_.Footer)) {
     if (content_above && closing_border) drawLineAboveFooter(false);
-    return {};
+    return;
   }
   const bool footer_line = content_above && cfg.Settings.Lines.ShowFooterLine.Enabled();
   if (content_above && DrawsFooterLine(ctx_, config_)) {
     drawLineAboveFooter(true);
   }
   if (!content_above && TopBorderShown(cfg)) drawFooterTopBorder();
-  if (Error err = drawSection({Position::kFooter, 0, !footer_line, true})) return err;
+  drawSection({Position::kFooter, 0, !footer_line, true});
   if (closing_border) {
     lineContext lc;
     std::vector<std::string> pad_texts;
@@ -485,30 +484,30 @@ Error SectionDrawer::renderFooter() {
     DrawLine(ctx_, f_, Position::kFooter, Location::kEnd, Level::kFooter,
              SectionWidths(ctx_, Position::kRow), &config_.Footer.ColMaxWidths, false);
   }
-  return {};
+  return;
 }
 
-Error SectionDrawer::renderHeaderSeparator(DrawnRows rows) {
+void SectionDrawer::renderHeaderSeparator(DrawnRows rows) {
   const Handed handed(*this, rows);
   return renderHeaderSeparator();
 }
 
-Error SectionDrawer::renderRowTopBorder(DrawnRows rows) {
+void SectionDrawer::renderRowTopBorder(DrawnRows rows) {
   const Handed handed(*this, rows);
   return renderRowTopBorder();
 }
 
-Error SectionDrawer::renderRowLines(DrawnRows rows, int j) {
+void SectionDrawer::renderRowLines(DrawnRows rows, int j) {
   const Handed handed(*this, rows);
   return renderRowLines(j);
 }
 
-Error SectionDrawer::renderRowSeparator(DrawnRows rows, int j) {
+void SectionDrawer::renderRowSeparator(DrawnRows rows, int j) {
   const Handed handed(*this, rows);
   return renderRowSeparator(j);
 }
 
-Error SectionDrawer::renderFooter(DrawnRows rows) {
+void SectionDrawer::renderFooter(DrawnRows rows) {
   const Handed handed(*this, rows);
   return renderFooter();
 }

@@ -39,10 +39,11 @@ class SectionDrawer {
   SectionDrawer(const renderContext& ctx, const mergeContext& mctx, const Config& config)
       : ctx_(ctx), mctx_(mctx), config_(config), rows_(&ctx.rowLines), rowMerges_(&mctx.rows) {}
 
-  // Each returns the first error a drawing call reported.
-  Error renderHeader();
-  Error renderRow();
-  Error renderFooter();
+  // Drawing cannot fail here: a renderer's writer keeps its first failure
+  // (base::FailureWatch), which the table returns.
+  void renderHeader();
+  void renderRow();
+  void renderFooter();
 
   // The pieces of renderHeader and renderRow, for a stream that draws rows
   // as they come (stream.h). In batch order: the header's lines, the line
@@ -50,12 +51,12 @@ class SectionDrawer {
   // row j its lines and the separator between rows j and j + 1.
   // Each takes the rows it draws with, as a value: a stream hands the
   // window of the row drawn and the one before it (row j counts in it).
-  Error renderHeaderLines();
-  Error renderHeaderSeparator(DrawnRows rows);
-  Error renderRowTopBorder(DrawnRows rows);
-  Error renderRowLines(DrawnRows rows, int j);
-  Error renderRowSeparator(DrawnRows rows, int j);
-  Error renderFooter(DrawnRows rows);
+  void renderHeaderLines();
+  void renderHeaderSeparator(DrawnRows rows);
+  void renderRowTopBorder(DrawnRows rows);
+  void renderRowLines(DrawnRows rows, int j);
+  void renderRowSeparator(DrawnRows rows, int j);
+  void renderFooter(DrawnRows rows);
   // Paints the one line of a row that is all that is drawn for it (no
   // separator between rows, no row padding line, no row merging) through
   // the renderer's painter, once one has been offered after a row drawn in
@@ -76,13 +77,13 @@ class SectionDrawer {
 
   // Draws a section's top padding line, content lines and bottom padding
   // line, each through the renderer's Header, Row or Footer.
-  Error drawSection(const Section& s);
-  Error drawSectionLine(const lineContext& line);
-  Error drawBottomPadding(const lineContext& line);
+  void drawSection(const Section& s);
+  void drawSectionLine(const lineContext& line);
+  void drawBottomPadding(const lineContext& line);
   // Fills the current cells (keeping their alignments and paddings when
   // `styles_set`) and the adjacent ones, then hands the line to the renderer.
-  Error drawContentLine(const lineContext& line, const AlignMap& aligns, const PaddingMap& paddings,
-                        bool styles_set);
+  void drawContentLine(const lineContext& line, const AlignMap& aligns, const PaddingMap& paddings,
+                       bool styles_set);
 
   // Horizontal lines: borders and separators, through the renderer's Line.
   void drawTopBorder(Position position, const RowLines::Line* first, const MergeMap& merges,
@@ -135,10 +136,10 @@ class SectionDrawer {
     const RowLines* lines_;
     const SectionMerges* merges_;
   };
-  Error renderHeaderSeparator();
-  Error renderRowTopBorder();
-  Error renderRowLines(int j);
-  Error renderRowSeparator(int j);
+  void renderHeaderSeparator();
+  void renderRowTopBorder();
+  void renderRowLines(int j);
+  void renderRowSeparator(int j);
 
   const renderContext& ctx_;
   const mergeContext& mctx_;

@@ -75,7 +75,7 @@ std::pair<std::unique_ptr<Stream>, Error> Stream::Start(const StreamStart& in) {
     }
   }
   if (stream->WidthsDeclared()) {
-    if (Error err = stream->LayOut(nullptr)) return {nullptr, err};
+    stream->LayOut(nullptr);
   }
   return {std::move(stream), Error()};
 }
@@ -97,7 +97,7 @@ bool Stream::ReplaceHeader(const std::vector<std::vector<std::string>>& headers)
   return true;
 }
 
-Error Stream::LayOut(std::span<const std::string_view>* first_row) {
+void Stream::LayOut(std::span<const std::string_view>* first_row) {
   // The configuration in force has the table width laid over it already.
   const Config config = config_;
   plan_ = MakePlan(Input(config, ctx_.renderer, 0, first_row));
@@ -117,7 +117,7 @@ Error Stream::LayOut(std::span<const std::string_view>* first_row) {
       caption_lines_.clear();
     }
   }
-  return drawer_.renderHeaderLines();
+  drawer_.renderHeaderLines();
 }
 
 void Stream::SetRowFitting() {
@@ -262,7 +262,7 @@ void Stream::PlacePainted() {
   std::fill(window_.MutableWidths(0).begin(), window_.MutableWidths(0).end(), 0);
 }
 
-Error Stream::Draw(Slot& slot) {
+void Stream::Draw(Slot& slot) {
   PlacePainted();
   // The window: the row before this one (its texts are in the other slot,
   // or its place only when it was painted) and this one.
@@ -285,12 +285,12 @@ Error Stream::Draw(Slot& slot) {
   if (row_merges_) row_merges_->AddRow(window_.back(), window_merges_);
   const int j = Size(window_) - 1;
   if (rows_ == 0) {
-    if (Error err = drawer_.renderHeaderSeparator(Window())) return err;
-    if (Error err = drawer_.renderRowTopBorder(Window())) return err;
+    drawer_.renderHeaderSeparator(Window());
+    drawer_.renderRowTopBorder(Window());
   } else if (ctx_.cfg.Settings.Separators.BetweenRows.Enabled()) {
-    if (Error err = drawer_.renderRowSeparator(Window(), j - 1)) return err;
+    drawer_.renderRowSeparator(Window(), j - 1);
   }
-  return drawer_.renderRowLines(Window(), j);
+  drawer_.renderRowLines(Window(), j);
 }
 
 Error Stream::Append(std::span<const std::string_view> cells) {
@@ -305,23 +305,21 @@ Error Stream::Append(std::span<const std::string_view> cells) {
   }
   std::span<const std::string_view> row = Keep(cells);
   if (!laid_out_) {
-    if (Error err = LayOut(&row)) return err;
+    LayOut(&row);
   }
-  Error err = Draw(slots_[slot_]);
+  Draw(slots_[slot_]);
   ++rows_;
-  return err;
+  return {};
 }
 
 Error Stream::Close() {
   PlacePainted();
+  if (!laid_out_) LayOut(nullptr);
+  if (rows_ == 0) drawer_.renderHeaderSeparator(Window());
+  drawer_.renderFooter(Window());
   Error result;
-  if (!laid_out_) result = LayOut(nullptr);
-  if (!result && rows_ == 0) result = drawer_.renderHeaderSeparator(Window());
-  if (!result) result = drawer_.renderFooter(Window());
   if (ctx_.renderer) {
-    if (Error err = ctx_.renderer->Close(); err && !result) {
-      result = Error::Wrap("renderer close failed", err);
-    }
+    if (Error err = ctx_.renderer->Close()) result = Error::Wrap("renderer close failed", err);
   }
   WriteCaptionLines(writer_, caption_lines_, new_line_);
   writer_.Flush();

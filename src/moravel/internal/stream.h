@@ -109,7 +109,7 @@ class Stream {
   // the stream settings, the header, the footer and `first_row` (may be
   // null) and fits the header and footer to them; then draws the header
   // lines.
-  Error LayOut(std::span<const std::string_view>* first_row);
+  void LayOut(std::span<const std::string_view>* first_row);
   // Once the widths are fixed: each column's limit for row texts, whether a
   // row may pass unchanged or straight to the painter, and the row merges.
   void SetRowFitting();
@@ -136,7 +136,7 @@ class Stream {
   void PlacePainted();
   // Adds the row in `slot` to the window and draws it, with the lines owed
   // before it.
-  Error Draw(Slot& slot);
+  void Draw(Slot& slot);
   // With horizontal merging on, sets `span_room_` to the room `cells` are
   // fitted to: the stream's, except that the columns of a run of cells that
   // will merge (equal once prepared) take their span's room. Returns false,
