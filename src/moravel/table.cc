@@ -148,7 +148,7 @@ Error Table::appendRow(std::span<const std::string_view> cells, const Error& err
     return Error::Wrap(kFailed, Error("the stream is not started: call Start first"));
   }
   if (Error e = stream_->stream->Append(cells)) return Error::Wrap(kFailed, e);
-  if (Error e = stream_->watch.Failure()) return Error::Wrap(kFailed, e);
+  if (stream_->watch.Failed()) return Error::Wrap(kFailed, stream_->watch.Failure());
   return {};
 }
 

@@ -61,6 +61,8 @@ class FailureWatch final : public Writer {
   // Returns "write failed" with the system's reason when one is known, or
   // no error when every call succeeded.
   Error Failure() const;
+  // Whether some call failed: the cheap question asked after every row.
+  bool Failed() const { return failed_; }
 
  private:
   bool Note(bool ok);

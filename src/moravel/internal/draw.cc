@@ -280,8 +280,6 @@ bool SectionDrawer::RowIsOneLine(const renderContext& ctx, const Config& config)
          SectionMergeMode(config.Row) == kMergeNone;
 }
 
-bool SectionDrawer::PaintsRows() const { return painter_ != nullptr && rowIsOneLine_; }
-
 bool SectionDrawer::paintRowLine(std::span<const std::string_view> texts,
                                  std::span<const int> widths) {
   if (!PaintsRows()) return false;

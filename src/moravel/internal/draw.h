@@ -65,7 +65,7 @@ class SectionDrawer {
   // LinePainter takes them.
   bool paintRowLine(std::span<const std::string_view> texts, std::span<const int> widths);
   // Whether paintRowLine would paint a row now.
-  bool PaintsRows() const;
+  bool PaintsRows() const { return painter_ != nullptr && rowIsOneLine_; }
 
  private:
   // Header, one row or footer: what the one drawing path needs to know.

@@ -1,11 +1,8 @@
 #include "moravel/renderer/blueprint.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <memory>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +179,9 @@ void AppendCell(std::string& out, std::string_view text, int width, const Paddin
   AppendCell(out, text, width, Measure(padding), PlacementOf(align));
 }
 
+// The width a horizontal merge of `span` columns from `first` covers: the
+// columns' widths and the separators between the drawn ones.
+
 // A cell's alignment: its own, else its section's; a merged cell without one
 // in the footer, or after a "total" label, is right-aligned.
 std::string_view CellAlign(const RowContext& row, const CellContext& cell, int col,
@@ -196,300 +196,6 @@ std::string_view CellAlign(const RowContext& row, const CellContext& cell, int c
   }
   return align;
 }
-
-// The frame every content line is written in, cell by cell: Open writes the
-// left border, Put each cell in order with a separator between each two,
-// Close the right border and the line feed. Row, Header and Footer, whose
-// lines may hold merges, write through it as they lay a line out.
-class LineFrame {
- public:
-  // Lines drawn with `config`'s borders and separators, which are
-  // `separator`; `separator` must outlive the frame.
-  LineFrame(const Rendition& config, std::string_view separator)
-      : separator_(separator),
-        left_(config.Borders.Left.Enabled()),
-        right_(config.Borders.Right.Enabled()),
-        between_(config.Settings.Separators.BetweenColumns.Enabled()) {}
-
-  void Open(std::string& line) {
-    line.clear();
-    if (left_) line.append(separator_);
-    drawn_ = false;
-  }
-  // Appends a cell `width` columns wide showing `text`, whose display width
-  // is `text_width` when known, else -1, placed by `placement` between
-  // `padding`; spaces only when `padding` is null (no cell).
-  void Put(std::string& line, int width, const MeasuredPadding* padding, Placement placement,
-           std::string_view text, int text_width) {
-    // A separator goes before a cell only once some cell has been drawn,
-    // the same rule the horizontal lines follow for their junctions, so a
-    // hidden column between two drawn ones does not shift the vertical lines.
-    if (drawn_ && between_) line.append(separator_);
-    drawn_ = true;
-    if (padding == nullptr) {
-      AppendSpaces(line, width);
-    } else if (text_width >= 0) {
-      AppendMeasured(line, text, text_width, width, *padding, placement);
-    } else {
-      AppendCell(line, text, width, *padding, placement);
-    }
-  }
-  void Close(std::string& line) const {
-    if (right_) line.append(separator_);
-    line.push_back('\n');
-  }
-
-  std::string_view separator() const { return separator_; }
-  bool left() const { return left_; }
-  bool right() const { return right_; }
-  bool between() const { return between_; }
-
- private:
-  std::string_view separator_;
-  bool left_ = false, right_ = false, between_ = false;
-  bool drawn_ = false;  // a cell of the line has been put
-};
-
-// A content line laid out once and written many times (a painter's): Add
-// per cell, PrepareFast, then Write per line. Write has the fast case, every
-// text plain and fitting a column whose fills are single bytes, written in
-// one go; any other line goes through the LineFrame as Row would write it.
-class ContentLine {
- public:
-  // One drawn cell: the text it shows (Write's texts[text]), its width (a
-  // merged cell's covers its whole span) and how the text is placed in it.
-  struct Cell {
-    std::size_t text = 0;
-    int width = 0;
-    bool has_cell = false;  // false: the cell is spaces only
-    // Views texts that outlive the layout.
-    MeasuredPadding measured{};
-    Placement placement = Placement::kLeft;
-  };
-
-  // Lines drawn with `config`'s borders and separators, which are
-  // `separator`; `separator` must outlive the line.
-  ContentLine(const Rendition& config, std::string_view separator) : frame_(config, separator) {}
-
-  // Lays out one more cell, for Write.
-  void Add(const Cell& cell) { cells_.push_back(cell); }
-
-  // Prepares the fast case, worth it for a layout drawn line after line.
-  void PrepareFast() {
-    fast_.assign(cells_.size(), Fast{});
-    fits_.clear();
-    fitting_possible_ = true;
-    cells_end_ = 0;
-    fixed_bytes_ = 0;
-    const std::string_view separator = frame_.separator();
-    std::string before(frame_.left() ? separator : std::string_view());
-    for (std::size_t j = 0; j < cells_.size(); ++j) {
-      const Cell& cell = cells_[j];
-      Fast& fast = fast_[j];
-      const MeasuredPadding& m = cell.measured;
-      fast.room = std::max(0, cell.width - m.lw - m.rw);
-      const auto single = [](std::string_view bytes, int width) {
-        return bytes.empty() || (bytes.size() == 1 && width == 1);
-      };
-      // A column narrower than its paddings is cut back like an overflowing
-      // text; only the general placement does that.
-      fast.single_byte_fills = !m.lone_control && single(m.left, m.lw) && single(m.right, m.rw) &&
-                               m.fill_l.size() == 1 && m.fill_r.size() == 1 &&
-                               cell.width >= m.lw + m.rw;
-      SetPieces(cell, fast, before);
-      before = frame_.between() ? separator : std::string_view();
-    }
-    // A line without cells still has its left border.
-    std::string after(cells_.empty() ? before : std::string());
-    if (frame_.right()) after.append(separator);
-    after.push_back('\n');
-    end_ = Piece(after);
-    for (std::size_t j = 0; j < cells_.size(); ++j) {
-      const Cell& cell = cells_[j];
-      const Fast& fast = fast_[j];
-      fixed_bytes_ += fast.lead.size + fast.mid.size + fast.tail.size;
-      if (!cell.has_cell) {
-        fixed_bytes_ += static_cast<std::size_t>(cell.width);
-        continue;
-      }
-      fitting_possible_ = fitting_possible_ && fast.single_byte_fills;
-      fits_.push_back({cell.text, fast.room, fast.fills});
-      cells_end_ = cell.text + 1;
-    }
-    fixed_bytes_ += end_.size;
-    fast_ready_ = true;
-  }
-
-  // Writes one line to `writer` (none: nowhere), assembling it in `line`.
-  // Cell c shows texts[c.text] ("" past the end), whose display width is
-  // widths[c.text] when the text is plain, else -1: it is then measured, and
-  // sealed (text::SealText) when it is not.
-  void Write(std::span<const std::string_view> texts, std::span<const int> widths,
-             base::Writer* writer, std::string& line) {
-    if (WriteFast(texts, widths, writer, line)) return;
-    frame_.Open(line);
-    for (const Cell& cell : cells_) {
-      const std::size_t i = cell.text;
-      const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
-      const int width = i < texts.size() && i < widths.size() ? widths[i] : 0;
-      frame_.Put(line, cell.width, cell.has_cell ? &cell.measured : nullptr, cell.placement, text,
-                 width);
-    }
-    frame_.Close(line);
-    if (writer != nullptr) writer->Write(line);
-  }
-
- private:
-  // A few fixed bytes kept with room to spare behind them, so that they are
-  // written with one 16-byte store into a line that has slack behind it.
-  struct Piece {
-    Piece() = default;
-    explicit Piece(std::string_view text) : bytes(text), size(text.size()) {
-      bytes.resize(size + kSlack);
-    }
-    char* Put(char* p) const {
-      if (size <= kSlack) {
-        std::memcpy(p, bytes.data(), kSlack);
-      } else {
-        std::memcpy(p, bytes.data(), size);
-      }
-      return p + size;
-    }
-    std::string bytes;
-    std::size_t size = 0;
-  };
-  // How far a fitting line's stores may reach past its last byte.
-  static constexpr std::size_t kSlack = 16;
-
-  // What the fast case keeps of a cell.
-  struct Fast {
-    int room = 0;  // the text's room between the paddings
-    // Every padding and fill is one byte wide one column, so a text that
-    // fits needs no cutting and each column it leaves is one byte.
-    bool single_byte_fills = false;
-    // The bytes before the fill that precedes the text (the separator, and
-    // the left padding when the text goes left), those between that fill and
-    // the text, and those after the text.
-    Piece lead, mid, tail;
-    std::uint64_t fill_l = 0, fill_r = 0;  // the fill bytes, eight of each
-    int fills = 0;  // the fill bytes of an empty text: the width less the pieces' paddings
-  };
-
-  // The pieces of `cell` for a fitting line, `before` its separator.
-  static void SetPieces(const Cell& cell, Fast& fast, std::string_view before) {
-    const MeasuredPadding& m = cell.measured;
-    std::string lead(before);
-    std::string_view mid, tail;
-    fast.fills = cell.width;
-    if (cell.has_cell && fast.single_byte_fills) {
-      if (cell.placement == Placement::kLeft) lead.append(m.left);
-      if (cell.placement == Placement::kCenter) mid = m.left;
-      if (cell.placement != Placement::kLeft) tail = m.right;
-      fast.fills -= static_cast<int>(lead.size() - before.size() + mid.size() + tail.size());
-      fast.fill_l = 0x0101010101010101ull * static_cast<unsigned char>(m.fill_l.front());
-      fast.fill_r = 0x0101010101010101ull * static_cast<unsigned char>(m.fill_r.front());
-    } else {
-      fast.fill_l = fast.fill_r = 0x0101010101010101ull * ' ';
-    }
-    fast.lead = Piece(lead);
-    fast.mid = Piece(mid);
-    fast.tail = Piece(tail);
-  }
-
-  // Writes `n` copies of the byte in `pattern` at `p`, sixteen at a time,
-  // the last store reaching up to fifteen bytes past them; returns p + n.
-  static char* Fill(char* p, std::uint64_t pattern, std::size_t n) {
-    const std::uint64_t two[2] = {pattern, pattern};
-    std::memcpy(p, two, 16);  // most fills: one store
-    for (std::size_t k = 16; k < n; k += 16) std::memcpy(p + k, two, 16);
-    return p + n;
-  }
-
-  // The fast case: its size is known up front, so the line is written in
-  // one go, straight into the writer's buffer when it lends room; false,
-  // writing nothing, when the case is not prepared or the line is another.
-  bool WriteFast(std::span<const std::string_view> texts, std::span<const int> widths,
-                 base::Writer* writer, std::string& line) const {
-    if (!fast_ready_ || !fitting_possible_ || texts.size() < cells_end_ ||
-        widths.size() < cells_end_) {
-      return false;
-    }
-    std::size_t size = fixed_bytes_;
-    for (const Fit& fit : fits_) {
-      const int width = widths[fit.text];
-      if (width < 0 || width > fit.room) return false;
-      size += static_cast<std::size_t>(fit.fills - width) + texts[fit.text].size();
-    }
-    char* const lent = writer != nullptr ? writer->Reserve(size + kSlack) : nullptr;
-    if (lent == nullptr) line.resize(size + kSlack);
-    char* p = lent != nullptr ? lent : line.data();
-    for (std::size_t j = 0; j < cells_.size(); ++j) {
-      const Cell& cell = cells_[j];
-      const Fast& fast = fast_[j];
-      p = fast.lead.Put(p);
-      if (!cell.has_cell) {
-        p = Fill(p, fast.fill_l, static_cast<std::size_t>(cell.width));
-        continue;
-      }
-      p = PlaceFitting(p, texts[cell.text], widths[cell.text], cell, fast);
-    }
-    end_.Put(p);
-    if (lent != nullptr) {
-      writer->Commit(size);
-    } else {
-      line.resize(size);
-      if (writer != nullptr) writer->Write(line);
-    }
-    return true;
-  }
-
-  // Writes at `p`, after the cell's lead, the bytes AppendMeasured writes
-  // for `text`, `cw` columns wide, that fits `cell`; returns the end.
-  static char* PlaceFitting(char* p, std::string_view text, int cw, const Cell& cell,
-                            const Fast& fast) {
-    const MeasuredPadding& pad = cell.measured;
-    // The columns the text leaves between the paddings, one fill byte each.
-    const auto spare = static_cast<std::size_t>(fast.room - cw);
-    switch (cell.placement) {
-      case Placement::kLeft:
-        p = base::CopyBytes(p, text.data(), text.size());
-        return Fill(p, fast.fill_r, spare + static_cast<std::size_t>(pad.rw));
-      case Placement::kRight:
-        p = Fill(p, fast.fill_l, spare + static_cast<std::size_t>(pad.lw));
-        p = base::CopyBytes(p, text.data(), text.size());
-        return fast.tail.Put(p);
-      case Placement::kCenter: {
-        const std::size_t half = spare / 2;
-        p = Fill(p, fast.fill_l, half);
-        p = fast.mid.Put(p);
-        p = base::CopyBytes(p, text.data(), text.size());
-        p = fast.tail.Put(p);
-        return Fill(p, fast.fill_r, spare - half);
-      }
-    }
-    return p;
-  }
-
-  LineFrame frame_;
-  std::vector<Cell> cells_;
-
-  // The fast case, once prepared.
-  bool fast_ready_ = false;
-  std::vector<Fast> fast_;  // per cell
-  // What a fitting line checks of each cell that shows a text, packed.
-  struct Fit {
-    std::size_t text = 0;
-    int room = 0;
-    int fills = 0;
-  };
-  std::vector<Fit> fits_;
-  bool fitting_possible_ = true;  // every cell with a text has single-byte fills
-  std::size_t cells_end_ = 0;     // one past the last text a cell shows
-  Piece end_;                     // the right border and the line feed
-  // The bytes of a fitting line besides its cells' texts and fills: borders,
-  // separators, paddings, the line feed and the cells without a text.
-  std::size_t fixed_bytes_ = 0;
-};
 
 }  // namespace
 
@@ -531,6 +237,12 @@ std::string formatCell(std::string_view text, int width, const Padding& padding,
   return out;
 }
 
+Blueprint::Blueprint(Rendition config) : config_(std::move(config)) {
+  if (!config_.Symbols) config_.Symbols = NewSymbols(2);
+  glyphs_ = MeasuredGlyphs::Measure(*config_.Symbols);
+  logger_ = base::Logger().Named("blueprint");
+}
+
 base::Error Blueprint::Close() { return {}; }
 
 Rendition Blueprint::Config() const { return config_; }
@@ -560,6 +272,8 @@ void Blueprint::renderLine(const Formatting& ctx) {
   const RowContext& row = ctx.Row;
   const Widths& widths = row.Widths;
   const int n = widths.Empty() ? 0 : std::max(0, std::prev(widths.end())->first + 1);
+  const bool between = config_.Settings.Separators.BetweenColumns.Enabled();
+  const std::string_view column = glyphs_.Text(GlyphSlot::kColumn);
 
   if (logger_.Enabled()) {
     std::string msg = "content: ";
@@ -569,11 +283,13 @@ void Blueprint::renderLine(const Formatting& ctx) {
     logger_.Log(msg);
   }
 
-  const int separator_width =
-      config_.Settings.Separators.BetweenColumns.Enabled() ? glyphs_.Width(GlyphSlot::kColumn) : 0;
-  // Written as it is laid out: a line with merges is drawn once.
-  LineFrame frame(config_, glyphs_.Text(GlyphSlot::kColumn));
-  frame.Open(line_);
+  line_.clear();
+  if (config_.Borders.Left.Enabled()) line_.append(column);
+
+  // A separator goes before a column only once some column has been drawn,
+  // the same rule the horizontal lines follow for their junctions, so a
+  // hidden column between two drawn ones does not shift the vertical lines.
+  bool drawn = false;
   for (int i = 0; i < n;) {
     const CellContext* cell = row.Current.Find(i);
     const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
@@ -583,75 +299,288 @@ void Blueprint::renderLine(const Formatting& ctx) {
       ++i;
       continue;
     }
-    int span = 1;
-    int visual = ColumnWidth(widths, i);
-    if (merge_start) {
-      // A span below 1 would never advance; it covers its own column. A span
-      // past the last column ends there, which also keeps i + span in range.
-      span = std::clamp(horizontal->Span, 1, n - i);
-      if (row.Position == Position::kRow) {
-        visual = SpanWidth(ctx.NormalizedWidths, i, span, separator_width);
-      }
-    }
-    visual = std::max(0, visual);
-    if (cell != nullptr) {
-      const MergeState& m = cell->Merge;
-      const bool blank = (m.Vertical.Present && !m.Vertical.Start) ||
-                         (m.Hierarchical.Present && !m.Hierarchical.Start);
-      const MeasuredPadding padding = Measure(cell->Padding);
-      // Every text is measured as the cell draws it.
-      frame.Put(line_, visual, &padding, PlacementOf(CellAlign(row, *cell, i, merge_start)),
-                blank ? std::string_view() : cell->Data, -1);
-    } else {
-      frame.Put(line_, visual, nullptr, Placement::kLeft, {}, -1);
-    }
-    i += span;
+    if (drawn && between) line_.append(column);
+    drawn = true;
+    i += appendContentCell(ctx, cell, i, n);
   }
-  frame.Close(line_);
+
+  if (config_.Borders.Right.Enabled()) line_.append(column);
+  line_.push_back('\n');
   Emit();
 }
 
-// A painter's line is laid out once, from `like`: which columns are drawn,
-// how wide, with which padding and placement; a line then only places its
-// texts.
+int Blueprint::appendContentCell(const Formatting& ctx, const CellContext* cell, int i, int n) {
+  const RowContext& row = ctx.Row;
+  const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
+  const bool merge_start = horizontal && horizontal->Present && horizontal->Start;
+  int span = 1;
+  int visual = ColumnWidth(row.Widths, i);
+  if (merge_start) {
+    // A span below 1 would never advance; it covers its own column. A span
+    // past the last column ends there, which also keeps i + span in range.
+    span = std::clamp(horizontal->Span, 1, n - i);
+    if (row.Position == Position::kRow) {
+      const int separator_width = config_.Settings.Separators.BetweenColumns.Enabled()
+                                      ? glyphs_.Width(GlyphSlot::kColumn)
+                                      : 0;
+      visual = SpanWidth(ctx.NormalizedWidths, i, span, separator_width);
+    }
+  }
+  visual = std::max(0, visual);
+
+  if (cell != nullptr) {
+    const std::string_view align = CellAlign(row, *cell, i, merge_start);
+    const MergeState& m = cell->Merge;
+    const bool blank = (m.Vertical.Present && !m.Vertical.Start) ||
+                       (m.Hierarchical.Present && !m.Hierarchical.Start);
+    AppendCell(line_, blank ? std::string_view() : cell->Data, visual, cell->Padding, align);
+  } else {
+    AppendSpaces(line_, visual);
+  }
+  return span;
+}
+
+// The cells of a content line laid out once: which columns are drawn, how
+// wide, with which padding and placement; a line then only places its texts.
 class Blueprint::ContentPainter final : public LinePainter {
  public:
-  ContentPainter(Blueprint& owner, const Formatting& like)
-      : owner_(owner), line_(owner.config_, owner.glyphs_.Text(GlyphSlot::kColumn)) {
+  ContentPainter(Blueprint& owner, const Formatting& like) : owner_(owner) {
     const RowContext& row = like.Row;
     const Widths& widths = row.Widths;
     const int n = widths.Empty() ? 0 : std::max(0, std::prev(widths.end())->first + 1);
-    // The measured paddings view these copies, which never move.
-    paddings_.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
       const int width = ColumnWidth(widths, i);
       if (width <= 0) continue;
-      ContentLine::Cell cell{.text = static_cast<std::size_t>(i), .width = width};
-      if (const CellContext* given = row.Current.Find(i)) {
-        cell.measured = Measure(paddings_.emplace_back(given->Padding));
-        cell.placement = PlacementOf(CellAlign(row, *given, i, false));
-        cell.has_cell = true;
+      Column column;
+      column.index = static_cast<std::size_t>(i);
+      column.width = width;
+      if (const CellContext* cell = row.Current.Find(i)) {
+        column.padding = cell->Padding;
+        column.placement = PlacementOf(CellAlign(row, *cell, i, false));
+        column.has_cell = true;
       }
-      line_.Add(cell);
+      columns_.push_back(std::move(column));
     }
-    line_.PrepareFast();
+    const Rendition& config = owner.config_;
+    const std::string_view separator = owner.glyphs_.Text(GlyphSlot::kColumn);
+    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
+    std::string before(config.Borders.Left.Enabled() ? separator : std::string_view());
+    // The measured paddings view the columns' own copies, now in place.
+    for (Column& column : columns_) {
+      const MeasuredPadding& m = column.measured = Measure(column.padding);
+      column.room = std::max(0, column.width - m.lw - m.rw);
+      const auto single = [](std::string_view bytes, int width) {
+        return bytes.empty() || (bytes.size() == 1 && width == 1);
+      };
+      // A column narrower than its paddings is cut back like an overflowing
+      // text; only the general placement does that.
+      column.single_byte_fills = !m.lone_control && single(m.left, m.lw) && single(m.right, m.rw) &&
+                                 m.fill_l.size() == 1 && m.fill_r.size() == 1 &&
+                                 column.width >= m.lw + m.rw;
+      SetPieces(column, before);
+      before = between ? separator : std::string_view();
+    }
+    // A line without columns still has its left border.
+    std::string after(columns_.empty() ? before : std::string());
+    if (config.Borders.Right.Enabled()) after.append(separator);
+    after.push_back('\n');
+    end_ = Piece(after);
+    for (const Column& column : columns_) {
+      fixed_bytes_ += column.lead.size + column.mid.size + column.tail.size;
+      if (!column.has_cell) {
+        fixed_bytes_ += static_cast<std::size_t>(column.width);
+        continue;
+      }
+      fitting_possible_ = fitting_possible_ && column.single_byte_fills;
+      fits_.push_back({column.index, column.room, column.fills});
+      cells_end_ = column.index + 1;
+    }
+    fixed_bytes_ += end_.size;
   }
 
   void Paint(std::span<const std::string_view> texts, std::span<const int> widths) override {
-    line_.Write(texts, widths, owner_.w_, owner_.line_);
+    if (PaintFitting(texts, widths)) return;
+    PaintCells(texts, widths);
+    owner_.Emit();
   }
 
  private:
-  Blueprint& owner_;
-  std::vector<Padding> paddings_;
-  ContentLine line_;
-};
+  // A few fixed bytes kept with room to spare behind them, so that they are
+  // written with one 16-byte store into a line that has slack behind it.
+  struct Piece {
+    Piece() = default;
+    explicit Piece(std::string_view text) : bytes(text), size(text.size()) {
+      bytes.resize(size + kSlack);
+    }
+    char* Put(char* p) const {
+      if (size <= kSlack) {
+        std::memcpy(p, bytes.data(), kSlack);
+      } else {
+        std::memcpy(p, bytes.data(), size);
+      }
+      return p + size;
+    }
+    std::string bytes;
+    std::size_t size = 0;
+  };
+  // How far a fitting line's stores may reach past its last byte.
+  static constexpr std::size_t kSlack = 16;
 
-Blueprint::Blueprint(Rendition config) : config_(std::move(config)) {
-  if (!config_.Symbols) config_.Symbols = NewSymbols(2);
-  glyphs_ = MeasuredGlyphs::Measure(*config_.Symbols);
-  logger_ = base::Logger().Named("blueprint");
-}
+  struct Column {
+    std::size_t index = 0;
+    int width = 0;
+    bool has_cell = false;
+    Padding padding{};
+    MeasuredPadding measured{};
+    Placement placement = Placement::kLeft;
+    int room = 0;  // the text's room between the paddings
+    // Every padding and fill is one byte wide one column, so a text that
+    // fits needs no cutting and each column it leaves is one byte.
+    bool single_byte_fills = false;
+    // For a fitting line: the bytes before the fill that precedes the text
+    // (the separator, and the left padding when the text goes left), those
+    // between that fill and the text, and those after the text.
+    Piece lead, mid, tail;
+    std::uint64_t fill_l = 0, fill_r = 0;  // the fill bytes, eight of each
+    int fills = 0;  // the fill bytes of an empty text: the width less the pieces' paddings
+  };
+
+  // The pieces of `column` for a fitting line, `before` its separator.
+  static void SetPieces(Column& column, std::string_view before) {
+    const MeasuredPadding& m = column.measured;
+    std::string lead(before);
+    std::string_view mid, tail;
+    column.fills = column.width;
+    if (column.has_cell && column.single_byte_fills) {
+      if (column.placement == Placement::kLeft) lead.append(m.left);
+      if (column.placement == Placement::kCenter) mid = m.left;
+      if (column.placement != Placement::kLeft) tail = m.right;
+      column.fills -= static_cast<int>(lead.size() - before.size() + mid.size() + tail.size());
+      column.fill_l = 0x0101010101010101ull * static_cast<unsigned char>(m.fill_l.front());
+      column.fill_r = 0x0101010101010101ull * static_cast<unsigned char>(m.fill_r.front());
+    } else {
+      column.fill_l = column.fill_r = 0x0101010101010101ull * ' ';
+    }
+    column.lead = Piece(lead);
+    column.mid = Piece(mid);
+    column.tail = Piece(tail);
+  }
+
+  // Writes `n` copies of the byte in `pattern` at `p`, sixteen at a time,
+  // the last store reaching up to fifteen bytes past them; returns p + n.
+  static char* Fill(char* p, std::uint64_t pattern, std::size_t n) {
+    const std::uint64_t two[2] = {pattern, pattern};
+    std::memcpy(p, two, 16);  // most fills: one store
+    for (std::size_t k = 16; k < n; k += 16) std::memcpy(p + k, two, 16);
+    return p + n;
+  }
+
+  // The common line: every text plain and fitting a column whose fills are
+  // single bytes. Its size is known up front, so it is written in one go,
+  // straight into the writer's buffer when it lends room; false, writing
+  // nothing, for any other line.
+  bool PaintFitting(std::span<const std::string_view> texts, std::span<const int> widths) {
+    if (!fitting_possible_ || texts.size() < cells_end_ || widths.size() < cells_end_) return false;
+    std::size_t size = fixed_bytes_;
+    for (const Fit& fit : fits_) {
+      const int width = widths[fit.index];
+      if (width < 0 || width > fit.room) return false;
+      size += static_cast<std::size_t>(fit.fills - width) + texts[fit.index].size();
+    }
+    base::Writer* writer = owner_.w_;
+    char* const lent = writer != nullptr ? writer->Reserve(size + kSlack) : nullptr;
+    std::string& line = owner_.line_;
+    if (lent == nullptr) line.resize(size + kSlack);
+    char* p = lent != nullptr ? lent : line.data();
+    for (const Column& column : columns_) {
+      p = column.lead.Put(p);
+      if (!column.has_cell) {
+        p = Fill(p, column.fill_l, static_cast<std::size_t>(column.width));
+        continue;
+      }
+      p = PlaceFitting(p, texts[column.index], widths[column.index], column);
+    }
+    end_.Put(p);
+    if (lent != nullptr) {
+      writer->Commit(size);
+    } else {
+      line.resize(size);
+      owner_.Emit();
+    }
+    return true;
+  }
+
+  // Writes at `p`, after the column's lead, the bytes AppendMeasured writes
+  // for `text`, `cw` columns wide, that fits `column`; returns the end.
+  static char* PlaceFitting(char* p, std::string_view text, int cw, const Column& column) {
+    const MeasuredPadding& pad = column.measured;
+    // The columns the text leaves between the paddings, one fill byte each.
+    const auto spare = static_cast<std::size_t>(column.room - cw);
+    switch (column.placement) {
+      case Placement::kLeft:
+        p = base::CopyBytes(p, text.data(), text.size());
+        return Fill(p, column.fill_r, spare + static_cast<std::size_t>(pad.rw));
+      case Placement::kRight:
+        p = Fill(p, column.fill_l, spare + static_cast<std::size_t>(pad.lw));
+        p = base::CopyBytes(p, text.data(), text.size());
+        return column.tail.Put(p);
+      case Placement::kCenter: {
+        const std::size_t half = spare / 2;
+        p = Fill(p, column.fill_l, half);
+        p = column.mid.Put(p);
+        p = base::CopyBytes(p, text.data(), text.size());
+        p = column.tail.Put(p);
+        return Fill(p, column.fill_r, spare - half);
+      }
+    }
+    return p;
+  }
+
+  // Any line: cell after cell, each placed as Row would place it.
+  void PaintCells(std::span<const std::string_view> texts, std::span<const int> widths) {
+    const Rendition& config = owner_.config_;
+    const std::string_view separator = owner_.glyphs_.Text(GlyphSlot::kColumn);
+    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
+    std::string& line = owner_.line_;
+    line.clear();
+    if (config.Borders.Left.Enabled()) line.append(separator);
+    bool drawn = false;
+    for (const Column& column : columns_) {
+      if (drawn && between) line.append(separator);
+      drawn = true;
+      if (!column.has_cell) {
+        AppendSpaces(line, column.width);
+        continue;
+      }
+      const std::size_t i = column.index;
+      const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
+      const int width = i < texts.size() && i < widths.size() ? widths[i] : 0;
+      if (width >= 0) {
+        AppendMeasured(line, text, width, column.width, column.measured, column.placement);
+      } else {
+        AppendCell(line, text, column.width, column.measured, column.placement);
+      }
+    }
+    if (config.Borders.Right.Enabled()) line.append(separator);
+    line.push_back('\n');
+  }
+
+  Blueprint& owner_;
+  std::vector<Column> columns_;
+  // What a fitting line checks of each column with a cell, packed.
+  struct Fit {
+    std::size_t index = 0;
+    int room = 0;
+    int fills = 0;
+  };
+  std::vector<Fit> fits_;
+  bool fitting_possible_ = true;  // every column with a cell has single-byte fills
+  std::size_t cells_end_ = 0;     // one past the last column with a cell
+  Piece end_;                     // the right border and the line feed
+  // The bytes of a fitting line besides its cells' texts and fills: borders,
+  // separators, paddings, the line feed and the columns without a cell.
+  std::size_t fixed_bytes_ = 0;
+};
 
 std::unique_ptr<LinePainter> Blueprint::Painter(const Formatting& like) {
   if (logger_.Enabled()) return nullptr;
