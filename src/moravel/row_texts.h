@@ -20,7 +20,6 @@
 #define MORAVEL_TABLE_ROW_TEXTS_H_
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <iterator>
 #include <ranges>
@@ -59,7 +58,9 @@ struct RowSettings {
 // Note: it neither copies nor moves, as its views may point into itself.
 class RowTexts {
  public:
-  RowTexts() = default;
+  // The slots are left unset: most rows view the caller's texts and never
+  // touch them, and Slots hands out only what it sets.
+  RowTexts() {}  // NOLINT: the union's slots stay uninitialised on purpose
   RowTexts(const RowTexts&) = delete;
   RowTexts& operator=(const RowTexts&) = delete;
 
@@ -72,8 +73,8 @@ class RowTexts {
 
   // Makes `n` cells and returns them to be filled.
   std::span<std::string_view> Slots(std::size_t n) {
-    std::string_view* at = slots_.data();
-    if (n > slots_.size()) {
+    std::string_view* at = slots_;
+    if (n > kSlots) {
       views_.resize(n);
       at = views_.data();
     }
@@ -92,7 +93,9 @@ class RowTexts {
   // Rows up to this many cells need no allocation for their views.
   static constexpr std::size_t kSlots = 16;
 
-  std::array<std::string_view, kSlots> slots_;
+  union {
+    std::string_view slots_[kSlots];
+  };
   std::vector<std::string_view> views_;
   std::vector<std::string> owned_;
   std::span<const std::string_view> cells_;

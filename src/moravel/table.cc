@@ -139,8 +139,9 @@ Error Table::Close() {
 
 Error Table::appendRow(std::span<const std::string_view> cells, const Error& err) {
   if (!config_.Stream.Enable && !stream_) {
-    if (!err) input_->Store(cells);
-    return err;
+    if (err) return err;
+    input_->Store(cells);
+    return {};
   }
   constexpr std::string_view kFailed = "failed to stream append row";
   if (err) return Error::Wrap(kFailed, err);
