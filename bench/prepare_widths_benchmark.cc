@@ -75,7 +75,7 @@ void PrepareAndWidths(benchmark::State& state) {
                                               .footer = footer,
                                               .rows = &stored.rows,
                                               .unplain_rows = stored.unplain,
-                                              .row_columns = static_cast<int>(kTitles.size()),
+                                              .columns = static_cast<int>(kTitles.size()),
                                               .grown = &grown});
     benchmark::DoNotOptimize(plan);
   }

@@ -96,7 +96,7 @@ Error Table::Render() {
                                             .footer = input_->footers,
                                             .rows = &input_->rows,
                                             .unplain_rows = input_->unplain_rows,
-                                            .row_columns = input_->row_columns,
+                                            .columns = input_->Columns(),
                                             .grown = &grown});
   const renderContext& ctx = plan.ctx;
   if (trace_.logger.Enabled()) trace_.logger.Log(RenderTrace(ctx, plan.merges));
@@ -115,6 +115,7 @@ Error Table::Render() {
     internal::WriteCaptionLines(*writer_, caption, kNewLine);
   watch.Flush();
   if (!err) err = watch.Failure();
+  if (!err) hasPrinted_ = true;
   return err;
 }
 

@@ -42,6 +42,7 @@
 #include "moravel/base/logger.h"
 #include "moravel/base/writer.h"
 #include "moravel/caption.h"
+#include "moravel/cell_row.h"
 #include "moravel/config.h"
 #include "moravel/convert.h"
 #include "moravel/record.h"
@@ -178,6 +179,24 @@ class Table {
   // Empties the trace.
   void ClearTrace() { trace_.text->clear(); }
 
+  // The table's state as its model names it: the stored header lines, rows
+  // and footer lines, the caption, whether a render or stream has completed,
+  // the trace buffer and its logger. Reads only.
+  const std::vector<std::vector<std::string>>& headers() const;
+  const std::vector<CellRow>& rows() const;
+  const std::vector<std::vector<std::string>>& footers() const;
+  const table::Caption& caption() const { return caption_; }
+  bool hasPrinted() const { return hasPrinted_; }
+  const std::string& trace() const { return *trace_.text; }
+  const base::Logger& logger() const { return trace_.logger; }
+  // The table's column count: the widest of the first header line, every
+  // row and the first footer line.
+  int maxColumns() const;
+  // Gives the table its default renderer when it has none. A table always
+  // has one (SetRenderer(nullptr) puts the default back), so this is kept
+  // for callers that ask.
+  void ensureInitialized();
+
  private:
   // The widest padded cell per column of every render so far, per section;
   // the layout stage raises them and never lowers them (internal/layout.h).
@@ -213,6 +232,7 @@ class Table {
   Trace trace_;
   std::unique_ptr<OpenStream> stream_;
   int tableWidth_ = 0;
+  bool hasPrinted_ = false;
 
   // The line terminator the table writes itself (captions, the stream's lines).
   static constexpr std::string_view kNewLine = "\n";

@@ -77,6 +77,24 @@ TEST_F(TableTest, NewWriterStartsFromDefaults) {
   EXPECT_EQ(out_, "");  // nothing stored, nothing drawn
 }
 
+// The state the table's model names, read through its accessors: the
+// stored content as given, the column count, and hasPrinted only once a
+// render has completed.
+TEST_F(TableTest, StoredStateReadsAsGiven) {
+  auto table = NewWriter(sink_);
+  table->Header("a", "b");
+  (void)table->Append("1", "2", "3");
+  (void)table->Append("x");
+  EXPECT_EQ(table->headers(), (std::vector<std::vector<std::string>>{{"A", "B"}}));
+  ASSERT_EQ(table->rows().size(), 2u);
+  EXPECT_EQ(table->rows()[0][2], "3");
+  EXPECT_TRUE(table->footers().empty());
+  EXPECT_EQ(table->maxColumns(), 3);
+  EXPECT_FALSE(table->hasPrinted());
+  EXPECT_FALSE(table->Render());
+  EXPECT_TRUE(table->hasPrinted());
+}
+
 TEST_F(TableTest, OptionsHandTheLoggerToTheRenderer) {
   auto fake = std::make_shared<FakeRenderer>();
   auto table = NewWriter(sink_);

@@ -30,6 +30,15 @@ struct Input {
     rows.push_back(row);
   }
 
+  // The column count: the widest of the first header line, every row and
+  // the first footer line.
+  int Columns() const {
+    int n = headers.empty() ? 0 : static_cast<int>(headers.front().size());
+    n = std::max(n, row_columns);
+    if (!footers.empty()) n = std::max(n, static_cast<int>(footers.front().size()));
+    return n;
+  }
+
   std::vector<std::vector<std::string>> headers;  // prepared header lines
   std::vector<std::vector<std::string>> footers;  // prepared footer lines
   text::TextArena row_text;                       // the texts of rows

@@ -84,9 +84,7 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   renderContext& ctx = plan.ctx;
   mergeContext& mctx = plan.merges;
   const std::vector<CellRow>& stored = *in.rows;
-  ctx.numCols = in.header.empty() ? 0 : Size(in.header.front());
-  ctx.numCols = std::max(ctx.numCols, in.row_columns);
-  if (!in.footer.empty()) ctx.numCols = std::max(ctx.numCols, Size(in.footer.front()));
+  ctx.numCols = in.columns;
   plan.settings = ResolveSettings(config, ctx.numCols);
   const Settings& settings = plan.settings;
 

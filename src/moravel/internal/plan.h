@@ -50,11 +50,11 @@ struct PlanInput {
   const std::vector<std::vector<std::string>>& footer;
 
   // A batch render: the stored rows, the rows among them that are not
-  // plain (cell_row.h), the widest row's cell count and the widths that
-  // only grow, which the layout raises.
+  // plain (cell_row.h), the table's column count (Input::Columns) and the
+  // widths that only grow, which the layout raises.
   const std::vector<CellRow>* rows = nullptr;
   std::span<const std::size_t> unplain_rows{};
-  int row_columns = 0;
+  int columns = 0;
   GrownWidths* grown = nullptr;
 
   // A stream: the first row when it is known, and the columns counted

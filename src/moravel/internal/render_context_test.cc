@@ -31,7 +31,7 @@ TEST_F(RenderContextTest, MaxColumns) {
                      .footer = input.footers,
                      .rows = &input.rows,
                      .unplain_rows = input.unplain_rows,
-                     .row_columns = input.row_columns,
+                     .columns = input.Columns(),
                      .grown = &grown})
         .ctx.numCols;
   };
