@@ -209,16 +209,17 @@ void PlanStream(const PlanInput& in, Plan& plan) {
     first_row_merges = FindMerges(config.Row, config, ctx.numCols, zero, true,
                                   [&](MergeScanner& scan) { scan.AddRow(natural.front()); });
   }
-  const auto section_merges = [&](const CellConfig& section, VisualLines& lines) {
-    if (!MergeBitsOf(SectionMergeMode(section)).Any() || lines.empty()) return false;
-    SectionMerges& found = &section == &config.Header ? mctx.header : mctx.footer;
-    found = FindMerges(section, config, ctx.numCols, zero, false,
+  // The header's or the footer's merges into `found`; false when it has none.
+  const auto section_merges = [&](const SectionSettings& section, VisualLines& lines,
+                                  SectionMerges& found) {
+    if (!section.merge.Any() || lines.empty()) return false;
+    found = FindMerges(*section.config, config, ctx.numCols, zero, false,
                        [&](MergeScanner& scan) { scan.AddRow(lines); });
     LeaveSpansEmpty(found, lines);
     return true;
   };
-  const bool header_merges = section_merges(config.Header, header_lines);
-  const bool footer_merges = section_merges(config.Footer, footer_lines);
+  const bool header_merges = section_merges(settings.header, header_lines, mctx.header);
+  const bool footer_merges = section_merges(settings.footer, footer_lines, mctx.footer);
 
   Widths grown_header, grown_row, grown_footer;
   ctx.layout = calculateAndNormalizeWidths(

@@ -172,10 +172,6 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
   out.MeasureLastRow();
 }
 
-bool PreparationKeeps(const CellConfig& section, const Config& table) {
-  return !section.Formatting.AutoFormat.Enabled() && Unlimited(section, table);
-}
-
 VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
                        std::span<const int> room, text::TextArena& arena, Fit fit) {
   std::size_t n = 0;

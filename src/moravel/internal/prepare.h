@@ -49,12 +49,6 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
                     const Settings& settings, text::TextArena& arena, RowLines& out,
                     std::span<const int> room = {}, Fit room_fit = Fit::kRoom);
 
-// True when preparation gives a row of plain cells (see cell_row.h) back as
-// it is, one line of the same texts: no limit of any kind and no title
-// formatting applies to the section. The pipeline then keeps such a stored
-// row as it is and prepares only the others.
-bool PreparationKeeps(const CellConfig& section, const Config& table);
-
 // The same, as a list of lines.
 VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                            const Config& table, text::TextArena& arena,

@@ -49,7 +49,9 @@ struct SectionSettings {
 
   // The content limit of column `col` in a row of `n` cells (0: none).
   int Limit(int col, int n, const Config& table) const;
-  // Preparation gives a row of plain cells (cell_row.h) back as it is.
+  // Preparation gives a row of plain cells (cell_row.h) back as it is: no
+  // limit of any kind and no title formatting apply, so a plan keeps such a
+  // stored row where it is.
   bool KeepsPlain() const { return !auto_format && unlimited; }
 };
 
