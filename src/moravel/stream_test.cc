@@ -381,6 +381,82 @@ TEST(StreamMergeTest, ARendererSeesEachRunAsFarAsItIsKnown) {
   EXPECT_EQ(recorder->seen, want);
 }
 
+// Offers a painter, and records what each horizontal line sees of the rows
+// around it, and each painted line.
+class NeighbourRecorder final : public renderer::Renderer {
+ public:
+  base::Error Close() override { return {}; }
+  renderer::Rendition Config() const override { return renderer::defaultBlueprint(); }
+  void Footer(std::span<const renderer::CellLine>, const renderer::Formatting&) override {}
+  void Header(std::span<const renderer::CellLine>, const renderer::Formatting&) override {}
+  void Line(const renderer::Formatting& f) override {
+    seen.push_back("line " + Texts(f.Row.Previous) + " / " + Texts(f.Row.Current) + " / " +
+                   Texts(f.Row.Next));
+  }
+  void Logger(const base::Logger&) override {}
+  void Row(const renderer::CellLine& row, const renderer::Formatting& f) override {
+    seen.push_back("row " + std::string(row.front()) + " after " + Texts(f.Row.Previous));
+  }
+  base::Error Start(base::Writer&) override { return {}; }
+  std::unique_ptr<renderer::LinePainter> Painter(const renderer::Formatting&) override {
+    return std::make_unique<Painted>(seen);
+  }
+
+  std::vector<std::string> seen;
+
+ private:
+  class Painted final : public renderer::LinePainter {
+   public:
+    explicit Painted(std::vector<std::string>& seen) : seen_(seen) {}
+    void Paint(std::span<const std::string_view> texts, std::span<const int>) override {
+      seen_.push_back("paint " + std::string(texts.front()));
+    }
+
+   private:
+    std::vector<std::string>& seen_;
+  };
+
+  static std::string Texts(const renderer::CellMap& cells) {
+    std::string out;
+    for (const auto& [col, cell] : cells) out.append(cell.Data).append("|");
+    return out;
+  }
+};
+
+// A row drawn through the painter is a neighbour like any other: the lines
+// under the last rows see their texts in a stream as in a batch render,
+// whether the last rows were painted or prepared (a blank to trim) after
+// painted ones.
+TEST(StreamTest, PaintedRowsAreSeenByTheLinesAroundThem) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"a", "b", "c", " d", "f", "g"}, {"a", "b", "c", " d"}, {"a", "b", " c", " d"}};
+  for (const bool footer : {false, true}) {
+    for (const auto& rows : cases) {
+      const auto draw = [&](bool stream) {
+        std::string out;
+        base::StringWriter sink(out);
+        auto recorder = std::make_shared<NeighbourRecorder>();
+        auto t =
+            stream ? NewTable(
+                         sink, WithRenderer(recorder),
+                         WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 4}, {1, 4}}}}))
+                   : NewTable(sink, WithRenderer(recorder));
+        t->Header(Cells{"h", "i"});
+        if (footer) t->Footer(Cells{"f", "g"});
+        if (stream) {
+          EXPECT_FALSE(t->Start());
+        }
+        for (const char* text : rows) EXPECT_FALSE(t->Append(Cells{text, "x"}));
+        EXPECT_FALSE(stream ? t->Close() : t->Render());
+        return recorder->seen;
+      };
+      const std::vector<std::string> batch = draw(false);
+      EXPECT_EQ(draw(true), batch) << "footer " << footer << ", " << rows.size() << " rows";
+      EXPECT_NE(std::find(batch.begin(), batch.end(), "paint b"), batch.end());
+    }
+  }
+}
+
 class StreamFixture : public ::testing::Test {
  protected:
   std::unique_ptr<Table> Open(StreamConfig stream, int style = 1) {

@@ -97,10 +97,22 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
     ctx.rowLines.Replace(r);
     prepareContent(cells, settings.row, settings, ctx.arena, ctx.rowLines);
   };
-  if (settings.row.KeepsPlain()) {
+  const SectionSettings& row = settings.row;
+  const auto kept = [&](const CellRow& stored_row) {
+    if (!row.Keeps() || !stored_row.Plain()) return false;
+    for (int col = 0; col < stored_row.size(); ++col) {
+      if (!row.KeepsCell(stored_row.KnownWidth(col), row.Limit(col, stored_row.size(), config))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (row.KeepsPlain()) {
     for (std::size_t r : in.unplain_rows) prepare(r);
   } else {
-    for (std::size_t r = 0; r < stored.size(); ++r) prepare(r);
+    for (std::size_t r = 0; r < stored.size(); ++r) {
+      if (!kept(stored[r])) prepare(r);
+    }
   }
   ctx.headerLines = ViewLines(in.header);
   ctx.footerLines = ViewLines(in.footer);

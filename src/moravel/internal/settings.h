@@ -49,10 +49,19 @@ struct SectionSettings {
 
   // The content limit of column `col` in a row of `n` cells (0: none).
   int Limit(int col, int n, const Config& table) const;
-  // Preparation gives a row of plain cells (cell_row.h) back as it is: no
-  // limit of any kind and no title formatting apply, so a plan keeps such a
-  // stored row where it is.
-  bool KeepsPlain() const { return !auto_format && unlimited; }
+  // The one rule of a row that passes preparation unchanged, which both
+  // drivers keep where it is rather than prepare: the section formats no
+  // titles (Keeps) and every cell is plain (cell_row.h) and fits its
+  // column's limit (KeepsCell). A plain cell has nothing to trim, expand,
+  // split or cut.
+  bool Keeps() const { return !auto_format; }
+  // A cell of display width `width` (-1: not plain) under the limit
+  // `limit` (0: none).
+  static bool KeepsCell(int width, int limit) {
+    return width >= 0 && (limit <= 0 || width <= limit);
+  }
+  // Every plain row passes: no limit of any kind applies.
+  bool KeepsPlain() const { return Keeps() && unlimited; }
 };
 
 // The table's settings: one record per section and the behaviour flags.

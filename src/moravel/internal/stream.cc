@@ -130,7 +130,6 @@ void Stream::SetRowFitting() {
       limits_[col] = room_[col];
     }
   }
-  unchanged_possible_ = !row.auto_format;
   if (row.merge.Any()) {
     row_hidden_.clear();
     for (int col = 0; col < ctx_.numCols; ++col) row_hidden_.push_back(widths_.Get(col) <= 0);
@@ -182,17 +181,38 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
 }
 
 bool Stream::MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths) {
-  if (!unchanged_possible_ || cells.empty()) return false;
+  if (!plan_.settings.row.Keeps() || cells.empty()) return false;
   widths.resize(cells.size());
   int* out = widths.data();
   const int* limit = limits_.data();
   for (std::string_view cell : cells) {
-    // A plain cell has nothing to trim, expand or split; it stays as it is
-    // when it fits its column's limit (0: none).
     const int width = widths_memo_.PlainWidth(cell);
-    if (width < 0 || (*limit > 0 && width > *limit)) return false;
+    if (!SectionSettings::KeepsCell(width, *limit++)) return false;
     *out++ = width;
-    ++limit;
+  }
+  return true;
+}
+
+bool Stream::KeepUnchanged(std::span<const std::string_view> cells) {
+  if (!plan_.settings.row.Keeps() || cells.empty()) return false;
+  // The slot the row would go to holds the row before the last, which
+  // nothing needs once this row is drawn.
+  Slot& slot = slots_[slot_ ^ 1];
+  std::size_t size = 0;
+  for (std::string_view cell : cells) size += cell.size();
+  if (slot.texts.size() < size) slot.texts.resize(size + size / 2);
+  slot.cells.resize(cells.size());
+  slot.widths.resize(cells.size());
+  char* at = slot.texts.data();
+  std::string_view* kept = slot.cells.data();
+  int* width = slot.widths.data();
+  const int* limit = limits_.data();
+  for (std::string_view cell : cells) {
+    *width = widths_memo_.PlainWidth(cell);
+    if (!SectionSettings::KeepsCell(*width++, *limit++)) return false;
+    base::CopyBytes(at, cell.data(), cell.size());
+    *kept++ = std::string_view(at, cell.size());
+    at += cell.size();
   }
   return true;
 }
@@ -233,39 +253,51 @@ std::span<const std::string_view> Stream::Keep(std::span<const std::string_view>
   slot.arena.Clear();
   std::size_t size = 0;
   for (std::string_view cell : cells) size += cell.size();
-  slot.texts.resize(size);
+  // The buffer only grows, so that rows of varying length fill no bytes.
+  if (slot.texts.size() < size) slot.texts.resize(size + size / 2);
   slot.cells.resize(cells.size());
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    base::CopyBytes(slot.texts.data() + at, cells[i].data(), cells[i].size());
-    slot.cells[i] = std::string_view(slot.texts.data() + at, cells[i].size());
-    at += cells[i].size();
+  char* at = slot.texts.data();
+  std::string_view* kept = slot.cells.data();
+  for (std::string_view cell : cells) {
+    base::CopyBytes(at, cell.data(), cell.size());
+    *kept++ = std::string_view(at, cell.size());
+    at += cell.size();
   }
   return slot.cells;
 }
 
 bool Stream::PaintDirect(std::span<const std::string_view> cells) {
   // The first row is drawn in full: it opens the rows, and the renderer
-  // offers its painter after it.
-  if (!drawer_.PaintsRows() || !MeasureUnchanged(cells, direct_widths_)) return false;
-  return drawer_.paintRowLine(cells, direct_widths_);
+  // offers its painter after it. The row is kept as any other: the line
+  // below it (a separator, the footer's or the bottom border) may read it.
+  if (!drawer_.PaintsRows() || !KeepUnchanged(cells)) return false;
+  Slot& slot = slots_[slot_ ^ 1];
+  if (!drawer_.paintRowLine(slot.cells, slot.widths)) return false;
+  slot_ ^= 1;
+  slot.arena.Clear();
+  return true;
 }
 
-void Stream::PlacePainted() {
-  if (!painted_last_) return;
-  painted_last_ = false;
-  // A painter's renderer reads no text of a painted line's neighbours
-  // (renderer.h), so the row stands in the window with its cells empty.
-  window_.KeepLast();
-  window_.AddRow();
-  window_.AddLine(painted_cells_);
-  std::fill(window_.MutableWidths(0).begin(), window_.MutableWidths(0).end(), 0);
+void Stream::PlacePainted(long long rows) {
+  rows = std::min(rows, painted_);
+  painted_ = 0;
+  // The two slots hold the last two rows: the one painted last and, before
+  // it, the other.
+  if (rows > 1) {
+    const Slot& before = slots_[slot_ ^ 1];
+    window_.KeepLast();
+    AddLine(before.cells, before.widths, window_);
+  }
+  if (rows > 0) {
+    const Slot& last = slots_[slot_];
+    window_.KeepLast();
+    AddLine(last.cells, last.widths, window_);
+  }
 }
 
 void Stream::Draw(Slot& slot) {
-  PlacePainted();
-  // The window: the row before this one (its texts are in the other slot,
-  // or its place only when it was painted) and this one.
+  // The window: the row before this one (its texts are in the other slot)
+  // and this one.
   window_.KeepLast();
   // Missing cells are empty: the row is prepared as one of the stream's
   // column count, as its content limits are. A row of no cells stays one,
@@ -296,13 +328,15 @@ void Stream::Draw(Slot& slot) {
 Error Stream::Append(std::span<const std::string_view> cells) {
   if (Error err = CheckColumns(Size(cells))) return err;
   if (laid_out_ && PaintDirect(cells)) {
-    // Nothing of the row is kept: the next row drawn in full, or Close, puts
-    // its place in the window first.
-    painted_last_ = true;
-    painted_cells_ = cells.size();
+    // The row joins the window when the next row drawn in full, or Close,
+    // needs it there.
+    ++painted_;
     ++rows_;
     return {};
   }
+  // The row painted last joins the window before its slot's neighbour is
+  // taken.
+  PlacePainted(1);
   std::span<const std::string_view> row = Keep(cells);
   if (!laid_out_) {
     LayOut(&row);
@@ -313,7 +347,7 @@ Error Stream::Append(std::span<const std::string_view> cells) {
 }
 
 Error Stream::Close() {
-  PlacePainted();
+  PlacePainted(2);
   if (!laid_out_) LayOut(nullptr);
   if (rows_ == 0) drawer_.renderHeaderSeparator(Window());
   drawer_.renderFooter(Window());

@@ -115,11 +115,9 @@ class Renderer {
   // drawing depends on nothing else: not on Location, IsSubRow, Previous or
   // Next. The engine asks once per render, with the Formatting of a row
   // content line without merges, and paints the other such lines of the row
-  // section with it while the debug trace is off. Such a renderer must not
-  // read the texts of a painted line either when it stands as Previous or
-  // Next of another line: a stream keeps no copy of a painted row, and shows
-  // its cells there empty. The painter may be used until the renderer's
-  // Close and must not outlive the renderer.
+  // section with it while the debug trace is off. A painted line stands as
+  // Previous or Next of the lines around it like any other. The painter may
+  // be used until the renderer's Close and must not outlive the renderer.
   virtual std::unique_ptr<LinePainter> Painter(const Formatting& like) {
     (void)like;
     return nullptr;

@@ -35,6 +35,10 @@ class TextArena {
   // round and clears between rounds allocates once.
   void Clear() {
     if (blocks_.empty()) return;
+    if (blocks_.size() == 1 && blocks_.front().get() == current_) {
+      used_ = 0;  // the common round: one block, kept
+      return;
+    }
     std::unique_ptr<char[]> first;
     for (auto& block : blocks_) {
       if (block.get() == current_) first = std::move(block);
