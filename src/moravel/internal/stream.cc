@@ -13,6 +13,7 @@
 #include "moravel/internal/plan.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/text/inert.h"
+#include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
@@ -198,23 +199,36 @@ bool Stream::KeepUnchanged(std::span<const std::string_view> cells) {
   // The slot the row would go to holds the row before the last, which
   // nothing needs once this row is drawn.
   Slot& slot = slots_[slot_ ^ 1];
-  std::size_t size = 0;
-  for (std::string_view cell : cells) size += cell.size();
-  if (slot.texts.size() < size) slot.texts.resize(size + size / 2);
   slot.cells.resize(cells.size());
   slot.widths.resize(cells.size());
-  char* at = slot.texts.data();
-  std::string_view* kept = slot.cells.data();
-  int* width = slot.widths.data();
-  const int* limit = limits_.data();
-  for (std::string_view cell : cells) {
-    *width = widths_memo_.PlainWidth(cell);
-    if (!SectionSettings::KeepsCell(*width++, *limit++)) return false;
-    base::CopyBytes(at, cell.data(), cell.size());
-    *kept++ = std::string_view(at, cell.size());
-    at += cell.size();
+  for (;;) {
+    char* at = slot.texts.data();
+    const char* const end = at + slot.texts.size();
+    std::string_view* kept = slot.cells.data();
+    int* width = slot.widths.data();
+    const int* limit = limits_.data();
+    bool room = true;
+    for (std::string_view cell : cells) {
+      if (cell.size() > static_cast<std::size_t>(end - at)) {
+        room = false;  // a row longer than any before: the buffer grows, once
+        break;
+      }
+      // The common cell is printable ASCII, judged as it is copied.
+      if (text::CopyPrintableAscii(cell, at)) {
+        *width = CellRow::PrintableWidth(cell);
+      } else {
+        *width = widths_memo_.PlainWidth(cell);
+        base::CopyBytes(at, cell.data(), cell.size());
+      }
+      if (!SectionSettings::KeepsCell(*width++, *limit++)) return false;
+      *kept++ = std::string_view(at, cell.size());
+      at += cell.size();
+    }
+    if (room) return true;
+    std::size_t size = 0;
+    for (std::string_view cell : cells) size += cell.size();
+    slot.texts.resize(size + size / 2);
   }
-  return true;
 }
 
 void Stream::AddLine(std::span<const std::string_view> cells, const std::vector<int>& widths,
