@@ -39,7 +39,7 @@ Stream::Stream(const StreamStart& in)
       header_pending_(in.header_pending),
       caption_(in.caption),
       new_line_(in.new_line),
-      drawer_(ctx_, mctx_, config_) {
+      drawer_(ctx_, mctx_, plan_.settings) {
   // Until the plan is made, what it will work with: the configuration in
   // force (the budget, no hidden column) and the renderer.
   config_ = PlanConfig(Input(in.config, in.renderer, in.table_width, nullptr));
@@ -134,9 +134,8 @@ void Stream::SetRowFitting() {
   if (row.merge.Any()) {
     row_hidden_.clear();
     for (int col = 0; col < ctx_.numCols; ++col) row_hidden_.push_back(widths_.Get(col) <= 0);
-    row_merges_.emplace(
-        SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, row_hidden_, true));
-    span_rules_ = SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, row_hidden_, true);
+    row_merges_.emplace(SectionMergeRules(row, plan_.settings, ctx_.numCols, row_hidden_, true));
+    span_rules_ = SectionMergeRules(row, plan_.settings, ctx_.numCols, row_hidden_, true);
     span_rules_.by_row = nullptr;  // SpanWidths asks by the stream's own row number
   }
 }
