@@ -56,7 +56,7 @@ Error DrawSections(const internal::Plan& plan, base::Writer& writer) {
   const renderContext& ctx = plan.ctx;
   if (Error err = ctx.renderer->Start(writer)) return Error::Wrap("renderer start failed", err);
 
-  internal::SectionDrawer drawer(ctx, plan.merges, plan.config);
+  internal::SectionDrawer drawer(ctx, plan.merges, plan.settings);
   drawer.renderHeader();
   drawer.renderRow();
   drawer.renderFooter();

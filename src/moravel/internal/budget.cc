@@ -137,18 +137,19 @@ std::vector<int> ColumnFloors(const LayoutInput& in, std::size_t n) {
   std::vector<int> floor(n, 1);
   // A merged text needs its room over the columns it spans, not in each.
   std::vector<SpanNeed> spans;
-  const auto raise = [&](const CellConfig& section, const auto& lines,
+  const Settings& settings = in.settings;
+  const auto raise = [&](const SectionSettings& section, const auto& lines,
                          const SectionMerges* merges) {
-    const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
-    ColumnMaxima maxima(section, static_cast<int>(n),
+    const WrapMode mode = section.wrap;
+    ColumnMaxima maxima(section,
                         [mode](std::string_view line) { return NarrowestRoom(line, mode); });
     maxima.Add(lines, merges);
     // A column holds its padding and one character of the text it shows; an
     // open column also one of the rows still to come (a stream's). A fixed
     // width is taken as given where no text needs more.
-    const bool drawn = !lines.empty() || &section == &in.config.Row;
+    const bool drawn = !lines.empty() || &section == &settings.row;
     for (std::size_t j = 0; j < n; ++j) {
-      const bool open = in.config.Widths.PerColumn.Find(static_cast<int>(j)) == nullptr;
+      const bool open = !settings.Width(static_cast<int>(j)).set;
       floor[j] = std::max({floor[j], maxima.At(j), drawn && open ? maxima.Pad(j) + 1 : 1});
     }
     if (merges == nullptr || merges->Empty()) return;
@@ -167,40 +168,37 @@ std::vector<int> ColumnFloors(const LayoutInput& in, std::size_t n) {
           pad, spans);
     }
   };
-  raise(in.config.Header, in.headerLines, in.headerMerges);
-  raise(in.config.Row, in.rowLines, in.rowMerges);
-  raise(in.config.Footer, in.footerLines, in.footerMerges);
-  if (!spans.empty()) {
-    WidenForSpans(floor, spans, SeparatorWidth(in.rendition),
-                  in.config.Behavior.Compact.Merge.Enabled());
-  }
+  raise(settings.header, in.headerLines, in.headerMerges);
+  raise(settings.row, in.rowLines, in.rowMerges);
+  raise(settings.footer, in.footerLines, in.footerMerges);
+  if (!spans.empty()) WidenForSpans(floor, spans, settings.separator, settings.compact_merge);
   return floor;
 }
 
 std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natural,
                            const std::vector<int>& floor, const Widths& header,
                            const std::vector<bool>& zero) {
-  const Config& config = in.config;
+  const Settings& settings = in.settings;
   const int n = static_cast<int>(natural.size());
   long long total = 0;
   for (int w : natural) total += w;
-  const int allowance = n >= 2 ? SeparatorWidth(in.rendition) * (n - 1) : 0;
+  const int allowance = n >= 2 ? settings.separator * (n - 1) : 0;
   const base::Logger& log = in.logger;
-  if (config.Widths.Global >= total + allowance) {
+  if (settings.budget >= total + allowance) {
     if (log.Enabled()) {
-      log.Log("widths: budget " + std::to_string(config.Widths.Global) + " holds " +
+      log.Log("widths: budget " + std::to_string(settings.budget) + " holds " +
               std::to_string(total) + " + " + std::to_string(allowance) + " separators");
     }
     return natural;
   }
 
-  int target = std::max(0, config.Widths.Global - allowance);
+  int target = std::max(0, settings.budget - allowance);
   if (n > 0 && target < n) target = n;
   // A header that is truncated rather than wrapped keeps its width as long
   // as the budget allows; the floors always stay.
-  const int header_mode = config.Header.Formatting.AutoWrap;
-  const bool header_is_minimum =
-      header_mode != WrapNormal && header_mode != WrapBreak && !in.headerLines.empty();
+  const WrapMode header_mode = settings.header.wrap;
+  const bool header_is_minimum = header_mode != WrapMode::kNormal &&
+                                 header_mode != WrapMode::kBreak && !in.headerLines.empty();
   std::vector<int> minimum = floor;
   if (header_is_minimum) {
     for (std::size_t j = 0; j < minimum.size(); ++j) {
@@ -208,15 +206,13 @@ std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natura
     }
     // A merged title is kept whole over its columns like any other.
     if (in.headerMerges != nullptr)
-      WidenShownForSpans(minimum, in.headerMerges->Needs(), in.config, SeparatorWidth(in.rendition),
-                         zero);
+      WidenShownForSpans(minimum, in.headerMerges->Needs(), settings, zero);
   }
   const std::vector<int> widths = ShareBudget(natural, minimum, floor, target);
   if (log.Enabled()) {
-    log.Log("widths: budget " + std::to_string(config.Widths.Global) + " < " +
-            std::to_string(total) + " + " + std::to_string(allowance) + " separators; target " +
-            std::to_string(target) + ", minimums " + JoinedWidths(minimum) + ", shrunk to " +
-            JoinedWidths(widths));
+    log.Log("widths: budget " + std::to_string(settings.budget) + " < " + std::to_string(total) +
+            " + " + std::to_string(allowance) + " separators; target " + std::to_string(target) +
+            ", minimums " + JoinedWidths(minimum) + ", shrunk to " + JoinedWidths(widths));
   }
   return widths;
 }

@@ -80,12 +80,12 @@ TEST(ColumnFloorsTest, HoldsThePaddingAndTheNarrowestText) {
     config.Row.Formatting.AutoWrap = c.mode;
     const VisualLines none;
     const renderer::Rendition rendition = renderer::defaultBlueprint();
+    const Settings settings = ResolveSettings(config, 3, &rendition);
     EXPECT_EQ(ColumnFloors({.numCols = 3,
                             .headerLines = none,
                             .rowLines = rows,
                             .footerLines = none,
-                            .config = config,
-                            .rendition = &rendition},
+                            .settings = settings},
                            3),
               c.want);
   }

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "moravel/config.h"
 #include "moravel/internal/merge.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/settings.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
@@ -35,19 +35,15 @@ struct TextWidth {
 };
 
 // The widest value per column of a measure of a section's cells, padding
-// included and at least 1. The padding is measured once (PaddingWidths), not
-// once per line.
+// included and at least 1. The padding is measured once, when the settings
+// are resolved (SectionSettings::padding_widths), not once per line.
 template <typename MeasureLine>
 class ColumnMaxima {
  public:
-  // Measures the cells of `section` in a table of `num_cols` columns;
+  // Measures the cells of `section`, which must outlive the maxima;
   // `measure` takes one line of a cell (no line feed).
-  ColumnMaxima(const CellConfig& section, int num_cols, MeasureLine measure)
-      // One column past the last PerColumn padding too: it pads as every
-      // column after it does, so a line longer than num_cols is padded alike.
-      : pad_(PaddingWidths(
-            section, std::max(num_cols, static_cast<int>(section.Padding.PerColumn.size()) + 1))),
-        measure_(std::move(measure)) {}
+  ColumnMaxima(const SectionSettings& section, MeasureLine measure)
+      : section_(section), measure_(std::move(measure)) {}
 
   void Add(const LineView& line) {
     const std::size_t n = line.size();
@@ -79,7 +75,7 @@ class ColumnMaxima {
   }
 
   // The display width of column `col`'s left and right padding.
-  int Pad(std::size_t col) const { return col < pad_.size() ? pad_[col] : pad_.back(); }
+  int Pad(std::size_t col) const { return section_.PaddingWidth(col); }
   int At(std::size_t col) const { return col < widest_.size() ? widest_[col] : 0; }
 
   // Raises `widths` to the maxima, adding a column for every one seen.
@@ -111,7 +107,7 @@ class ColumnMaxima {
     }
   }
 
-  std::vector<int> pad_;  // never empty (see the constructor)
+  const SectionSettings& section_;
   MeasureLine measure_;
   std::vector<int> widest_{};  // per column seen so far
   // The texts and width codes (LineView::Decode) of the line being added.

@@ -58,16 +58,14 @@ Level LevelOf(Position position) {
 
 // Whether the table has something to draw below the rows: footer lines or
 // footer padding lines.
-bool HasFooterElements(const renderContext& ctx, const CellConfig& footer) {
-  return !ctx.footerLines.empty() || HasTopPadding(footer) ||
-         HasBottomPadding(Position::kFooter, footer);
+bool HasFooterElements(const renderContext& ctx, const Settings& settings) {
+  return !ctx.footerLines.empty() || settings.footer.top_padding || settings.footer.bottom_padding;
 }
 
 // Whether a footer below content gets the footer line right above its
 // first line: asked for, with footer lines and no top padding line between.
-bool DrawsFooterLine(const renderContext& ctx, const Config& config) {
-  return ctx.cfg.Settings.Lines.ShowFooterLine.Enabled() && !HasTopPadding(config.Footer) &&
-         !ctx.footerLines.empty();
+bool DrawsFooterLine(const renderContext& ctx, const Settings& settings) {
+  return settings.lines.footer_line && !settings.footer.top_padding && !ctx.footerLines.empty();
 }
 
 // Hands one horizontal line to the renderer. The caller has filled Current,
@@ -89,10 +87,6 @@ void DrawLine(const renderContext& ctx, Formatting& f, Position position, Locati
   if (ctx.renderer) ctx.renderer->Line(f);
 }
 
-bool TopBorderShown(const renderer::Rendition& cfg) {
-  return cfg.Borders.Top.Enabled() && cfg.Settings.Lines.ShowTop.Enabled();
-}
-
 }  // namespace
 
 // ---- The sections a drawer knows.
@@ -105,23 +99,10 @@ struct SectionDrawer::Section {
   bool closes = false;  // nothing is drawn below its last line
 };
 
-const SectionDrawer::SectionStyles& SectionDrawer::styles(Position position) {
-  const auto i = static_cast<std::size_t>(position == Position::kHeader ? 0
-                                          : position == Position::kRow  ? 1
-                                                                        : 2);
-  if (!styles_[i]) {
-    const CellConfig& section = sectionConfig(position);
-    styles_[i] = SectionStyles{
-        buildAligns(section, ctx_.numCols),
-        buildPadding(section.Padding.Global, section.Padding.PerColumn, ctx_.numCols)};
-  }
-  return *styles_[i];
-}
-
 // ---- Drawing one line.
 
 void SectionDrawer::fillAround(const lineContext& line) {
-  const SectionStyles& s = styles(line.position);
+  const SectionSettings& s = section(line.position);
   buildCoreCellContexts(line.line, LineMerges(sections(), line), SectionWidths(ctx_, line.position),
                         s.aligns, s.paddings, ctx_.numCols, f_.Row.Current);
   buildAdjacentCells(sections(), line, -1, f_.Row.Previous);
@@ -129,7 +110,7 @@ void SectionDrawer::fillAround(const lineContext& line) {
 }
 
 void SectionDrawer::fillNext(Position position, int row, RowLines::Line line) {
-  const SectionStyles& s = styles(position);
+  const SectionSettings& s = section(position);
   buildCoreCellContexts(line, MergesOf(sections(), position, row), SectionWidths(ctx_, position),
                         s.aligns, s.paddings, ctx_.numCols, f_.Row.Next);
 }
@@ -148,13 +129,13 @@ void SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& ali
   buildAdjacentCells(sections(), line, -1, f.Row.Previous);
   buildAdjacentCells(sections(), line, +1, f.Row.Next);
 
-  const CellConfig& section = sectionConfig(line.position);
+  const SectionSettings& settings = section(line.position);
   f.Row.Position = line.position;
   f.Row.Location = line.location;
   AssignWidths(f.Row.Widths, &ctx_.layout.ContentFor(line.position));
-  f.Row.ColMaxWidths = section.ColMaxWidths;
+  f.Row.ColMaxWidths = settings.col_max_widths;
   f.Level = LevelOf(line.position);
-  f.IsSubRow = line.lineIdx > 0 || IsPaddingLine(sections(), section, line);
+  f.IsSubRow = line.lineIdx > 0 || IsPaddingLine(sections(), settings, line);
   f.HasFooter = line.position == Position::kRow && !ctx_.footerLines.empty();
   AssignWidths(f.NormalizedWidths, SectionWidths(ctx_, Position::kRow));
 
@@ -174,7 +155,7 @@ void SectionDrawer::drawContentLine(const lineContext& line, const AlignMap& ali
 // Draws a content or padding line with its section's alignments and paddings.
 void SectionDrawer::drawSectionLine(const lineContext& line) {
   const bool row = line.position == Position::kRow;
-  const SectionStyles& s = styles(line.position);
+  const SectionSettings& s = section(line.position);
   // Every full fill of the current cells in the row section (content,
   // padding and separator lines alike) uses the row settings, so after the
   // first one they stay in place.
@@ -192,7 +173,7 @@ void SectionDrawer::logPadding(std::string_view padding, Position position) cons
 
 void SectionDrawer::drawBottomPadding(const lineContext& line) {
   if (line.position != Position::kFooter) {
-    logPadding(sectionConfig(line.position).Padding.Global.Bottom, line.position);
+    logPadding(section(line.position).bottom_text, line.position);
     return drawSectionLine(line);
   }
   // The footer's cells are the filled texts themselves: no side padding,
@@ -207,10 +188,11 @@ void SectionDrawer::drawBottomPadding(const lineContext& line) {
 }
 
 void SectionDrawer::runHeaderCallbacks() const {
-  const CellConfig& hc = config_.Header;
-  if (hc.Callbacks.Global) hc.Callbacks.Global();
-  for (int c = 0; c < Size(hc.Callbacks.PerColumn) && c < ctx_.numCols; ++c) {
-    if (const auto& callback = hc.Callbacks.PerColumn[static_cast<std::size_t>(c)]) callback();
+  if (settings_.header.callbacks == nullptr) return;
+  const CellCallbacks& callbacks = *settings_.header.callbacks;
+  if (callbacks.Global) callbacks.Global();
+  for (int c = 0; c < Size(callbacks.PerColumn) && c < ctx_.numCols; ++c) {
+    if (const auto& callback = callbacks.PerColumn[static_cast<std::size_t>(c)]) callback();
   }
 }
 
@@ -218,24 +200,24 @@ void SectionDrawer::runHeaderCallbacks() const {
 // lines, its bottom padding line.
 
 void SectionDrawer::drawSection(const Section& s) {
-  const CellConfig& section = sectionConfig(s.position);
-  const bool top = HasTopPadding(section);
+  const SectionSettings& settings = section(s.position);
+  const bool top = settings.top_padding;
   const int count = LineCount(sections(), s.position, s.row);
-  const bool bottom = HasBottomPadding(s.position, section);
+  const bool bottom = settings.bottom_padding;
   // One cursor for every section and row, so that its line keeps its storage.
   lineContext& lc = cursor_;
   // A padding line's texts must outlive its drawing call: the cells view them.
   std::vector<std::string> pad_texts;
   if (top) {
-    pad_texts = TopPaddingTexts(sections(), config_, s.position, s.row);
+    pad_texts = TopPaddingTexts(sections(), settings_, s.position, s.row);
     SetCursor(lc, s.position, s.row, -1, s.opens ? Location::kFirst : Location::kMiddle);
     AssignLine(lc.line, pad_texts);
-    logPadding(section.Padding.Global.Top, s.position);
+    logPadding(settings.top_text, s.position);
     drawSectionLine(lc);
   }
   for (int k = 0; k < count; ++k) {
     const RowLines::Line source = LineAt(sections(), s.position, s.row, k);
-    if (k > 0 && SkipsLine(sections(), config_, s.position, s.row, source)) continue;
+    if (k > 0 && SkipsLine(sections(), settings_, s.position, s.row, source)) continue;
     Location location = Location::kMiddle;
     if (k == 0 && !top && s.opens) {
       location = Location::kFirst;
@@ -253,7 +235,7 @@ void SectionDrawer::drawSection(const Section& s) {
     if (s.position == Position::kRow) askForPainter(s.row);
   }
   if (!bottom) return;
-  pad_texts = BottomPaddingTexts(sections(), config_, s.position, s.row);
+  pad_texts = BottomPaddingTexts(sections(), settings_, s.position, s.row);
   SetCursor(lc, s.position, s.row, count, s.closes ? Location::kEnd : Location::kMiddle);
   AssignLine(lc.line, pad_texts);
   return drawBottomPadding(lc);
@@ -271,13 +253,12 @@ void SectionDrawer::askForPainter(int row) {
   }
   painterAsked_ = true;
   painter_ = ctx_.renderer->Painter(f_);
-  rowIsOneLine_ = RowIsOneLine(ctx_, config_);
+  rowIsOneLine_ = RowIsOneLine(settings_);
 }
 
-bool SectionDrawer::RowIsOneLine(const renderContext& ctx, const Config& config) {
-  return !ctx.cfg.Settings.Separators.BetweenRows.Enabled() && !HasTopPadding(config.Row) &&
-         !HasBottomPadding(Position::kRow, config.Row) &&
-         SectionMergeMode(config.Row) == kMergeNone;
+bool SectionDrawer::RowIsOneLine(const Settings& settings) {
+  return !settings.lines.between_rows && !settings.row.top_padding &&
+         !settings.row.bottom_padding && settings.row.merge_mode == kMergeNone;
 }
 
 bool SectionDrawer::paintRowLine(std::span<const std::string_view> texts,
@@ -334,7 +315,7 @@ void SectionDrawer::renderHeader() {
 void SectionDrawer::renderHeaderLines() {
   if (ctx_.headerLines.empty()) return;
   rowStylesSet_ = false;
-  if (TopBorderShown(ctx_.cfg)) {
+  if (settings_.lines.top_border) {
     // The top border sees only the first header line's own cells.
     const RowLines::Line first = ctx_.headerLines.front();
     drawTopBorder(Position::kHeader, &first, mctx_.headerMerges, nullptr, Size(first));
@@ -344,18 +325,17 @@ void SectionDrawer::renderHeaderLines() {
 
 void SectionDrawer::renderHeaderSeparator() {
   if (ctx_.headerLines.empty()) return;
-  const renderer::Rendition& cfg = ctx_.cfg;
   // Without rows the footer section draws its own separator under the
   // header when it has one; drawing this one too would double the line.
-  const bool footer_separator = DrawsFooterLine(ctx_, config_);
-  if (!cfg.Settings.Lines.ShowHeaderLine.Enabled() ||
+  const bool footer_separator = DrawsFooterLine(ctx_, settings_);
+  if (!settings_.lines.header_line ||
       !(!rows().empty() || (!ctx_.footerLines.empty() && !footer_separator))) {
     return;
   }
   rowStylesSet_ = false;
   lineContext lc;
   std::vector<std::string> pad_texts;
-  LastLine(sections(), config_, Position::kHeader, 0, lc, pad_texts);
+  LastLine(sections(), settings_, Position::kHeader, 0, lc, pad_texts);
   fillAround(lc);
   if (!rows().empty()) {
     const RowLines::Row first = rows().front();
@@ -374,7 +354,7 @@ void SectionDrawer::renderRow() {
   if (rows().empty()) return;
   renderRowTopBorder();
   const int count = Size(rows());
-  const bool between = ctx_.cfg.Settings.Separators.BetweenRows.Enabled();
+  const bool between = settings_.lines.between_rows;
   for (int j = 0; j < count; ++j) {
     renderRowLines(j);
     if (between && j < count - 1) {
@@ -387,7 +367,7 @@ void SectionDrawer::renderRow() {
 void SectionDrawer::renderRowTopBorder() {
   // A table without header gets its top border here, also when a footer
   // follows: a box that is open at the top is no use to anyone.
-  if (rows().empty() || !ctx_.headerLines.empty() || !TopBorderShown(ctx_.cfg)) return;
+  if (rows().empty() || !ctx_.headerLines.empty() || !settings_.lines.top_border) return;
   const RowLines::Row first = rows().front();
   const RowLines::Line line = first.empty() ? RowLines::Line() : first.front();
   drawTopBorder(Position::kRow, first.empty() ? nullptr : &line, RowMerges(sections(), 0),
@@ -398,19 +378,19 @@ void SectionDrawer::renderRowTopBorder() {
 void SectionDrawer::renderRowLines(int j) {
   const bool last = j == Size(rows()) - 1;
   return drawSection({Position::kRow, j, j == 0 && ctx_.headerLines.empty(),
-                      last && !HasFooterElements(ctx_, config_.Footer)});
+                      last && !HasFooterElements(ctx_, settings_)});
 }
 
 void SectionDrawer::renderRowSeparator(int j) {
   lineContext lc;
   std::vector<std::string> pad_texts;
-  LastLine(sections(), config_, Position::kRow, j, lc, pad_texts);
+  LastLine(sections(), settings_, Position::kRow, j, lc, pad_texts);
   fillAround(lc);
   // The line below is the next row's top padding line or its first line.
   std::vector<std::string> next_padding;
   CellLine next_line;
-  if (HasTopPadding(config_.Row)) {
-    next_padding = TopPaddingTexts(sections(), config_, Position::kRow, j + 1);
+  if (settings_.row.top_padding) {
+    next_padding = TopPaddingTexts(sections(), settings_, Position::kRow, j + 1);
     AssignLine(next_line, next_padding);
     fillNext(Position::kRow, j + 1, next_line);
   } else {
@@ -418,8 +398,8 @@ void SectionDrawer::renderRowSeparator(int j) {
     fillNext(Position::kRow, j + 1, next.empty() ? RowLines::Line() : next.front());
   }
   DrawLine(ctx_, f_, Position::kRow, Location::kMiddle, Level::kBody,
-           SectionWidths(ctx_, Position::kRow), &config_.Row.ColMaxWidths,
-           HasFooterElements(ctx_, config_.Footer));
+           SectionWidths(ctx_, Position::kRow), &settings_.row.col_max_widths,
+           HasFooterElements(ctx_, settings_));
   rowStylesSet_ = true;
   return;
 }
@@ -439,15 +419,15 @@ void SectionDrawer::drawLineAboveFooter(bool into_footer) {
     f_.Row.Next.Clear();
   }
   DrawLine(ctx_, f_, lc.position, into_footer ? Location::kMiddle : Location::kEnd, Level::kFooter,
-           SectionWidths(ctx_, Position::kRow), &config_.Footer.ColMaxWidths, into_footer);
+           SectionWidths(ctx_, Position::kRow), &settings_.footer.col_max_widths, into_footer);
 }
 
 // A footer alone gets the top border that no other section drew.
 void SectionDrawer::drawFooterTopBorder() {
   std::vector<std::string> pad_texts;
   CellLine first;
-  if (HasTopPadding(config_.Footer)) {
-    pad_texts = TopPaddingTexts(sections(), config_, Position::kFooter, 0);
+  if (settings_.footer.top_padding) {
+    pad_texts = TopPaddingTexts(sections(), settings_, Position::kFooter, 0);
     AssignLine(first, pad_texts);
   } else if (!ctx_.footerLines.empty()) {
     first = ctx_.footerLines.front();
@@ -459,28 +439,27 @@ void SectionDrawer::drawFooterTopBorder() {
 
 void SectionDrawer::renderFooter() {
   rowStylesSet_ = false;
-  const renderer::Rendition& cfg = ctx_.cfg;
+  const LineSwitches& lines = settings_.lines;
   const bool content_above = !rows().empty() || !ctx_.headerLines.empty();
-  const bool closing_border =
-      cfg.Borders.Bottom.Enabled() && cfg.Settings.Lines.ShowBottom.Enabled();
-  if (!HasFooterElements(ctx_, config_.Footer)) {
+  const bool closing_border = lines.bottom_border;
+  if (!HasFooterElements(ctx_, settings_)) {
     if (content_above && closing_border) drawLineAboveFooter(false);
     return;
   }
-  const bool footer_line = content_above && cfg.Settings.Lines.ShowFooterLine.Enabled();
-  if (content_above && DrawsFooterLine(ctx_, config_)) {
+  const bool footer_line = content_above && lines.footer_line;
+  if (content_above && DrawsFooterLine(ctx_, settings_)) {
     drawLineAboveFooter(true);
   }
-  if (!content_above && TopBorderShown(cfg)) drawFooterTopBorder();
+  if (!content_above && lines.top_border) drawFooterTopBorder();
   drawSection({Position::kFooter, 0, !footer_line, true});
   if (closing_border) {
     lineContext lc;
     std::vector<std::string> pad_texts;
-    LastLine(sections(), config_, Position::kFooter, 0, lc, pad_texts);
+    LastLine(sections(), settings_, Position::kFooter, 0, lc, pad_texts);
     fillAround(lc);
     f_.Row.Next.Clear();
     DrawLine(ctx_, f_, Position::kFooter, Location::kEnd, Level::kFooter,
-             SectionWidths(ctx_, Position::kRow), &config_.Footer.ColMaxWidths, false);
+             SectionWidths(ctx_, Position::kRow), &settings_.footer.col_max_widths, false);
   }
   return;
 }

@@ -16,28 +16,28 @@
 #define MORAVEL_TABLE_INTERNAL_DRAW_H_
 
 #include <memory>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "moravel/base/error.h"
-#include "moravel/config.h"
 #include "moravel/internal/neighbours.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/settings.h"
 #include "moravel/renderer/renderer.h"
 
 namespace moravel::table::internal {
 
-// Draws the sections of one render. Reads `ctx`, `mctx` and `config`, which
-// must outlive it; one Formatting is reused line after line, so a render
-// allocates for its cell maps only while the first lines size them.
+// Draws the sections of one render. Reads `ctx`, `mctx` and `settings` (a
+// plan's, settings.h), which must outlive it; one Formatting is reused line
+// after line, so a render allocates for its cell maps only while the first
+// lines size them.
 class SectionDrawer {
  public:
   // Draws the rows of `ctx` and `mctx` (a batch render's plan); a stream's
   // rows are handed to each call instead.
-  SectionDrawer(const renderContext& ctx, const mergeContext& mctx, const Config& config)
-      : ctx_(ctx), mctx_(mctx), config_(config), rows_(&ctx.rowLines), rowMerges_(&mctx.rows) {}
+  SectionDrawer(const renderContext& ctx, const mergeContext& mctx, const Settings& settings)
+      : ctx_(ctx), mctx_(mctx), settings_(settings), rows_(&ctx.rowLines), rowMerges_(&mctx.rows) {}
 
   // Drawing cannot fail here: a renderer's writer keeps its first failure
   // (base::FailureWatch), which the table returns.
@@ -70,10 +70,6 @@ class SectionDrawer {
  private:
   // Header, one row or footer: what the one drawing path needs to know.
   struct Section;
-  struct SectionStyles {
-    AlignMap aligns;
-    PaddingMap paddings;
-  };
 
   // Draws a section's top padding line, content lines and bottom padding
   // line, each through the renderer's Header, Row or Footer.
@@ -98,12 +94,7 @@ class SectionDrawer {
   // Refills the cells below with `line` of a section, with its styles.
   void fillNext(Position position, int row, RowLines::Line line);
 
-  const CellConfig& sectionConfig(Position position) const {
-    return SectionConfig(config_, position);
-  }
-  // A section's alignments and paddings, built on first use: a stream draws
-  // its rows one call at a time.
-  const SectionStyles& styles(Position position);
+  const SectionSettings& section(Position position) const { return settings_.For(position); }
   void logPadding(std::string_view padding, Position position) const;
   void runHeaderCallbacks() const;
 
@@ -143,14 +134,14 @@ class SectionDrawer {
 
   const renderContext& ctx_;
   const mergeContext& mctx_;
-  const Config& config_;
+  const Settings& settings_;
   const RowLines* rows_;
   const SectionMerges* rowMerges_;
   // A row's content line is all that is drawn for it: no separator between
   // rows, no padding line around it, no merge that could join it to its
   // neighbours. Then a row may be painted on its own. Decided when the
   // painter is asked for.
-  static bool RowIsOneLine(const renderContext& ctx, const Config& config);
+  static bool RowIsOneLine(const Settings& settings);
   bool rowIsOneLine_ = false;
   std::unique_ptr<renderer::LinePainter> painter_{};
   bool painterAsked_ = false;
@@ -159,7 +150,6 @@ class SectionDrawer {
   renderer::Formatting f_{};
   // The current cells of f_ hold the row section's alignments and paddings.
   bool rowStylesSet_ = false;
-  std::optional<SectionStyles> styles_[3];
   lineContext cursor_{};
 };
 

@@ -36,7 +36,7 @@ bool SpanShort(const std::vector<SpanNeed>& needs, const std::vector<int>& width
 
 // Sets the widths the header's and the footer's merged cells are drawn with.
 void SetSpanWidths(Layout& layout, const LayoutInput& in) {
-  const int separator = SeparatorWidth(in.rendition);
+  const int separator = in.settings.separator;
   if (in.headerMerges != nullptr && in.headerMerges->HasHorizontal(0)) {
     layout.headerSpans = MergedWidths(layout.header, in.headerMerges->Row(0), separator);
   }
@@ -53,9 +53,10 @@ struct SectionMaxima {
 };
 
 SectionMaxima MeasureSections(const LayoutInput& in) {
-  SectionMaxima m{ColumnMaxima(in.config.Header, in.numCols, TextWidth{}),
-                  ColumnMaxima(in.config.Row, in.numCols, TextWidth{}),
-                  ColumnMaxima(in.config.Footer, in.numCols, TextWidth{})};
+  const Settings& settings = in.settings;
+  SectionMaxima m{ColumnMaxima(settings.header, TextWidth{}),
+                  ColumnMaxima(settings.row, TextWidth{}),
+                  ColumnMaxima(settings.footer, TextWidth{})};
   m.header.Add(in.headerLines, in.headerMerges);
   m.rows.Add(in.rowLines, in.rowMerges);
   m.footer.Add(in.footerLines, in.footerMerges);
@@ -64,15 +65,15 @@ SectionMaxima MeasureSections(const LayoutInput& in) {
 
 // Per column, its fixed width (never below its floor; 0 hides it) or the
 // widest of the grown widths of its sections, at least 1.
-std::vector<int> NaturalWidths(const Config& config, const GrownWidths& grown,
+std::vector<int> NaturalWidths(const Settings& settings, const GrownWidths& grown,
                                const std::vector<int>& floor) {
   std::vector<int> natural(floor.size());
   for (std::size_t j = 0; j < natural.size(); ++j) {
     const int col = static_cast<int>(j);
-    const int* fixed = config.Widths.PerColumn.Find(col);
+    const ColumnWidth fixed = settings.Width(col);
     const int widest = std::max({grown.header.Get(col), grown.row.Get(col), grown.footer.Get(col)});
-    if (fixed != nullptr && *fixed >= 0) {
-      natural[j] = *fixed == 0 ? 0 : std::max(*fixed, floor[j]);
+    if (fixed.Fixed()) {
+      natural[j] = fixed.width == 0 ? 0 : std::max(fixed.width, floor[j]);
     } else {
       natural[j] = std::max(1, widest);
     }
@@ -114,20 +115,19 @@ int SeparatorWidth(const renderer::Rendition* rendition) {
   return text::Width(rendition->Symbols->Column());
 }
 
-std::vector<bool> ZeroWidthColumns(const Config& config, const std::vector<bool>& empty,
+std::vector<bool> ZeroWidthColumns(const Settings& settings, const std::vector<bool>& empty,
                                    int num_cols) {
   const auto n = static_cast<std::size_t>(std::max(0, num_cols));
   std::vector<bool> zero(n, false);
-  const bool hide = config.Behavior.AutoHide.Enabled() && empty.size() == n;
+  const bool hide = settings.auto_hide && empty.size() == n;
   for (std::size_t j = 0; j < n; ++j) {
-    const int* fixed = config.Widths.PerColumn.Find(static_cast<int>(j));
-    zero[j] = (fixed != nullptr && *fixed == 0) || (hide && empty[j]);
+    zero[j] = settings.Width(static_cast<int>(j)).Zero() || (hide && empty[j]);
   }
   return zero;
 }
 
 Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
-  const Config& config = in.config;
+  const Settings& settings = in.settings;
   const auto n = static_cast<std::size_t>(std::max(0, in.numCols));
   // This render's content widths, then the table's, which only grow.
   auto [header, rows, footer] = MeasureSections(in);
@@ -137,29 +137,29 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
 
   // Fixed and budgeted widths may be narrower than the text: then each
   // column keeps at least the room its text needs to be shown whole.
-  const bool constrained = config.Widths.Constrained();
-  const std::vector<int> floor = constrained ? ColumnFloors(in, n) : std::vector<int>(n, 1);
-  std::vector<int> natural = NaturalWidths(config, grown, floor);
+  const std::vector<int> floor =
+      settings.constrained ? ColumnFloors(in, n) : std::vector<int>(n, 1);
+  std::vector<int> natural = NaturalWidths(settings, grown, floor);
   const base::Logger& log = in.logger;
   if (log.Enabled())
     log.Log("widths: " + std::to_string(n) + " columns, natural " + JoinedWidths(natural));
 
   Layout layout;
-  auto [empty_columns, visible] = getEmptyColumnInfo(in.rowLines, in.numCols, config.Behavior);
+  auto [empty_columns, visible] = EmptyColumns(in.rowLines, in.numCols, settings);
   layout.emptyColumns = std::move(empty_columns);
   layout.visibleColCount = visible;
   // Merged texts widen the columns they span by what they lack.
   const std::vector<SpanNeed> needs = AllNeeds(in);
   const std::vector<bool> zero = needs.empty()
                                      ? std::vector<bool>()
-                                     : ZeroWidthColumns(config, layout.emptyColumns, in.numCols);
+                                     : ZeroWidthColumns(settings, layout.emptyColumns, in.numCols);
   if (!needs.empty()) {
-    WidenShownForSpans(natural, needs, config, SeparatorWidth(in.rendition), zero);
+    WidenShownForSpans(natural, needs, settings, zero);
     if (log.Enabled()) log.Log("widths: widened for merged cells to " + JoinedWidths(natural));
   }
   const std::vector<int> widths =
-      config.Widths.Global > 0 ? FitBudget(in, natural, floor, grown.header, zero) : natural;
-  const bool hide = config.Behavior.AutoHide.Enabled();
+      settings.budget > 0 ? FitBudget(in, natural, floor, grown.header, zero) : natural;
+  const bool hide = settings.auto_hide;
   for (std::size_t j = 0; j < n; ++j) {
     const int col = static_cast<int>(j);
     layout.row.Set(col, hide && layout.emptyColumns[j] ? 0 : widths[j]);
@@ -168,7 +168,7 @@ Layout calculateAndNormalizeWidths(const LayoutInput& in, GrownWidths grown) {
     const int needed = std::max({header.At(j), rows.At(j), footer.At(j)});
     layout.refit |= widths[j] > 0 && widths[j] < needed;
   }
-  layout.refit |= SpanShort(needs, widths, SeparatorWidth(in.rendition));
+  layout.refit |= SpanShort(needs, widths, settings.separator);
   layout.header = layout.row;
   layout.footer = layout.row;
   if (log.Enabled() && hide && visible < in.numCols) {
@@ -222,9 +222,18 @@ void widenToFit(Layout& layout, const LayoutInput& in) {
 
 std::pair<std::vector<bool>, int> getEmptyColumnInfo(const RowLines& row_lines, int num_cols,
                                                      const Behavior& behavior) {
+  Settings settings;
+  settings.seek_empty = !behavior.AutoHide.Disabled();
+  settings.trim_space = behavior.TrimSpace.Enabled();
+  settings.trim_tab = behavior.TrimTab.Enabled();
+  return EmptyColumns(row_lines, num_cols, settings);
+}
+
+std::pair<std::vector<bool>, int> EmptyColumns(const RowLines& row_lines, int num_cols,
+                                               const Settings& settings) {
   const auto n = static_cast<std::size_t>(num_cols > 0 ? num_cols : 0);
   std::vector<bool> empty(n, true);
-  if (behavior.AutoHide.Disabled()) {
+  if (!settings.seek_empty) {
     empty.assign(n, false);
     return {std::move(empty), num_cols};
   }
@@ -234,7 +243,7 @@ std::pair<std::vector<bool>, int> getEmptyColumnInfo(const RowLines& row_lines, 
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const RowLines::Line line = lines[k];
       for (std::size_t col = 0; col < line.size() && col < n; ++col) {
-        if (empty[col] && !Trimmer(line[col], behavior).empty()) {
+        if (empty[col] && !settings.Trim(line[col]).empty()) {
           empty[col] = false;
           --remaining;
         }

@@ -30,6 +30,7 @@
 #include "moravel/base/logger.h"
 #include "moravel/config.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/settings.h"
 
 namespace moravel::table::internal {
 
@@ -49,10 +50,11 @@ struct LayoutInput {
   const VisualLines& headerLines;
   const RowLines& rowLines;
   const VisualLines& footerLines;
-  const Config& config;
-  // The renderer's configuration; null when the table has no renderer, then
-  // no column separator is counted against the width budget.
-  const renderer::Rendition* rendition = nullptr;
+  // The table's settings (settings.h), resolved for numCols columns: the
+  // widths, the budget, the sections' paddings and wrap modes, AutoHide,
+  // Compact.Merge and the separator's width (0 without a renderer, then no
+  // column separator is counted against the width budget).
+  const Settings& settings;
   // Receives each width step when enabled (the debug trace).
   base::Logger logger{};
   // The merges found in each section; none when null.
@@ -128,7 +130,7 @@ int SeparatorWidth(const renderer::Rendition* rendition);
 // Returns, per column 0..num_cols-1, whether the column is drawn with no width
 // before its content is measured: hidden under Behavior.AutoHide (`empty`
 // from getEmptyColumnInfo) or fixed at 0 by Widths.PerColumn.
-std::vector<bool> ZeroWidthColumns(const Config& config, const std::vector<bool>& empty,
+std::vector<bool> ZeroWidthColumns(const Settings& settings, const std::vector<bool>& empty,
                                    int num_cols);
 
 // Returns, per column 0..num_cols-1, whether no row line has text there once
@@ -136,6 +138,9 @@ std::vector<bool> ZeroWidthColumns(const Config& config, const std::vector<bool>
 // column counts as having content.
 std::pair<std::vector<bool>, int> getEmptyColumnInfo(const RowLines& row_lines, int num_cols,
                                                      const Behavior& behavior);
+// The same under resolved settings: AutoHide off is !settings.seek_empty.
+std::pair<std::vector<bool>, int> EmptyColumns(const RowLines& row_lines, int num_cols,
+                                               const Settings& settings);
 
 }  // namespace moravel::table::internal
 

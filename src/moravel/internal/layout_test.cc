@@ -60,12 +60,12 @@ class WidthsTest : public ::testing::Test {
         num_cols = std::max(num_cols, static_cast<int>(rows[r][k].size()));
     }
     const VisualLines no_footer;
+    const Settings settings = ResolveSettings(merged, num_cols, &rendition);
     const Layout layout = calculateAndNormalizeWidths({.numCols = num_cols,
                                                        .headerLines = header,
                                                        .rowLines = rows,
                                                        .footerLines = no_footer,
-                                                       .config = merged,
-                                                       .rendition = &rendition},
+                                                       .settings = settings},
                                                       grown_);
     // Every section gets the same widths.
     EXPECT_EQ(layout.header, layout.row);
@@ -223,11 +223,12 @@ TEST_F(WidthsTest, AutoHideZeroesTheEmptyColumnsInEverySection) {
   const VisualLines header = {{"a", "title", "c"}};
   const RowLines rows = {{{"x", "  ", "z"}}};
   const VisualLines no_footer;
+  const Settings settings = ResolveSettings(merged, 3);
   const Layout layout = calculateAndNormalizeWidths({.numCols = 3,
                                                      .headerLines = header,
                                                      .rowLines = rows,
                                                      .footerLines = no_footer,
-                                                     .config = merged},
+                                                     .settings = settings},
                                                     grown_);
   EXPECT_EQ(layout.emptyColumns, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(layout.visibleColCount, 2);

@@ -8,6 +8,7 @@
 
 #include "moravel/internal/prepare.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/settings.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
@@ -33,20 +34,22 @@ int SectionMergeMode(const CellConfig& config) {
   return config.Merging.Mode != kMergeNone ? config.Merging.Mode : config.Formatting.MergeMode;
 }
 
-MergeRules SectionMergeRules(const CellConfig& section, const Behavior& behavior, int num_cols,
+MergeRules SectionMergeRules(const SectionSettings& section, const Settings& settings, int num_cols,
                              std::vector<bool> hidden, bool rows) {
   // Texts are compared as the table's trimming leaves them.
   std::function<std::string_view(std::string_view)> trim;
-  if (behavior.TrimSpace.Enabled() || behavior.TrimTab.Enabled()) {
-    trim = [&behavior](std::string_view text) { return Trimmer(text, behavior); };
+  if (settings.trim_space || settings.trim_tab) {
+    trim = [space = settings.trim_space, tab = settings.trim_tab](std::string_view text) {
+      return TrimEnds(text, space, tab);
+    };
   }
-  const auto& by_column = section.Merging.ByColumnIndex;
-  return MergeRules{.mode = SectionMergeMode(section),
+  const auto& by_column = section.merge_by_column;
+  return MergeRules{.mode = section.merge_mode,
                     .num_cols = num_cols,
                     .by_column = by_column ? &*by_column : nullptr,
-                    .by_row = rows ? &section.Merging.ByRowIndex : nullptr,
+                    .by_row = rows ? &section.merge_by_row : nullptr,
                     .hidden = std::move(hidden),
-                    .padding_width = PaddingWidths(section, num_cols),
+                    .padding_width = section.padding_widths,
                     .trim = std::move(trim)};
 }
 
@@ -384,16 +387,15 @@ void WidenForSpans(std::span<int> widths, std::span<const SpanNeed> needs, int s
 }
 
 void WidenShownForSpans(std::vector<int>& widths, std::span<const SpanNeed> needs,
-                        const Config& config, int separator_width, const std::vector<bool>& zero) {
+                        const Settings& settings, const std::vector<bool>& zero) {
   if (needs.empty()) return;
   std::vector<int> shown = widths;
   std::vector<bool> fixed(widths.size(), false);
   for (std::size_t j = 0; j < widths.size(); ++j) {
     if (j < zero.size() && zero[j]) shown[j] = 0;
-    const int* per_column = config.Widths.PerColumn.Find(static_cast<int>(j));
-    fixed[j] = per_column != nullptr && *per_column >= 0;
+    fixed[j] = settings.Width(static_cast<int>(j)).Fixed();
   }
-  WidenForSpans(shown, needs, separator_width, config.Behavior.Compact.Merge.Enabled(), fixed);
+  WidenForSpans(shown, needs, settings.separator, settings.compact_merge, fixed);
   for (std::size_t j = 0; j < widths.size(); ++j) {
     if (j >= zero.size() || !zero[j]) widths[j] = shown[j];
   }

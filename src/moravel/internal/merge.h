@@ -53,6 +53,9 @@
 
 namespace moravel::table::internal {
 
+struct Settings;
+struct SectionSettings;
+
 // The merge bits in force for a section: Merging.Mode when it is not 0, else
 // Formatting.MergeMode.
 int SectionMergeMode(const CellConfig& config);
@@ -144,9 +147,9 @@ class SectionMerges {
 
 // The rules the merges of `section` follow in a table of `num_cols` columns:
 // its merge mode and ByColumnIndex (and, for the rows, ByRowIndex), its
-// padding widths, and the trimming `behavior` asks for; `hidden` columns take
-// no part. The rules read `section` and `behavior`, which must outlive them.
-MergeRules SectionMergeRules(const CellConfig& section, const Behavior& behavior, int num_cols,
+// padding widths, and the trimming of `settings`; `hidden` columns take no
+// part. The rules read `section`'s index maps, which must outlive them.
+MergeRules SectionMergeRules(const SectionSettings& section, const Settings& settings, int num_cols,
                              std::vector<bool> hidden, bool rows);
 
 // Finds the merges of a section, one row after the other.
@@ -286,13 +289,13 @@ class MergeWindow {
 void WidenForSpans(std::span<int> widths, std::span<const SpanNeed> needs, int separator_width,
                    bool compact, const std::vector<bool>& fixed = {});
 
-// Widens `widths` for `needs` as WidenForSpans does, with the columns of
-// `config` fixed by Widths.PerColumn kept as they are, the separator
-// `separator_width` wide and Behavior.Compact.Merge choosing how a shortfall
-// is shared. The columns marked in `zero` (drawn without width) count as
-// hidden and keep their width.
+// Widens `widths` for `needs` as WidenForSpans does, with the columns
+// `settings` fix (Widths.PerColumn) kept as they are, its separator's width
+// and Behavior.Compact.Merge choosing how a shortfall is shared. The columns
+// marked in `zero` (drawn without width) count as hidden and keep their
+// width.
 void WidenShownForSpans(std::vector<int>& widths, std::span<const SpanNeed> needs,
-                        const Config& config, int separator_width, const std::vector<bool>& zero);
+                        const Settings& settings, const std::vector<bool>& zero);
 
 }  // namespace moravel::table::internal
 

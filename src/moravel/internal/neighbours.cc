@@ -7,7 +7,6 @@
 
 #include "moravel/internal/cell_map.h"
 #include "moravel/internal/padding_lines.h"
-#include "moravel/internal/trim.h"
 
 namespace moravel::table::internal {
 namespace {
@@ -100,12 +99,12 @@ Adjacent FindAdjacent(const Sections& s, const lineContext& lc, int direction) {
 
 // Blank continuation lines of a row are dropped when lines are trimmed. A
 // cell that continues a vertical or hierarchical merge is drawn blank.
-bool SkipsLine(const Sections& s, const Config& config, Position position, int row,
+bool SkipsLine(const Sections& s, const Settings& settings, Position position, int row,
                LineView source) {
-  if (position != Position::kRow || !config.Behavior.TrimLine.Enabled()) return false;
+  if (position != Position::kRow || !settings.trim_line) return false;
   const MergeMap& merges = RowMerges(s, row);
   for (std::size_t c = 0; c < source.size(); ++c) {
-    if (Trimmer(source[c], config.Behavior).empty()) continue;
+    if (settings.Trim(source[c]).empty()) continue;
     const MergeState* m = merges.Empty() ? nullptr : FindColumn(merges, static_cast<int>(c));
     const bool continued = m != nullptr && ((m->Vertical.Present && !m->Vertical.Start) ||
                                             (m->Hierarchical.Present && !m->Hierarchical.Start));
@@ -114,11 +113,11 @@ bool SkipsLine(const Sections& s, const Config& config, Position position, int r
   return true;
 }
 
-bool IsPaddingLine(const Sections& s, const CellConfig& section, const lineContext& line) {
+bool IsPaddingLine(const Sections& s, const SectionSettings& section, const lineContext& line) {
   if (line.position == Position::kRow && !InRange(line.rowIdx, Size(s.rows))) return false;
   const int count = LineCount(s, line.position, line.rowIdx);
-  return (line.lineIdx == -1 && HasTopPadding(section)) ||
-         (line.lineIdx == count && HasBottomPadding(line.position, section));
+  return (line.lineIdx == -1 && section.top_padding) ||
+         (line.lineIdx == count && section.bottom_padding);
 }
 
 bool buildAdjacentCells(const Sections& s, const lineContext& line, int direction,
@@ -133,26 +132,26 @@ bool buildAdjacentCells(const Sections& s, const lineContext& line, int directio
   return true;
 }
 
-void LastLine(const Sections& s, const Config& config, Position position, int row, lineContext& lc,
-              std::vector<std::string>& pad_texts) {
-  const CellConfig& section = SectionConfig(config, position);
+void LastLine(const Sections& s, const Settings& settings, Position position, int row,
+              lineContext& lc, std::vector<std::string>& pad_texts) {
+  const SectionSettings& section = settings.For(position);
   const int count = LineCount(s, position, row);
-  if (HasBottomPadding(position, section)) {
-    pad_texts = BottomPaddingTexts(s, config, position, row);
+  if (section.bottom_padding) {
+    pad_texts = BottomPaddingTexts(s, settings, position, row);
     SetCursor(lc, position, row, count, Location::kEnd);
     AssignLine(lc.line, pad_texts);
     return;
   }
   for (int k = count - 1; k >= 0; --k) {
     const LineView source = LineAt(s, position, row, k);
-    if (k > 0 && SkipsLine(s, config, position, row, source)) continue;
+    if (k > 0 && SkipsLine(s, settings, position, row, source)) continue;
     SetCursor(lc, position, row, k, Location::kEnd);
     AssignLine(lc.line, source, s.ctx.numCols);
     return;
   }
   SetCursor(lc, position, row, -1, Location::kEnd);
-  if (HasTopPadding(section)) {
-    pad_texts = TopPaddingTexts(s, config, position, row);
+  if (section.top_padding) {
+    pad_texts = TopPaddingTexts(s, settings, position, row);
     AssignLine(lc.line, pad_texts);
   } else {
     // A section without lines: the line below it sees empty cells.

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "moravel/config.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/settings.h"
 #include "moravel/renderer/types.h"
 
 namespace moravel::table::internal {
@@ -81,13 +81,13 @@ inline LineView LineAt(const Sections& s, Position position, int row, int k) {
 // of the drawing: with Behavior.TrimLine on, a row line whose every cell is
 // blank once trimmed or continues a vertical or hierarchical merge (such a
 // cell is drawn blank). Always false outside the rows.
-bool SkipsLine(const Sections& s, const Config& config, Position position, int row,
+bool SkipsLine(const Sections& s, const Settings& settings, Position position, int row,
                LineView source);
 
 // Returns whether `line` is a padding line of its section: its top padding
 // line (lineIdx -1) or its bottom one (lineIdx LineCount), where the
 // section draws one. False for a row index outside the rows.
-bool IsPaddingLine(const Sections& s, const CellConfig& section, const lineContext& line);
+bool IsPaddingLine(const Sections& s, const SectionSettings& section, const lineContext& line);
 
 // Fills `out` with the cells of the visual line above (`direction` -1) or
 // below (+1) `line`: texts, widths and merges, no alignment or padding.
@@ -101,8 +101,8 @@ bool buildAdjacentCells(const Sections& s, const lineContext& line, int directio
 // bottom padding line, its last content line that SkipsLine keeps, its top
 // padding line, or an empty line of `s.ctx.numCols` cells. `pad_texts` holds
 // the texts a padding line views.
-void LastLine(const Sections& s, const Config& config, Position position, int row, lineContext& lc,
-              std::vector<std::string>& pad_texts);
+void LastLine(const Sections& s, const Settings& settings, Position position, int row,
+              lineContext& lc, std::vector<std::string>& pad_texts);
 
 // Points `lc` at the last content line above the footer, with Location kEnd:
 // the last visual line of the last row (an empty line when it has none) or,

@@ -117,7 +117,7 @@ TEST_F(NeighboursTest, LastLineOfASection) {
   auto last = [&](const Config& config, Position position, int row) {
     lineContext lc;
     std::vector<std::string> pad_texts;
-    LastLine(Drawn(), config, position, row, lc, pad_texts);
+    LastLine(Drawn(), ResolveSettings(config, ctx_.numCols), position, row, lc, pad_texts);
     EXPECT_EQ(lc.location, Location::kEnd);
     std::string s = std::to_string(lc.lineIdx) + ":";
     for (std::string_view text : lc.line) s.append(text).append("|");

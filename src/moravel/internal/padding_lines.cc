@@ -39,20 +39,17 @@ void RepeatPadding(std::string_view padding, int pad_width, int width, std::stri
 }
 
 // The footer's bottom padding line fills each column with its own padding
-// text (the global one, else a space) to the column's exact width.
-std::vector<std::string> FooterBottomPaddingTexts(const CellConfig& fc, const Widths* widths,
-                                                  int num_cols, const MergeMap& merges) {
+// text (SectionSettings::bottom_texts) to the column's exact width.
+std::vector<std::string> FooterBottomPaddingTexts(const SectionSettings& footer,
+                                                  const Widths* widths, int num_cols,
+                                                  const MergeMap& merges) {
   std::vector<std::string> texts(static_cast<std::size_t>(std::max(num_cols, 0)));
   for (int j = 0; j < num_cols; ++j) {
     const int w = WidthOf(widths, j);
     if (w < 1 || ContinuesHorizontalMerge(merges, j)) continue;
-    std::string_view pad = " ";
-    if (InRange(j, Size(fc.Padding.PerColumn)) &&
-        !fc.Padding.PerColumn[static_cast<std::size_t>(j)].Bottom.empty()) {
-      pad = fc.Padding.PerColumn[static_cast<std::size_t>(j)].Bottom;
-    } else if (!fc.Padding.Global.Bottom.empty()) {
-      pad = fc.Padding.Global.Bottom;
-    }
+    const std::string_view pad = InRange(j, Size(footer.bottom_texts))
+                                     ? footer.bottom_texts[static_cast<std::size_t>(j)]
+                                     : std::string_view(" ");
     std::string& out = texts[static_cast<std::size_t>(j)];
     RepeatPadding(pad, text::Width(pad), w, out);
     int width = text::Width(out);
@@ -70,11 +67,11 @@ std::vector<std::string> FooterBottomPaddingTexts(const CellConfig& fc, const Wi
 // The widths a padding line's texts are filled to: in the header and the
 // footer the content widths, in a row its own, so that the text of a
 // horizontal merge spans its columns.
-Widths PaddingLineWidths(const Sections& s, Position position, int row) {
+Widths PaddingLineWidths(const Sections& s, const Settings& settings, Position position, int row) {
   if (position != Position::kRow) return s.ctx.layout.ContentFor(position);
   const MergeMap& merges = RowMerges(s, row);
   if (merges.Empty()) return s.ctx.layout.row;
-  return MergedWidths(s.ctx.layout.row, merges, SeparatorWidth(&s.ctx.cfg));
+  return MergedWidths(s.ctx.layout.row, merges, settings.separator);
 }
 
 }  // namespace
@@ -99,23 +96,23 @@ bool HasBottomPadding(Position position, const CellConfig& section) {
   return !section.Padding.Global.Bottom.empty();
 }
 
-std::vector<std::string> TopPaddingTexts(const Sections& s, const Config& config, Position position,
-                                         int row) {
-  const Widths padded = PaddingLineWidths(s, position, row);
-  return buildPaddingLineContents(SectionConfig(config, position).Padding.Global.Top, &padded,
-                                  s.ctx.numCols, MergesOf(s, position, row));
+std::vector<std::string> TopPaddingTexts(const Sections& s, const Settings& settings,
+                                         Position position, int row) {
+  const Widths padded = PaddingLineWidths(s, settings, position, row);
+  return buildPaddingLineContents(settings.For(position).top_text, &padded, s.ctx.numCols,
+                                  MergesOf(s, position, row));
 }
 
-std::vector<std::string> BottomPaddingTexts(const Sections& s, const Config& config,
+std::vector<std::string> BottomPaddingTexts(const Sections& s, const Settings& settings,
                                             Position position, int row) {
-  const Widths padded = PaddingLineWidths(s, position, row);
+  const Widths padded = PaddingLineWidths(s, settings, position, row);
   const Widths* widths = &padded;
   const MergeMap& merges = MergesOf(s, position, row);
-  const CellConfig& section = SectionConfig(config, position);
+  const SectionSettings& section = settings.For(position);
   if (position == Position::kFooter) {
     return FooterBottomPaddingTexts(section, widths, s.ctx.numCols, merges);
   }
-  return buildPaddingLineContents(section.Padding.Global.Bottom, widths, s.ctx.numCols, merges);
+  return buildPaddingLineContents(section.bottom_text, widths, s.ctx.numCols, merges);
 }
 
 }  // namespace moravel::table::internal

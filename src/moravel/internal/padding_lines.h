@@ -16,6 +16,7 @@
 
 #include "moravel/config.h"
 #include "moravel/internal/render_context.h"
+#include "moravel/internal/settings.h"
 
 namespace moravel::table::internal {
 
@@ -40,14 +41,14 @@ bool HasBottomPadding(Position position, const CellConfig& section);
 // Returns the texts of the top padding line of the section at `position`
 // (row `row` of the rows; 0 in header and footer), as buildPaddingLineContents
 // fills them with the section's global Top padding.
-std::vector<std::string> TopPaddingTexts(const Sections& s, const Config& config, Position position,
-                                         int row);
+std::vector<std::string> TopPaddingTexts(const Sections& s, const Settings& settings,
+                                         Position position, int row);
 
 // Returns the texts of the bottom padding line of the section at `position`,
 // as TopPaddingTexts does with the Bottom padding. The footer's line differs:
 // each column repeats its own Bottom padding (else the global one, else a
 // space) and is cut or filled with spaces to the column's exact width.
-std::vector<std::string> BottomPaddingTexts(const Sections& s, const Config& config,
+std::vector<std::string> BottomPaddingTexts(const Sections& s, const Settings& settings,
                                             Position position, int row);
 
 }  // namespace moravel::table::internal

@@ -56,9 +56,9 @@ TEST(PaddingLineContentsTest, FooterBottomLineFillsEachColumnExactly) {
   config.Footer.Padding.Global.Bottom = "=";
   config.Footer.Padding.PerColumn = {Padding{.Bottom = "你"}, Padding{}, Padding{.Bottom = "ab"}};
   config.Row.Padding.Global.Bottom = "你";
-  EXPECT_EQ(BottomPaddingTexts(drawn, config, Position::kFooter, 0),
+  EXPECT_EQ(BottomPaddingTexts(drawn, ResolveSettings(config, 3), Position::kFooter, 0),
             (std::vector<std::string>{"你你 ", "===", "abab"}));
-  EXPECT_EQ(BottomPaddingTexts(drawn, config, Position::kRow, 0),
+  EXPECT_EQ(BottomPaddingTexts(drawn, ResolveSettings(config, 3), Position::kRow, 0),
             (std::vector<std::string>{"你你", "你你", "你你"}));
   EXPECT_TRUE(HasBottomPadding(Position::kFooter, config.Footer));
 
@@ -66,7 +66,7 @@ TEST(PaddingLineContentsTest, FooterBottomLineFillsEachColumnExactly) {
   // its line, and the other columns are filled with spaces.
   config.Footer.Padding.Global.Bottom.clear();
   EXPECT_TRUE(HasBottomPadding(Position::kFooter, config.Footer));
-  EXPECT_EQ(BottomPaddingTexts(drawn, config, Position::kFooter, 0),
+  EXPECT_EQ(BottomPaddingTexts(drawn, ResolveSettings(config, 3), Position::kFooter, 0),
             (std::vector<std::string>{"你你 ", "   ", "abab"}));
   config.Footer.Padding.PerColumn.clear();
   EXPECT_FALSE(HasBottomPadding(Position::kFooter, config.Footer));

@@ -33,9 +33,9 @@ CellWidth StreamLayoutWidths(const Config& config) {
 // The merges of one section's lines (a header or a footer, or rows one
 // after the other), found before the widths: a merged text counts once over
 // the columns it spans.
-SectionMerges FindMerges(const CellConfig& section, const Config& config, int num_cols,
+SectionMerges FindMerges(const SectionSettings& section, const Settings& settings, int num_cols,
                          const std::vector<bool>& hidden, bool rows, auto add_lines) {
-  MergeScanner scan(SectionMergeRules(section, config.Behavior, num_cols, hidden, rows));
+  MergeScanner scan(SectionMergeRules(section, settings, num_cols, hidden, rows));
   add_lines(scan);
   return std::move(scan).Finish();
 }
@@ -57,19 +57,23 @@ void LeaveSpansEmpty(const SectionMerges& merges, VisualLines& lines) {
 // horizontal merge of `merges` covers it.
 std::vector<int> Room(const Plan& plan, const SectionSettings& section, const MergeMap& merges) {
   return SpanRoom(plan.ctx.layout.row, merges, section.padding_widths, plan.ctx.numCols,
-                  SeparatorWidth(plan.ctx.renderer ? &plan.ctx.cfg : nullptr));
+                  plan.settings.separator);
 }
 
-LayoutInput LayoutOf(const Plan& plan, const Config& config, const RowLines& rows,
-                     const VisualLines& header, const VisualLines& footer,
-                     const SectionMerges* header_merges, const SectionMerges* row_merges,
-                     const SectionMerges* footer_merges) {
+// The renderer's configuration the settings are resolved with; none without
+// a renderer.
+const renderer::Rendition* Rendition(const Plan& plan) {
+  return plan.ctx.renderer ? &plan.ctx.cfg : nullptr;
+}
+
+LayoutInput LayoutOf(const Plan& plan, const RowLines& rows, const VisualLines& header,
+                     const VisualLines& footer, const SectionMerges* header_merges,
+                     const SectionMerges* row_merges, const SectionMerges* footer_merges) {
   return LayoutInput{.numCols = plan.ctx.numCols,
                      .headerLines = header,
                      .rowLines = rows,
                      .footerLines = footer,
-                     .config = config,
-                     .rendition = plan.ctx.renderer ? &plan.ctx.cfg : nullptr,
+                     .settings = plan.settings,
                      .logger = plan.ctx.logger,
                      .headerMerges = header_merges,
                      .rowMerges = row_merges,
@@ -85,7 +89,7 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   mergeContext& mctx = plan.merges;
   const std::vector<CellRow>& stored = *in.rows;
   ctx.numCols = in.columns;
-  plan.settings = ResolveSettings(config, ctx.numCols);
+  plan.settings = ResolveSettings(config, ctx.numCols, Rendition(plan));
   const Settings& settings = plan.settings;
 
   // A stored row that preparation would give back as it is stays where it
@@ -126,27 +130,26 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   if (header_merge || row_merge || footer_merge) {
     std::vector<bool> empty;
     if (settings.auto_hide) {
-      empty = getEmptyColumnInfo(ctx.rowLines, n, config.Behavior).first;
+      empty = EmptyColumns(ctx.rowLines, n, settings).first;
     }
-    const std::vector<bool> hidden = ZeroWidthColumns(config, empty, n);
+    const std::vector<bool> hidden = ZeroWidthColumns(settings, empty, n);
     if (header_merge && !ctx.headerLines.empty()) {
-      mctx.header = FindMerges(config.Header, config, n, hidden, false,
+      mctx.header = FindMerges(settings.header, settings, n, hidden, false,
                                [&](MergeScanner& scan) { scan.AddRow(ctx.headerLines); });
     }
     if (row_merge) {
-      mctx.rows = FindMerges(config.Row, config, n, hidden, true, [&](MergeScanner& scan) {
+      mctx.rows = FindMerges(settings.row, settings, n, hidden, true, [&](MergeScanner& scan) {
         for (std::size_t r = 0; r < ctx.rowLines.size(); ++r) scan.AddRow(ctx.rowLines[r]);
       });
     }
     if (footer_merge && !ctx.footerLines.empty()) {
-      mctx.footer = FindMerges(config.Footer, config, n, hidden, false,
+      mctx.footer = FindMerges(settings.footer, settings, n, hidden, false,
                                [&](MergeScanner& scan) { scan.AddRow(ctx.footerLines); });
     }
   }
 
-  const LayoutInput layout_input =
-      LayoutOf(plan, config, ctx.rowLines, ctx.headerLines, ctx.footerLines, &mctx.header,
-               &mctx.rows, &mctx.footer);
+  const LayoutInput layout_input = LayoutOf(plan, ctx.rowLines, ctx.headerLines, ctx.footerLines,
+                                            &mctx.header, &mctx.rows, &mctx.footer);
   Widths none_header, none_row, none_footer;
   ctx.layout = calculateAndNormalizeWidths(
       layout_input,
@@ -169,7 +172,7 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
       stored[r].Views(cells);
       const int at = static_cast<int>(r);
       prepareContent(
-          cells, config.Row, config, arena, rows,
+          cells, settings.row, settings, arena, rows,
           mctx.rows.HasHorizontal(at) ? Room(plan, settings.row, mctx.rows.Row(at)) : row_room);
     }
     ctx.rowLines = std::move(rows);
@@ -178,7 +181,7 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
                                  Room(plan, settings.header, mctx.header.Row(0)), ctx.arena);
     ctx.footerLines = refitLines(ctx.footerLines, config.Footer, config,
                                  Room(plan, settings.footer, mctx.footer.Row(0)), ctx.arena);
-    widenToFit(ctx.layout, LayoutOf(plan, config, ctx.rowLines, ctx.headerLines, ctx.footerLines,
+    widenToFit(ctx.layout, LayoutOf(plan, ctx.rowLines, ctx.headerLines, ctx.footerLines,
                                     &mctx.header, &mctx.rows, &mctx.footer));
   }
 
@@ -203,29 +206,32 @@ void PlanStream(const PlanInput& in, Plan& plan) {
   text::TextArena scratch;
   RowLines natural;
   if (in.first_row != nullptr) ctx.numCols = std::max(ctx.numCols, Size(*in.first_row));
-  plan.settings = ResolveSettings(config, ctx.numCols);
+  plan.settings = ResolveSettings(config, ctx.numCols, Rendition(plan));
+  // To the layout only, the declared widths are fixed widths; to the rows
+  // they are room, not a content limit, which the limits resolved above
+  // keep to.
+  const CellWidth layout_widths = StreamLayoutWidths(config);
+  plan.settings.budget = layout_widths.Global;
+  plan.settings.constrained = layout_widths.Constrained();
+  plan.settings.widths = ResolveWidths(layout_widths, ctx.numCols);
   const Settings& settings = plan.settings;
   if (in.first_row != nullptr) {
     prepareContent(*in.first_row, settings.row, settings, scratch, natural);
   }
-  // To the layout only, the declared widths are fixed widths; to the rows
-  // they are room, not a content limit.
-  Config layout_config = config;
-  layout_config.Widths = StreamLayoutWidths(config);
 
   VisualLines header_lines = ViewLines(in.header);
   VisualLines footer_lines = ViewLines(in.footer);
-  const std::vector<bool> zero = ZeroWidthColumns(layout_config, {}, ctx.numCols);
+  const std::vector<bool> zero = ZeroWidthColumns(settings, {}, ctx.numCols);
   std::optional<SectionMerges> first_row_merges;
   if (settings.row.merge.horizontal && !natural.empty()) {
-    first_row_merges = FindMerges(config.Row, config, ctx.numCols, zero, true,
+    first_row_merges = FindMerges(settings.row, settings, ctx.numCols, zero, true,
                                   [&](MergeScanner& scan) { scan.AddRow(natural.front()); });
   }
   // The header's or the footer's merges into `found`; false when it has none.
   const auto section_merges = [&](const SectionSettings& section, VisualLines& lines,
                                   SectionMerges& found) {
     if (!section.merge.Any() || lines.empty()) return false;
-    found = FindMerges(*section.config, config, ctx.numCols, zero, false,
+    found = FindMerges(section, settings, ctx.numCols, zero, false,
                        [&](MergeScanner& scan) { scan.AddRow(lines); });
     LeaveSpansEmpty(found, lines);
     return true;
@@ -235,8 +241,7 @@ void PlanStream(const PlanInput& in, Plan& plan) {
 
   Widths grown_header, grown_row, grown_footer;
   ctx.layout = calculateAndNormalizeWidths(
-      LayoutOf(plan, layout_config, natural, header_lines, footer_lines,
-               header_merges ? &mctx.header : nullptr,
+      LayoutOf(plan, natural, header_lines, footer_lines, header_merges ? &mctx.header : nullptr,
                first_row_merges ? &*first_row_merges : nullptr,
                footer_merges ? &mctx.footer : nullptr),
       {.header = grown_header, .row = grown_row, .footer = grown_footer});

@@ -69,8 +69,10 @@ struct Plan {
   // The configuration in force: the table's, with the table width laid over
   // its budget and, for a stream, the stream's budget and no hidden column.
   Config config{};
-  // `config` resolved for the plan's column count; it points into `config`,
-  // so a moved plan points its settings at its own copy.
+  // `config` resolved for the plan's column count and renderer (for a
+  // stream, with the declared widths as the layout's fixed widths); what the
+  // stages after planning read. It points into `config`, so a moved plan
+  // points its settings at its own copy.
   Settings settings{};
   renderContext ctx{};
   mergeContext merges{};

@@ -149,16 +149,6 @@ inline const MergeMap& MergesOf(const Sections& s, Position position, int row) {
   return RowMerges(s, row);
 }
 
-// Returns the settings of the section at `position` in `config`.
-inline const CellConfig& SectionConfig(const Config& config, Position position) {
-  switch (position) {
-    case Position::kHeader: return config.Header;
-    case Position::kFooter: return config.Footer;
-    case Position::kRow: break;
-  }
-  return config.Row;
-}
-
 // Returns one alignment per column 0..num_cols-1: the section's per-column
 // entry where it is set, else its general alignment. The older fields win
 // when set: Formatting.Alignment over Alignment.Global, ColumnAligns over

@@ -1,9 +1,12 @@
 #include "moravel/internal/settings.h"
 
+#include <algorithm>
 #include <cstddef>
 
+#include "moravel/internal/layout.h"
 #include "moravel/internal/limits.h"
 #include "moravel/internal/merge.h"
+#include "moravel/internal/padding_lines.h"
 
 namespace moravel::table::internal {
 
@@ -27,18 +30,60 @@ int SectionSettings::Limit(int col, int n, const Config& table) const {
   return ContentLimit(col, n, *config, table);
 }
 
-SectionSettings ResolveSection(const CellConfig& section, const Config& table, int num_cols) {
+namespace {
+
+// The footer's bottom padding line repeats per column its own Bottom text,
+// else the global one, else a space.
+std::vector<std::string> FooterBottomTexts(const CellPadding& padding, int num_cols) {
+  std::vector<std::string> texts;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(std::max(0, num_cols)); ++j) {
+    if (j < padding.PerColumn.size() && !padding.PerColumn[j].Bottom.empty()) {
+      texts.push_back(padding.PerColumn[j].Bottom);
+    } else if (!padding.Global.Bottom.empty()) {
+      texts.push_back(padding.Global.Bottom);
+    } else {
+      texts.emplace_back(" ");
+    }
+  }
+  return texts;
+}
+
+}  // namespace
+
+SectionSettings ResolveSection(const CellConfig& section, const Config& table, int num_cols,
+                               Position position) {
   SectionSettings s;
   s.config = &section;
+  s.callbacks = &section.Callbacks;
   s.wrap = WrapModeOf(section.Formatting.AutoWrap);
-  s.merge = MergeBitsOf(SectionMergeMode(section));
+  s.merge_mode = SectionMergeMode(section);
+  s.merge = MergeBitsOf(s.merge_mode);
+  s.merge_by_column = section.Merging.ByColumnIndex;
+  s.merge_by_row = section.Merging.ByRowIndex;
   s.auto_format = section.Formatting.AutoFormat.Enabled();
   s.unlimited = Unlimited(section, table);
   s.aligns = buildAligns(section, num_cols);
   s.paddings = buildPadding(section.Padding.Global, section.Padding.PerColumn, num_cols);
-  s.padding_widths = PaddingWidths(section, num_cols);
+  s.padding_widths = PaddingWidths(
+      section, std::max(num_cols, static_cast<int>(section.Padding.PerColumn.size()) + 1));
   s.limits = ContentLimits(section, table, num_cols);
+  s.col_max_widths = section.ColMaxWidths;
+  s.top_padding = HasTopPadding(section);
+  s.bottom_padding = HasBottomPadding(position, section);
+  s.top_text = section.Padding.Global.Top;
+  s.bottom_text = section.Padding.Global.Bottom;
+  if (position == Position::kFooter && s.bottom_padding) {
+    s.bottom_texts = FooterBottomTexts(section.Padding, num_cols);
+  }
   return s;
+}
+
+std::vector<ColumnWidth> ResolveWidths(const CellWidth& widths, int num_cols) {
+  std::vector<ColumnWidth> out(static_cast<std::size_t>(std::max(0, num_cols)));
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    if (const int* w = widths.PerColumn.Find(static_cast<int>(j))) out[j] = {true, *w};
+  }
+  return out;
 }
 
 void Settings::Bind(const Config& to) {
@@ -46,18 +91,38 @@ void Settings::Bind(const Config& to) {
   header.config = &to.Header;
   row.config = &to.Row;
   footer.config = &to.Footer;
+  header.callbacks = &to.Header.Callbacks;
+  row.callbacks = &to.Row.Callbacks;
+  footer.callbacks = &to.Footer.Callbacks;
 }
 
-Settings ResolveSettings(const Config& config, int num_cols) {
+Settings ResolveSettings(const Config& config, int num_cols, const renderer::Rendition* rendition) {
   Settings s;
   s.config = &config;
   s.num_cols = num_cols;
-  s.header = ResolveSection(config.Header, config, num_cols);
-  s.row = ResolveSection(config.Row, config, num_cols);
-  s.footer = ResolveSection(config.Footer, config, num_cols);
-  s.trim_space = config.Behavior.TrimSpace.Enabled();
-  s.trim_tab = config.Behavior.TrimTab.Enabled();
-  s.auto_hide = config.Behavior.AutoHide.Enabled();
+  s.header = ResolveSection(config.Header, config, num_cols, Position::kHeader);
+  s.row = ResolveSection(config.Row, config, num_cols, Position::kRow);
+  s.footer = ResolveSection(config.Footer, config, num_cols, Position::kFooter);
+  const Behavior& behavior = config.Behavior;
+  s.trim_space = behavior.TrimSpace.Enabled();
+  s.trim_tab = behavior.TrimTab.Enabled();
+  s.trim_line = behavior.TrimLine.Enabled();
+  s.auto_hide = behavior.AutoHide.Enabled();
+  s.seek_empty = !behavior.AutoHide.Disabled();
+  s.compact_merge = behavior.Compact.Merge.Enabled();
+  s.budget = config.Widths.Global;
+  s.constrained = config.Widths.Constrained();
+  s.widths = ResolveWidths(config.Widths, num_cols);
+  s.separator = SeparatorWidth(rendition);
+  if (rendition != nullptr) {
+    const renderer::Settings& drawn = rendition->Settings;
+    s.lines = LineSwitches{
+        .top_border = rendition->Borders.Top.Enabled() && drawn.Lines.ShowTop.Enabled(),
+        .bottom_border = rendition->Borders.Bottom.Enabled() && drawn.Lines.ShowBottom.Enabled(),
+        .header_line = drawn.Lines.ShowHeaderLine.Enabled(),
+        .footer_line = drawn.Lines.ShowFooterLine.Enabled(),
+        .between_rows = drawn.Separators.BetweenRows.Enabled()};
+  }
   return s;
 }
 

@@ -11,13 +11,18 @@
 #ifndef MORAVEL_TABLE_INTERNAL_SETTINGS_H_
 #define MORAVEL_TABLE_INTERNAL_SETTINGS_H_
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "moravel/base/mapper.h"
 #include "moravel/config.h"
 #include "moravel/internal/fit.h"
 #include "moravel/internal/render_context.h"
 #include "moravel/internal/trim.h"
+#include "moravel/renderer/renderer.h"
 
 namespace moravel::table::internal {
 
@@ -37,15 +42,34 @@ MergeBits MergeBitsOf(int mode);
 // One section's settings for a table of a given column count.
 struct SectionSettings {
   const CellConfig* config = nullptr;  // what they were resolved from
+  // The section's callbacks, which stay the caller's; rebound with config.
+  const CellCallbacks* callbacks = nullptr;
   WrapMode wrap = WrapMode::kNormal;
   MergeBits merge{};
+  int merge_mode = kMergeNone;  // SectionMergeMode, as the merge scanner takes it
+  // Merging.ByColumnIndex and ByRowIndex (copies: a plan moves).
+  std::optional<base::Mapper<int, bool>> merge_by_column{};
+  base::Mapper<int, bool> merge_by_row{};
   bool auto_format = false;
   // No limit of any kind applies to the section's cells (limits all 0).
   bool unlimited = true;
   AlignMap aligns{};
   PaddingMap paddings{};
-  std::vector<int> padding_widths{};  // per column, left and right together
-  std::vector<int> limits{};          // per column, ContentLimits of a full row
+  // Per column, left and right padding together: the num_cols columns and
+  // at least one past the last PerColumn entry, which pads as every column
+  // after it does (a line longer than the table is padded alike).
+  std::vector<int> padding_widths{};
+  std::vector<int> limits{};   // per column, ContentLimits of a full row
+  CellWidth col_max_widths{};  // ColMaxWidths, handed to the renderer with each line
+  // Padding lines: whether the section draws a line above and below its
+  // content lines (HasTopPadding, HasBottomPadding), the global Top and
+  // Bottom texts they repeat and, for the footer's bottom line, each
+  // column's own text (its Bottom, else the global one, else a space).
+  bool top_padding = false;
+  bool bottom_padding = false;
+  std::string top_text{};
+  std::string bottom_text{};
+  std::vector<std::string> bottom_texts{};
 
   // The content limit of column `col` in a row of `n` cells (0: none).
   int Limit(int col, int n, const Config& table) const;
@@ -62,6 +86,29 @@ struct SectionSettings {
   }
   // Every plain row passes: no limit of any kind applies.
   bool KeepsPlain() const { return Keeps() && unlimited; }
+  // The display width of column `col`'s left and right padding.
+  int PaddingWidth(std::size_t col) const {
+    return col < padding_widths.size() ? padding_widths[col] : padding_widths.back();
+  }
+};
+
+// A column's entry in Widths.PerColumn.
+struct ColumnWidth {
+  bool set = false;  // the column has an entry
+  int width = 0;
+  // Fixed: the layout takes the width as given (0 hides the column).
+  bool Fixed() const { return set && width >= 0; }
+  bool Zero() const { return set && width == 0; }
+};
+
+// The renderer's lines, borders and separators that the drawing stage
+// decides on, on or off; all off without a renderer.
+struct LineSwitches {
+  bool top_border = false;     // Borders.Top and Lines.ShowTop
+  bool bottom_border = false;  // Borders.Bottom and Lines.ShowBottom
+  bool header_line = false;    // Lines.ShowHeaderLine
+  bool footer_line = false;    // Lines.ShowFooterLine
+  bool between_rows = false;   // Separators.BetweenRows
 };
 
 // The table's settings: one record per section and the behaviour flags.
@@ -73,7 +120,21 @@ struct Settings {
   SectionSettings footer{};
   bool trim_space = false;
   bool trim_tab = false;
+  bool trim_line = false;  // Behavior.TrimLine
   bool auto_hide = false;
+  // AutoHide is not switched off: the layout looks for the empty columns
+  // (Layout::emptyColumns), hiding them only when it is on.
+  bool seek_empty = false;
+  bool compact_merge = false;  // Behavior.Compact.Merge
+  // Widths: the budget (Global, 0 for none), whether any width is set
+  // (CellWidth::Constrained) and per column its PerColumn entry. For a
+  // stream the declared widths are among them (the layout's fixed widths).
+  int budget = 0;
+  bool constrained = false;
+  std::vector<ColumnWidth> widths{};
+  // The renderer's column separator's display width (SeparatorWidth).
+  int separator = 0;
+  LineSwitches lines{};
 
   const SectionSettings& For(Position position) const {
     return position == Position::kHeader ? header : position == Position::kRow ? row : footer;
@@ -86,14 +147,26 @@ struct Settings {
   void Bind(const Config& config);
   // Both TrimSpace and TrimTab: every White_Space character is trimmed.
   bool TrimAll() const { return trim_space && trim_tab; }
+  // Column `col`'s PerColumn width entry; none past the table's columns.
+  ColumnWidth Width(int col) const {
+    return col >= 0 && static_cast<std::size_t>(col) < widths.size()
+               ? widths[static_cast<std::size_t>(col)]
+               : ColumnWidth{};
+  }
 };
 
-// Resolves `section` for `num_cols` columns under the table settings
-// `table`.
-SectionSettings ResolveSection(const CellConfig& section, const Config& table, int num_cols);
+// Resolves `section`, the section at `position`, for `num_cols` columns
+// under the table settings `table`.
+SectionSettings ResolveSection(const CellConfig& section, const Config& table, int num_cols,
+                               Position position = Position::kRow);
 
-// Resolves `config` for a table of `num_cols` columns.
-Settings ResolveSettings(const Config& config, int num_cols);
+// Resolves `widths` (Widths.PerColumn) for `num_cols` columns.
+std::vector<ColumnWidth> ResolveWidths(const CellWidth& widths, int num_cols);
+
+// Resolves `config` for a table of `num_cols` columns drawn by a renderer
+// of configuration `rendition` (null for none).
+Settings ResolveSettings(const Config& config, int num_cols,
+                         const renderer::Rendition* rendition = nullptr);
 
 }  // namespace moravel::table::internal
 

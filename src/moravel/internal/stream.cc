@@ -40,7 +40,7 @@ Stream::Stream(const StreamStart& in)
       header_pending_(in.header_pending),
       caption_(in.caption),
       new_line_(in.new_line),
-      drawer_(ctx_, mctx_, config_) {
+      drawer_(ctx_, mctx_, plan_.settings) {
   // Until the plan is made, what it will work with: the configuration in
   // force (the budget, no hidden column) and the renderer.
   config_ = PlanConfig(Input(in.config, in.renderer, in.table_width, nullptr));
@@ -134,9 +134,8 @@ void Stream::SetRowFitting() {
   if (row.merge.Any()) {
     row_hidden_.clear();
     for (int col = 0; col < ctx_.numCols; ++col) row_hidden_.push_back(widths_.Get(col) <= 0);
-    row_merges_.emplace(
-        SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, row_hidden_, true));
-    span_rules_ = SectionMergeRules(config_.Row, config_.Behavior, ctx_.numCols, row_hidden_, true);
+    row_merges_.emplace(SectionMergeRules(row, plan_.settings, ctx_.numCols, row_hidden_, true));
+    span_rules_ = SectionMergeRules(row, plan_.settings, ctx_.numCols, row_hidden_, true);
     span_rules_.by_row = nullptr;  // SpanWidths asks by the stream's own row number
   }
 }
@@ -160,7 +159,7 @@ bool Stream::NeighboursMayMatch(std::span<const std::string_view> cells) const {
 
 bool Stream::SpanWidths(std::span<const std::string_view> cells) {
   if (!plan_.settings.row.merge.horizontal) return false;
-  const Mapper<int, bool>& by_row = config_.Row.Merging.ByRowIndex;
+  const Mapper<int, bool>& by_row = plan_.settings.row.merge_by_row;
   if (!by_row.Empty() &&
       (rows_ > std::numeric_limits<int>::max() || !by_row.Get(static_cast<int>(rows_)))) {
     return false;
@@ -333,7 +332,7 @@ void Stream::Draw(Slot& slot) {
   if (rows_ == 0) {
     drawer_.renderHeaderSeparator(Window());
     drawer_.renderRowTopBorder(Window());
-  } else if (ctx_.cfg.Settings.Separators.BetweenRows.Enabled()) {
+  } else if (plan_.settings.lines.between_rows) {
     drawer_.renderRowSeparator(Window(), j - 1);
   }
   drawer_.renderRowLines(Window(), j);
