@@ -196,9 +196,7 @@ std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natura
   if (n > 0 && target < n) target = n;
   // A header that is truncated rather than wrapped keeps its width as long
   // as the budget allows; the floors always stay.
-  const WrapMode header_mode = settings.header.wrap;
-  const bool header_is_minimum = header_mode != WrapMode::kNormal &&
-                                 header_mode != WrapMode::kBreak && !in.headerLines.empty();
+  const bool header_is_minimum = !Wraps(settings.header.wrap) && !in.headerLines.empty();
   std::vector<int> minimum = floor;
   if (header_is_minimum) {
     for (std::size_t j = 0; j < minimum.size(); ++j) {

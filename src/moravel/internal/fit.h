@@ -54,6 +54,25 @@ enum class Fit { kLimit, kRoom, kStream };
 void FitLine(std::string_view line, int width, WrapMode mode, Fit fit, bool trim_all,
              text::TextArena& arena, std::vector<std::string_view>& out);
 
+// Whether `mode` gives a long text more lines (WrapNormal, WrapBreak)
+// rather than cutting it or keeping it whole. A header that does not wrap
+// keeps its width as long as a width budget allows.
+inline bool Wraps(WrapMode mode) { return mode == WrapMode::kNormal || mode == WrapMode::kBreak; }
+
+// Whether a cell fitted by `mode` to a content limit drops its empty lines
+// (WrapBreak does, whichever of limit and room then fits the cell).
+inline bool DropsEmptyLines(WrapMode mode, int limit) {
+  return mode == WrapMode::kBreak && limit > 0;
+}
+
+// Whether a column's room fits a cell rather than its content limit: the
+// tighter of the two fits, and where they are equal the room, which never
+// overflows, but for WrapTruncate, which keeps the limit's cut. 0 or less
+// is none.
+inline bool RoomFits(WrapMode mode, int room, int limit) {
+  return room > 0 && (limit <= 0 || room < limit || (room == limit && mode != WrapMode::kTruncate));
+}
+
 // The narrowest room, padding not included, in which a batch render shows
 // `line` by `mode` once fitted as kRoom: the whole line under WrapNone (never
 // cut), else its widest grapheme (one column for ASCII, two for a wide

@@ -127,16 +127,12 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
 
     // Most tables set no limit at all.
     int limit = section.Limit(i, n, *settings.config);
-    // The tighter of the content limit and the column's room fits the cell,
-    // each by its own rules (fit.h); where they are equal the room's, which
-    // never overflow, but for truncation, which keeps the limit's cut.
+    // The content limit or the column's room fits the cell, each by its own
+    // rules (fit.h).
     Fit fit = Fit::kLimit;
-    // Broken at a content limit, an empty line gives no line at all; that
-    // holds whichever of limit and room fits the cell.
-    const bool drop_empty = mode == WrapMode::kBreak && limit > 0;
+    const bool drop_empty = DropsEmptyLines(mode, limit);
     const int cell_room = at < room.size() ? room[at] : 0;
-    if (cell_room > 0 &&
-        (limit <= 0 || cell_room < limit || (cell_room == limit && mode != WrapMode::kTruncate))) {
+    if (RoomFits(mode, cell_room, limit)) {
       limit = cell_room;
       fit = room_fit;
     }
