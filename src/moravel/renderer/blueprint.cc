@@ -112,6 +112,25 @@ MeasuredPadding Measure(const Padding& padding) {
   return m;
 }
 
+// The fill columns on each side of a text placed in a cell, given `spare`,
+// the columns the text and the paddings (`lw`, `rw` wide) leave of the cell
+// (none when negative). The fills repeat the paddings, so a left-placed text's
+// trailing fill covers the right padding's columns and a right-placed text's
+// leading fill the left padding's; a centred text has the odd column after it.
+struct Spread {
+  int before = 0;
+  int after = 0;
+};
+
+constexpr Spread SpreadFill(Placement placement, int spare, int lw, int rw) {
+  switch (placement) {
+    case Placement::kLeft: return {0, spare + rw};
+    case Placement::kRight: return {spare + lw, 0};
+    case Placement::kCenter: break;
+  }
+  return {spare / 2, spare - spare / 2};
+}
+
 // Appends `text`, sealed and `cw` columns wide, placed in a cell of `width`
 // columns (see formatCell).
 void AppendMeasured(std::string& out, std::string_view text, int cw, int width,
@@ -123,26 +142,24 @@ void AppendMeasured(std::string& out, std::string_view text, int cw, int width,
     text = cut;
     cw = text::Width(text);
   }
-  const int total = std::max(0, width - cw);
+  const int spare = std::max(0, width - cw) - pad.lw - pad.rw;
+  const Spread fill = SpreadFill(placement, spare, pad.lw, pad.rw);
 
   const std::size_t start = out.size();
   int produced = 0;
   if (placement == Placement::kRight) {
-    produced +=
-        AppendLeadingFill(out, pad.fill_l, pad.fill_lw, total - pad.rw, width - cw - pad.rw);
+    produced += AppendLeadingFill(out, pad.fill_l, pad.fill_lw, fill.before, width - cw - pad.rw);
     out.append(text).append(pad.right);
     produced += cw + pad.rw;
   } else if (placement == Placement::kCenter) {
-    const int spare = total - pad.lw - pad.rw;
-    const int half = spare / 2;
-    produced += AppendLeadingFill(out, pad.fill_l, pad.fill_lw, half, spare);
+    produced += AppendLeadingFill(out, pad.fill_l, pad.fill_lw, fill.before, spare);
     out.append(pad.left).append(text).append(pad.right);
     produced += pad.lw + cw + pad.rw;
-    produced += AppendFill(out, pad.fill_r, pad.fill_rw, spare - half);
+    produced += AppendFill(out, pad.fill_r, pad.fill_rw, fill.after);
   } else {
     out.append(pad.left).append(text);
     produced += pad.lw + cw;
-    produced += AppendFill(out, pad.fill_r, pad.fill_rw, total - pad.lw);
+    produced += AppendFill(out, pad.fill_r, pad.fill_rw, fill.after);
   }
 
   if (LoneControl(text) || pad.lone_control) {
@@ -575,24 +592,24 @@ class Blueprint::ContentPainter final : public LinePainter {
   // for `text`, `cw` columns wide, that fits `column`; returns the end.
   static char* PlaceFitting(char* p, std::string_view text, int cw, const Column& column) {
     const MeasuredPadding& pad = column.measured;
-    // The columns the text leaves between the paddings, one fill byte each.
-    const auto spare = static_cast<std::size_t>(column.room - cw);
+    // The text fits, so every fill column is one fill byte.
+    const Spread fill = SpreadFill(column.placement, column.room - cw, pad.lw, pad.rw);
+    const auto before = static_cast<std::size_t>(fill.before);
+    const auto after = static_cast<std::size_t>(fill.after);
     switch (column.placement) {
       case Placement::kLeft:
         p = base::CopyBytes(p, text.data(), text.size());
-        return Fill(p, column.fill_r, spare + static_cast<std::size_t>(pad.rw));
+        return Fill(p, column.fill_r, after);
       case Placement::kRight:
-        p = Fill(p, column.fill_l, spare + static_cast<std::size_t>(pad.lw));
+        p = Fill(p, column.fill_l, before);
         p = base::CopyBytes(p, text.data(), text.size());
         return column.tail.Put(p);
-      case Placement::kCenter: {
-        const std::size_t half = spare / 2;
-        p = Fill(p, column.fill_l, half);
+      case Placement::kCenter:
+        p = Fill(p, column.fill_l, before);
         p = column.mid.Put(p);
         p = base::CopyBytes(p, text.data(), text.size());
         p = column.tail.Put(p);
-        return Fill(p, column.fill_r, spare - half);
-      }
+        return Fill(p, column.fill_r, after);
     }
     return p;
   }
