@@ -1,6 +1,7 @@
 // Drawing the lines of a seven-column quote table into memory.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,28 @@ void BM_ContentLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ContentLine)->Arg(1)->Arg(2)->Iterations(100000);
+
+// The same line through a painter: with the texts' widths handed over (the
+// common case, every text plain and fitting) or left to measure (-1).
+void BM_PaintedLine(benchmark::State& state) {
+  const QuoteRow row;
+  const Formatting like{.Row = {.Position = Position::kRow,
+                                .Location = Location::kMiddle,
+                                .Current = row.cells,
+                                .Widths = row.widths},
+                        .Level = Level::kBody,
+                        .NormalizedWidths = row.widths};
+  auto bp = NewBlueprint(Rendition{.Symbols = NewSymbols(1)});
+  MemorySink sink;
+  bp->Start(sink);
+  const std::unique_ptr<LinePainter> painter = bp->Painter(like);
+  const bool known = state.range(0) == 1;
+  const std::vector<int> widths =
+      known ? std::vector<int>{4, 3, 8, 8, 8, 8, 19} : std::vector<int>(row.texts.size(), -1);
+  for (auto _ : state) painter->Paint(row.texts, widths);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PaintedLine)->Arg(1)->Arg(0)->Iterations(100000);
 
 void BM_SeparatorLine(benchmark::State& state) {
   const QuoteRow row;

@@ -112,6 +112,25 @@ MeasuredPadding Measure(const Padding& padding) {
   return m;
 }
 
+// The fill columns on each side of a text placed in a cell, given `spare`,
+// the columns the text and the paddings (`lw`, `rw` wide) leave of the cell
+// (none when negative). The fills repeat the paddings, so a left-placed text's
+// trailing fill covers the right padding's columns and a right-placed text's
+// leading fill the left padding's; a centred text has the odd column after it.
+struct Spread {
+  int before = 0;
+  int after = 0;
+};
+
+constexpr Spread SpreadFill(Placement placement, int spare, int lw, int rw) {
+  switch (placement) {
+    case Placement::kLeft: return {0, spare + rw};
+    case Placement::kRight: return {spare + lw, 0};
+    case Placement::kCenter: break;
+  }
+  return {spare / 2, spare - spare / 2};
+}
+
 // Appends `text`, sealed and `cw` columns wide, placed in a cell of `width`
 // columns (see formatCell).
 void AppendMeasured(std::string& out, std::string_view text, int cw, int width,
@@ -123,26 +142,24 @@ void AppendMeasured(std::string& out, std::string_view text, int cw, int width,
     text = cut;
     cw = text::Width(text);
   }
-  const int total = std::max(0, width - cw);
+  const int spare = std::max(0, width - cw) - pad.lw - pad.rw;
+  const Spread fill = SpreadFill(placement, spare, pad.lw, pad.rw);
 
   const std::size_t start = out.size();
   int produced = 0;
   if (placement == Placement::kRight) {
-    produced +=
-        AppendLeadingFill(out, pad.fill_l, pad.fill_lw, total - pad.rw, width - cw - pad.rw);
+    produced += AppendLeadingFill(out, pad.fill_l, pad.fill_lw, fill.before, width - cw - pad.rw);
     out.append(text).append(pad.right);
     produced += cw + pad.rw;
   } else if (placement == Placement::kCenter) {
-    const int spare = total - pad.lw - pad.rw;
-    const int half = spare / 2;
-    produced += AppendLeadingFill(out, pad.fill_l, pad.fill_lw, half, spare);
+    produced += AppendLeadingFill(out, pad.fill_l, pad.fill_lw, fill.before, spare);
     out.append(pad.left).append(text).append(pad.right);
     produced += pad.lw + cw + pad.rw;
-    produced += AppendFill(out, pad.fill_r, pad.fill_rw, spare - half);
+    produced += AppendFill(out, pad.fill_r, pad.fill_rw, fill.after);
   } else {
     out.append(pad.left).append(text);
     produced += pad.lw + cw;
-    produced += AppendFill(out, pad.fill_r, pad.fill_rw, total - pad.lw);
+    produced += AppendFill(out, pad.fill_r, pad.fill_rw, fill.after);
   }
 
   if (LoneControl(text) || pad.lone_control) {
@@ -179,9 +196,6 @@ void AppendCell(std::string& out, std::string_view text, int width, const Paddin
   AppendCell(out, text, width, Measure(padding), PlacementOf(align));
 }
 
-// The width a horizontal merge of `span` columns from `first` covers: the
-// columns' widths and the separators between the drawn ones.
-
 // A cell's alignment: its own, else its section's; a merged cell without one
 // in the footer, or after a "total" label, is right-aligned.
 std::string_view CellAlign(const RowContext& row, const CellContext& cell, int col,
@@ -196,6 +210,122 @@ std::string_view CellAlign(const RowContext& row, const CellContext& cell, int c
   }
   return align;
 }
+
+// The columns a content line spans: up to the last one with a width.
+int ColumnCount(const Widths& widths) {
+  return widths.Empty() ? 0 : std::max(0, std::prev(widths.end())->first + 1);
+}
+
+// The frame every content line is written in: the left border, a separator
+// between each two drawn cells, the right border and the line feed. Row,
+// Header, Footer and a painter's line all write their cells through Put; the
+// painter's fast case builds its fixed bytes from Opening, Between and Ending.
+class LineFrame {
+ public:
+  LineFrame(const Rendition& config, const MeasuredGlyphs& glyphs) {
+    const std::string_view separator = glyphs.Text(GlyphSlot::kColumn);
+    if (config.Borders.Left.Enabled()) opening_ = separator;
+    if (config.Borders.Right.Enabled()) ending_ = separator;
+    if (config.Settings.Separators.BetweenColumns.Enabled()) {
+      between_ = separator;
+      between_width_ = glyphs.Width(GlyphSlot::kColumn);
+    }
+  }
+
+  // The bytes before the first cell, between two cells and after the last.
+  std::string_view Opening() const { return opening_; }
+  std::string_view Between() const { return between_; }
+  std::string_view Ending() const { return ending_; }
+  // The display width between two drawn cells, as a merged cell covers it.
+  int BetweenWidth() const { return between_width_; }
+
+  void Open(std::string& line) {
+    line.assign(opening_);
+    drawn_ = false;
+  }
+  // Appends a cell `width` columns wide showing `text`, whose display width
+  // is `text_width` when the text is plain, else -1 (it is measured and
+  // sealed), placed by `placement` between `padding`; spaces only when
+  // `padding` is null (no cell).
+  void Put(std::string& line, int width, const MeasuredPadding* padding, Placement placement,
+           std::string_view text, int text_width) {
+    // A separator goes before a cell only once some cell has been drawn,
+    // the same rule the horizontal lines follow for their junctions, so a
+    // hidden column between two drawn ones does not shift the vertical lines.
+    if (drawn_) line.append(between_);
+    drawn_ = true;
+    if (padding == nullptr) {
+      AppendSpaces(line, width);
+    } else if (text_width >= 0) {
+      AppendMeasured(line, text, text_width, width, *padding, placement);
+    } else {
+      AppendCell(line, text, width, *padding, placement);
+    }
+  }
+  void Close(std::string& line) const {
+    line.append(ending_);
+    line.push_back('\n');
+  }
+
+ private:
+  std::string_view opening_, between_, ending_;
+  int between_width_ = 0;
+  bool drawn_ = false;  // a cell of the line has been put
+};
+
+// One drawn cell of a content line, as LayOut finds it.
+struct LaidCell {
+  int column = 0;                     // the first column it covers
+  int width = 0;                      // display columns: a merge's whole span
+  const CellContext* cell = nullptr;  // null: spaces only
+  Placement placement = Placement::kLeft;
+  bool blank = false;  // a merge's continuation: the cell shows no text
+};
+
+// The one layout of a content line: calls `put` with each drawn cell, in
+// order. A hidden column is skipped unless a horizontal merge starts there;
+// a merge's later columns are skipped, its cell covers them.
+template <typename Put>
+void LayOut(const Formatting& ctx, const LineFrame& frame, Put&& put) {
+  const RowContext& row = ctx.Row;
+  const Widths& widths = row.Widths;
+  const int n = ColumnCount(widths);
+  for (int i = 0; i < n;) {
+    const CellContext* cell = row.Current.Find(i);
+    const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
+    const bool merge_start = horizontal && horizontal->Present && horizontal->Start;
+    const bool merge_continues = horizontal && horizontal->Present && !horizontal->Start;
+    const int width = ColumnWidth(widths, i);
+    if ((width <= 0 && !merge_start) || merge_continues) {
+      ++i;
+      continue;
+    }
+    LaidCell laid{.column = i, .width = width, .cell = cell};
+    int span = 1;
+    if (merge_start) {
+      // A span below 1 would never advance; it covers its own column. A span
+      // past the last column ends there, which also keeps i + span in range.
+      span = std::clamp(horizontal->Span, 1, n - i);
+      if (row.Position == Position::kRow) {
+        laid.width = SpanWidth(ctx.NormalizedWidths, i, span, frame.BetweenWidth());
+      }
+    }
+    laid.width = std::max(0, laid.width);
+    if (cell != nullptr) {
+      laid.placement = PlacementOf(CellAlign(row, *cell, i, merge_start));
+      const MergeState& m = cell->Merge;
+      laid.blank = (m.Vertical.Present && !m.Vertical.Start) ||
+                   (m.Hierarchical.Present && !m.Hierarchical.Start);
+    }
+    put(laid);
+    i += span;
+  }
+}
+
+// The painter's widths are read here alone: column i's text width when the
+// text is plain, else -1, the text to be measured.
+using PaintWidths = std::span<const int>;
+int PaintWidth(PaintWidths widths, std::size_t i) { return widths[i]; }
 
 }  // namespace
 
@@ -269,102 +399,50 @@ void Blueprint::Emit() {
 }
 
 void Blueprint::renderLine(const Formatting& ctx) {
-  const RowContext& row = ctx.Row;
-  const Widths& widths = row.Widths;
-  const int n = widths.Empty() ? 0 : std::max(0, std::prev(widths.end())->first + 1);
-  const bool between = config_.Settings.Separators.BetweenColumns.Enabled();
-  const std::string_view column = glyphs_.Text(GlyphSlot::kColumn);
-
   if (logger_.Enabled()) {
     std::string msg = "content: ";
-    msg += String(row.Position);
+    msg += String(ctx.Row.Position);
     msg += " ";
-    msg += String(row.Location);
+    msg += String(ctx.Row.Location);
     logger_.Log(msg);
   }
-
-  line_.clear();
-  if (config_.Borders.Left.Enabled()) line_.append(column);
-
-  // A separator goes before a column only once some column has been drawn,
-  // the same rule the horizontal lines follow for their junctions, so a
-  // hidden column between two drawn ones does not shift the vertical lines.
-  bool drawn = false;
-  for (int i = 0; i < n;) {
-    const CellContext* cell = row.Current.Find(i);
-    const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
-    const bool merge_start = horizontal && horizontal->Present && horizontal->Start;
-    const bool merge_continues = horizontal && horizontal->Present && !horizontal->Start;
-    if ((ColumnWidth(widths, i) <= 0 && !merge_start) || merge_continues) {
-      ++i;
-      continue;
+  // Written as it is laid out: a line with merges is drawn once.
+  LineFrame frame(config_, glyphs_);
+  frame.Open(line_);
+  LayOut(ctx, frame, [&](const LaidCell& laid) {
+    if (laid.cell == nullptr || laid.width < 1) {
+      frame.Put(line_, laid.width, nullptr, laid.placement, {}, -1);
+      return;
     }
-    if (drawn && between) line_.append(column);
-    drawn = true;
-    i += appendContentCell(ctx, cell, i, n);
-  }
-
-  if (config_.Borders.Right.Enabled()) line_.append(column);
-  line_.push_back('\n');
+    const MeasuredPadding padding = Measure(laid.cell->Padding);
+    // Every text is measured as the cell draws it.
+    frame.Put(line_, laid.width, &padding, laid.placement,
+              laid.blank ? std::string_view() : laid.cell->Data, -1);
+  });
+  frame.Close(line_);
   Emit();
 }
 
-int Blueprint::appendContentCell(const Formatting& ctx, const CellContext* cell, int i, int n) {
-  const RowContext& row = ctx.Row;
-  const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
-  const bool merge_start = horizontal && horizontal->Present && horizontal->Start;
-  int span = 1;
-  int visual = ColumnWidth(row.Widths, i);
-  if (merge_start) {
-    // A span below 1 would never advance; it covers its own column. A span
-    // past the last column ends there, which also keeps i + span in range.
-    span = std::clamp(horizontal->Span, 1, n - i);
-    if (row.Position == Position::kRow) {
-      const int separator_width = config_.Settings.Separators.BetweenColumns.Enabled()
-                                      ? glyphs_.Width(GlyphSlot::kColumn)
-                                      : 0;
-      visual = SpanWidth(ctx.NormalizedWidths, i, span, separator_width);
-    }
-  }
-  visual = std::max(0, visual);
-
-  if (cell != nullptr) {
-    const std::string_view align = CellAlign(row, *cell, i, merge_start);
-    const MergeState& m = cell->Merge;
-    const bool blank = (m.Vertical.Present && !m.Vertical.Start) ||
-                       (m.Hierarchical.Present && !m.Hierarchical.Start);
-    AppendCell(line_, blank ? std::string_view() : cell->Data, visual, cell->Padding, align);
-  } else {
-    AppendSpaces(line_, visual);
-  }
-  return span;
-}
-
-// The cells of a content line laid out once: which columns are drawn, how
-// wide, with which padding and placement; a line then only places its texts.
+// A painter's line laid out once, from `like`, by the layout Row follows:
+// which columns are drawn, how wide, with which padding and placement; a
+// line then only places its texts, through the frame or, in the common case,
+// with the frame's and the paddings' bytes prepared.
 class Blueprint::ContentPainter final : public LinePainter {
  public:
-  ContentPainter(Blueprint& owner, const Formatting& like) : owner_(owner) {
-    const RowContext& row = like.Row;
-    const Widths& widths = row.Widths;
-    const int n = widths.Empty() ? 0 : std::max(0, std::prev(widths.end())->first + 1);
-    for (int i = 0; i < n; ++i) {
-      const int width = ColumnWidth(widths, i);
-      if (width <= 0) continue;
+  ContentPainter(Blueprint& owner, const Formatting& like)
+      : owner_(owner), frame_(owner.config_, owner.glyphs_) {
+    LayOut(like, frame_, [this](const LaidCell& laid) {
       Column column;
-      column.index = static_cast<std::size_t>(i);
-      column.width = width;
-      if (const CellContext* cell = row.Current.Find(i)) {
-        column.padding = cell->Padding;
-        column.placement = PlacementOf(CellAlign(row, *cell, i, false));
+      column.index = static_cast<std::size_t>(laid.column);
+      column.width = laid.width;
+      column.placement = laid.placement;
+      if (laid.cell != nullptr) {
+        column.padding = laid.cell->Padding;
         column.has_cell = true;
       }
       columns_.push_back(std::move(column));
-    }
-    const Rendition& config = owner.config_;
-    const std::string_view separator = owner.glyphs_.Text(GlyphSlot::kColumn);
-    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
-    std::string before(config.Borders.Left.Enabled() ? separator : std::string_view());
+    });
+    std::string_view before = frame_.Opening();
     // The measured paddings view the columns' own copies, now in place.
     for (Column& column : columns_) {
       const MeasuredPadding& m = column.measured = Measure(column.padding);
@@ -378,11 +456,11 @@ class Blueprint::ContentPainter final : public LinePainter {
                                  m.fill_l.size() == 1 && m.fill_r.size() == 1 &&
                                  column.width >= m.lw + m.rw;
       SetPieces(column, before);
-      before = between ? separator : std::string_view();
+      before = frame_.Between();
     }
     // A line without columns still has its left border.
-    std::string after(columns_.empty() ? before : std::string());
-    if (config.Borders.Right.Enabled()) after.append(separator);
+    std::string after(columns_.empty() ? before : std::string_view());
+    after.append(frame_.Ending());
     after.push_back('\n');
     end_ = Piece(after);
     for (const Column& column : columns_) {
@@ -398,7 +476,7 @@ class Blueprint::ContentPainter final : public LinePainter {
     fixed_bytes_ += end_.size;
   }
 
-  void Paint(std::span<const std::string_view> texts, std::span<const int> widths) override {
+  void Paint(std::span<const std::string_view> texts, PaintWidths widths) override {
     if (PaintFitting(texts, widths)) return;
     PaintCells(texts, widths);
     owner_.Emit();
@@ -479,11 +557,11 @@ class Blueprint::ContentPainter final : public LinePainter {
   // single bytes. Its size is known up front, so it is written in one go,
   // straight into the writer's buffer when it lends room; false, writing
   // nothing, for any other line.
-  bool PaintFitting(std::span<const std::string_view> texts, std::span<const int> widths) {
+  bool PaintFitting(std::span<const std::string_view> texts, PaintWidths widths) {
     if (!fitting_possible_ || texts.size() < cells_end_ || widths.size() < cells_end_) return false;
     std::size_t size = fixed_bytes_;
     for (const Fit& fit : fits_) {
-      const int width = widths[fit.index];
+      const int width = PaintWidth(widths, fit.index);
       if (width < 0 || width > fit.room) return false;
       size += static_cast<std::size_t>(fit.fills - width) + texts[fit.index].size();
     }
@@ -498,7 +576,7 @@ class Blueprint::ContentPainter final : public LinePainter {
         p = Fill(p, column.fill_l, static_cast<std::size_t>(column.width));
         continue;
       }
-      p = PlaceFitting(p, texts[column.index], widths[column.index], column);
+      p = PlaceFitting(p, texts[column.index], PaintWidth(widths, column.index), column);
     }
     end_.Put(p);
     if (lent != nullptr) {
@@ -514,58 +592,44 @@ class Blueprint::ContentPainter final : public LinePainter {
   // for `text`, `cw` columns wide, that fits `column`; returns the end.
   static char* PlaceFitting(char* p, std::string_view text, int cw, const Column& column) {
     const MeasuredPadding& pad = column.measured;
-    // The columns the text leaves between the paddings, one fill byte each.
-    const auto spare = static_cast<std::size_t>(column.room - cw);
+    // The text fits, so every fill column is one fill byte.
+    const Spread fill = SpreadFill(column.placement, column.room - cw, pad.lw, pad.rw);
+    const auto before = static_cast<std::size_t>(fill.before);
+    const auto after = static_cast<std::size_t>(fill.after);
     switch (column.placement) {
       case Placement::kLeft:
         p = base::CopyBytes(p, text.data(), text.size());
-        return Fill(p, column.fill_r, spare + static_cast<std::size_t>(pad.rw));
+        return Fill(p, column.fill_r, after);
       case Placement::kRight:
-        p = Fill(p, column.fill_l, spare + static_cast<std::size_t>(pad.lw));
+        p = Fill(p, column.fill_l, before);
         p = base::CopyBytes(p, text.data(), text.size());
         return column.tail.Put(p);
-      case Placement::kCenter: {
-        const std::size_t half = spare / 2;
-        p = Fill(p, column.fill_l, half);
+      case Placement::kCenter:
+        p = Fill(p, column.fill_l, before);
         p = column.mid.Put(p);
         p = base::CopyBytes(p, text.data(), text.size());
         p = column.tail.Put(p);
-        return Fill(p, column.fill_r, spare - half);
-      }
+        return Fill(p, column.fill_r, after);
     }
     return p;
   }
 
-  // Any line: cell after cell, each placed as Row would place it.
-  void PaintCells(std::span<const std::string_view> texts, std::span<const int> widths) {
-    const Rendition& config = owner_.config_;
-    const std::string_view separator = owner_.glyphs_.Text(GlyphSlot::kColumn);
-    const bool between = config.Settings.Separators.BetweenColumns.Enabled();
+  // Any line: cell after cell through the frame, each placed as Row would
+  // place it.
+  void PaintCells(std::span<const std::string_view> texts, PaintWidths widths) {
     std::string& line = owner_.line_;
-    line.clear();
-    if (config.Borders.Left.Enabled()) line.append(separator);
-    bool drawn = false;
+    frame_.Open(line);
     for (const Column& column : columns_) {
-      if (drawn && between) line.append(separator);
-      drawn = true;
-      if (!column.has_cell) {
-        AppendSpaces(line, column.width);
-        continue;
-      }
       const std::size_t i = column.index;
-      const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
-      const int width = i < texts.size() && i < widths.size() ? widths[i] : 0;
-      if (width >= 0) {
-        AppendMeasured(line, text, width, column.width, column.measured, column.placement);
-      } else {
-        AppendCell(line, text, column.width, column.measured, column.placement);
-      }
+      const bool given = i < texts.size() && i < widths.size();
+      frame_.Put(line, column.width, column.has_cell ? &column.measured : nullptr, column.placement,
+                 given ? texts[i] : std::string_view(), given ? PaintWidth(widths, i) : 0);
     }
-    if (config.Borders.Right.Enabled()) line.append(separator);
-    line.push_back('\n');
+    frame_.Close(line);
   }
 
   Blueprint& owner_;
+  LineFrame frame_;
   std::vector<Column> columns_;
   // What a fitting line checks of each column with a cell, packed.
   struct Fit {

@@ -88,10 +88,8 @@ class Blueprint final : public Renderer {
  private:
   class ContentPainter;
 
+  // Draws the content line of `ctx`, merges and all.
   void renderLine(const Formatting& ctx);
-  // Appends the cell drawn from column `i` of the `n` of a content line;
-  // returns the columns it covers.
-  int appendContentCell(const Formatting& ctx, const CellContext* cell, int i, int n);
   void Emit();
 
   Rendition config_;

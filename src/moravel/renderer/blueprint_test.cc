@@ -587,6 +587,40 @@ TEST(Blueprint, PainterDrawsWhatRowDraws) {
     bp->Row({}, like);
     EXPECT_EQ(painted.All(), drawn.All());
   }
+  // A column without a cell is blank, and a line handed fewer texts than
+  // columns shows the rest empty, under every frame.
+  for (const auto left : {kOff, kOn}) {
+    for (const auto between : {kOff, kOn}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "left " << left.String() << " between " << between.String());
+      const Widths widths{{0, 4}, {1, 3}, {2, 5}};
+      CellMap cells = Cells({"a", "b", "c"}, widths);
+      cells.Delete(1);
+      const Formatting like =
+          Content(Position::kRow, Location::kMiddle, Level::kBody, cells, widths);
+      auto bp = NewBlueprint(Rendition{.Borders = {.Left = left, .Right = kOn},
+                                       .Settings = {.Separators = {.BetweenColumns = between}}});
+      const std::unique_ptr<LinePainter> painter = bp->Painter(like);
+      ASSERT_NE(painter, nullptr);
+      RecordingWriter painted, drawn;
+      const std::string_view full[] = {"ab", "zz", "美"};
+      const int full_widths[] = {2, 2, 2};
+      const std::string_view part[] = {"x"};
+      const int part_widths[] = {1};
+      bp->Start(painted);
+      painter->Paint(full, full_widths);
+      painter->Paint(part, part_widths);
+      Formatting f = like;
+      f.Row.Current.Find(0)->Data = "ab";
+      f.Row.Current.Find(2)->Data = "美";
+      bp->Start(drawn);
+      bp->Row({}, f);
+      f.Row.Current.Find(0)->Data = "x";
+      f.Row.Current.Find(2)->Data = "";
+      bp->Row({}, f);
+      EXPECT_EQ(painted.All(), drawn.All());
+    }
+  }
 }
 
 TEST(Blueprint, EachLineIsOneWriteAndNothingBeforeStart) {
