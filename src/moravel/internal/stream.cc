@@ -181,24 +181,25 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
   return true;
 }
 
-bool Stream::MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths) {
+bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
+                              std::vector<text::MeasuredWidth>& widths) {
   if (!unchanged_possible_ || cells.empty()) return false;
   widths.resize(cells.size());
-  int* out = widths.data();
+  text::MeasuredWidth* out = widths.data();
   const int* limit = limits_.data();
   for (std::string_view cell : cells) {
     // A plain cell has nothing to trim, expand or split; it stays as it is
     // when it fits its column's limit (0: none).
-    const int width = widths_memo_.PlainWidth(cell);
-    if (width < 0 || (*limit > 0 && width > *limit)) return false;
+    const text::MeasuredWidth width = widths_memo_.PlainWidth(cell);
+    if (!width.Plain() || (width.Width() > *limit && *limit > 0)) return false;
     *out++ = width;
     ++limit;
   }
   return true;
 }
 
-void Stream::AddLine(std::span<const std::string_view> cells, const std::vector<int>& widths,
-                     RowLines& out) {
+void Stream::AddLine(std::span<const std::string_view> cells,
+                     const std::vector<text::MeasuredWidth>& widths, RowLines& out) {
   out.AddRow();
   out.AddLine(cells.size());
   std::copy(cells.begin(), cells.end(), out.MutableLine(0).begin());
@@ -259,7 +260,8 @@ void Stream::PlacePainted() {
   window_.KeepLast();
   window_.AddRow();
   window_.AddLine(painted_cells_);
-  std::fill(window_.MutableWidths(0).begin(), window_.MutableWidths(0).end(), 0);
+  std::fill(window_.MutableWidths(0).begin(), window_.MutableWidths(0).end(),
+            text::MeasuredWidth::OfPlain(0));
 }
 
 void Stream::Draw(Slot& slot) {

@@ -95,7 +95,7 @@ class Stream {
   struct Slot {
     std::string texts;
     std::vector<std::string_view> cells;
-    std::vector<int> widths;  // when unchanged, the cells' widths
+    std::vector<text::MeasuredWidth> widths;  // when unchanged, the cells' widths
     text::TextArena arena;
   };
 
@@ -122,10 +122,11 @@ class Stream {
   // Writes to `widths` each cell's width when preparation would keep every
   // cell as it is (plain, see cell_row.h, and within its column's limit);
   // returns false otherwise.
-  bool MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths);
+  bool MeasureUnchanged(std::span<const std::string_view> cells,
+                        std::vector<text::MeasuredWidth>& widths);
   // Appends `cells` to `out` as one line with `widths` (MeasureUnchanged).
-  static void AddLine(std::span<const std::string_view> cells, const std::vector<int>& widths,
-                      RowLines& out);
+  static void AddLine(std::span<const std::string_view> cells,
+                      const std::vector<text::MeasuredWidth>& widths, RowLines& out);
   // Draws the row of `cells` straight through the painter when its line is
   // all that is drawn for it (no separator, padding line or merge, every
   // cell unchanged); the row is then left out of the window until another
@@ -180,7 +181,7 @@ class Stream {
   bool unchanged_possible_ = false;        // rows are not formatted, so a cell may pass as it is
   bool painted_last_ = false;              // the last row was painted and is not in the window
   std::size_t painted_cells_ = 0;          // its cell count
-  std::vector<int> direct_widths_;         // a painted row's widths
+  std::vector<text::MeasuredWidth> direct_widths_;  // a painted row's widths
   WidthMemo widths_memo_;
   long long rows_ = 0;
 

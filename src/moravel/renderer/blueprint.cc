@@ -398,7 +398,8 @@ class Blueprint::ContentPainter final : public LinePainter {
     fixed_bytes_ += end_.size;
   }
 
-  void Paint(std::span<const std::string_view> texts, std::span<const int> widths) override {
+  void Paint(std::span<const std::string_view> texts,
+             std::span<const text::MeasuredWidth> widths) override {
     if (PaintFitting(texts, widths)) return;
     PaintCells(texts, widths);
     owner_.Emit();
@@ -479,13 +480,14 @@ class Blueprint::ContentPainter final : public LinePainter {
   // single bytes. Its size is known up front, so it is written in one go,
   // straight into the writer's buffer when it lends room; false, writing
   // nothing, for any other line.
-  bool PaintFitting(std::span<const std::string_view> texts, std::span<const int> widths) {
+  bool PaintFitting(std::span<const std::string_view> texts,
+                    std::span<const text::MeasuredWidth> widths) {
     if (!fitting_possible_ || texts.size() < cells_end_ || widths.size() < cells_end_) return false;
     std::size_t size = fixed_bytes_;
     for (const Fit& fit : fits_) {
-      const int width = widths[fit.index];
-      if (width < 0 || width > fit.room) return false;
-      size += static_cast<std::size_t>(fit.fills - width) + texts[fit.index].size();
+      const text::MeasuredWidth width = widths[fit.index];
+      if (!width.Plain() || width.Width() > fit.room) return false;
+      size += static_cast<std::size_t>(fit.fills - width.Width()) + texts[fit.index].size();
     }
     base::Writer* writer = owner_.w_;
     char* const lent = writer != nullptr ? writer->Reserve(size + kSlack) : nullptr;
@@ -498,7 +500,7 @@ class Blueprint::ContentPainter final : public LinePainter {
         p = Fill(p, column.fill_l, static_cast<std::size_t>(column.width));
         continue;
       }
-      p = PlaceFitting(p, texts[column.index], widths[column.index], column);
+      p = PlaceFitting(p, texts[column.index], widths[column.index].WidthOfPlain(), column);
     }
     end_.Put(p);
     if (lent != nullptr) {
@@ -537,7 +539,8 @@ class Blueprint::ContentPainter final : public LinePainter {
   }
 
   // Any line: cell after cell, each placed as Row would place it.
-  void PaintCells(std::span<const std::string_view> texts, std::span<const int> widths) {
+  void PaintCells(std::span<const std::string_view> texts,
+                  std::span<const text::MeasuredWidth> widths) {
     const Rendition& config = owner_.config_;
     const std::string_view separator = owner_.glyphs_.Text(GlyphSlot::kColumn);
     const bool between = config.Settings.Separators.BetweenColumns.Enabled();
@@ -554,9 +557,10 @@ class Blueprint::ContentPainter final : public LinePainter {
       }
       const std::size_t i = column.index;
       const std::string_view text = i < texts.size() ? texts[i] : std::string_view();
-      const int width = i < texts.size() && i < widths.size() ? widths[i] : 0;
-      if (width >= 0) {
-        AppendMeasured(line, text, width, column.width, column.measured, column.placement);
+      const text::MeasuredWidth width =
+          i < texts.size() && i < widths.size() ? widths[i] : text::MeasuredWidth();
+      if (width.Plain()) {
+        AppendMeasured(line, text, width.Width(), column.width, column.measured, column.placement);
       } else {
         AppendCell(line, text, column.width, column.measured, column.placement);
       }
