@@ -6,11 +6,11 @@
 
 namespace moravel::table {
 
-int CellRow::MeasurePlain(std::string_view text) {
+text::MeasuredWidth CellRow::MeasurePlain(std::string_view text) {
   const text::Scanned scanned = text::Scan(text);
-  if (!scanned.plain) return -1;
   // Trimming would change a text with white space at either end.
-  return text::HasEdgeWhiteSpace(text) ? -1 : scanned.width;
+  if (!scanned.plain || text::HasEdgeWhiteSpace(text)) return text::MeasuredWidth::Unknown();
+  return text::MeasuredWidth::OfPlain(scanned.width);
 }
 
 }  // namespace moravel::table

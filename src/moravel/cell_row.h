@@ -9,8 +9,8 @@
 //
 // A cell is plain when its text is plain (text::Scan: valid UTF-8 without
 // control characters) and neither begins nor ends with white space. Only a
-// plain cell keeps its width; the others are prepared and measured at render
-// time like any text.
+// plain cell keeps its width; the others read as of unknown width, and are
+// prepared and measured at render time like any text.
 #ifndef MORAVEL_TABLE_CELL_ROW_H_
 #define MORAVEL_TABLE_CELL_ROW_H_
 
@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "moravel/text/measured_width.h"
 #include "moravel/text/text_arena.h"
 #include "moravel/text/utf8.h"
 
@@ -61,9 +62,10 @@ class CellRow {
       std::memcpy(text + end, view.data(), view.size());
       end += view.size();
       Put(ends + i * unit, unit, end);
-      const int width = PlainWidth(view);
-      plain &= width >= 0;
-      Put(widths + i * unit, unit, width >= 0 ? static_cast<std::size_t>(width) : Max(unit));
+      const text::MeasuredWidth width = PlainWidth(view);
+      plain &= width.Plain();
+      Put(widths + i * unit, unit,
+          width.Plain() ? static_cast<std::size_t>(width.Width()) : Max(unit));
       ++i;
     }
     block[0] = static_cast<char>(unit | (plain ? kAllPlain : 0));
@@ -84,17 +86,19 @@ class CellRow {
     return {ends + 2 * unit * count + begin, Get(ends + index * unit) - begin};
   }
 
-  // Returns the display width of cell `i` when the cell is plain, else -1.
-  int KnownWidth(int i) const {
+  // Returns the display width of cell `i` when the cell is plain, else
+  // unknown.
+  text::MeasuredWidth KnownWidth(int i) const {
     const std::size_t unit = Unit();
     const std::size_t count = Get(data_ + 1);
     const std::size_t width = Get(data_ + 1 + unit * (1 + count + static_cast<std::size_t>(i)));
-    return width == Max(unit) ? -1 : static_cast<int>(width);
+    return width == Max(unit) ? text::MeasuredWidth::Unknown()
+                              : text::MeasuredWidth::OfPlain(static_cast<int>(width));
   }
 
   // Writes every cell's text to `texts` and its KnownWidth to `widths`, each
   // of size() entries: one walk over the row instead of one per cell.
-  void Decode(std::string_view* texts, int* widths) const {
+  void Decode(std::string_view* texts, text::MeasuredWidth* widths) const {
     if (data_ == nullptr) return;
     switch (Unit()) {
       case 1: DecodeAs<std::uint8_t>(texts, widths); break;
@@ -103,19 +107,20 @@ class CellRow {
     }
   }
 
-  // The display width of `text` when it is a plain cell (see above), else -1.
-  static int PlainWidth(std::string_view text) {
+  // The display width of `text` when it is a plain cell (see above), else
+  // unknown.
+  static text::MeasuredWidth PlainWidth(std::string_view text) {
     return text::IsPrintableAscii(text) ? PrintableWidth(text) : MeasurePlain(text);
   }
   // PlainWidth of a text of printable ASCII only, the common cell: as wide
-  // as it is long.
-  static int PrintableWidth(std::string_view text) {
-    if (text.size() >= 0x7FFFFFFF) return MeasurePlain(text);
-    if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return -1;
-    return static_cast<int>(text.size());
+  // as it is long. A text too long for its width to be an int has none.
+  static text::MeasuredWidth PrintableWidth(std::string_view text) {
+    if (text.size() >= 0x7FFFFFFF) return {};
+    if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return {};
+    return text::MeasuredWidth::OfPlain(static_cast<int>(text.size()));
   }
   // PlainWidth of any other text.
-  static int MeasurePlain(std::string_view text);
+  static text::MeasuredWidth MeasurePlain(std::string_view text);
 
   // True when every cell is plain (a row of no cells too).
   bool Plain() const { return data_ == nullptr || (data_[0] & kAllPlain) != 0; }
@@ -146,7 +151,7 @@ class CellRow {
   std::size_t Unit() const { return static_cast<std::size_t>(data_[0] & 0x7); }
 
   template <typename U>
-  void DecodeAs(std::string_view* texts, int* widths) const {
+  void DecodeAs(std::string_view* texts, text::MeasuredWidth* widths) const {
     const std::size_t count = Read(data_ + 1, sizeof(U));
     const char* ends = data_ + 1 + sizeof(U);
     const char* width_at = ends + sizeof(U) * count;
@@ -158,7 +163,9 @@ class CellRow {
       std::memcpy(&end, ends + i * sizeof(U), sizeof end);
       std::memcpy(&width, width_at + i * sizeof(U), sizeof width);
       texts[i] = std::string_view(text + begin, end - begin);
-      widths[i] = width == static_cast<U>(~U{0}) ? -1 : static_cast<int>(width);
+      widths[i] = width == static_cast<U>(~U{0})
+                      ? text::MeasuredWidth::Unknown()
+                      : text::MeasuredWidth::OfPlain(static_cast<int>(width));
       begin = end;
     }
   }

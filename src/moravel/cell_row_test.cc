@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "moravel/text/measured_width.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table {
@@ -35,7 +36,9 @@ TEST(CellRowTest, StoresTextsAndPlainWidthsAtEverySize) {
           !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.starts_with("　"));
       const bool plain = scanned.plain && !edge_space;
       all_plain &= plain;
-      EXPECT_EQ(row.KnownWidth(i), plain ? text::Width(text) : -1) << i << ": " << text;
+      EXPECT_EQ(row.KnownWidth(i), plain ? text::MeasuredWidth::OfPlain(text::Width(text))
+                                         : text::MeasuredWidth::Unknown())
+          << i << ": " << text;
     }
     EXPECT_EQ(row.Plain(), all_plain);
   }

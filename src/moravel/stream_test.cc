@@ -408,7 +408,8 @@ class NeighbourRecorder final : public renderer::Renderer {
   class Painted final : public renderer::LinePainter {
    public:
     explicit Painted(std::vector<std::string>& seen) : seen_(seen) {}
-    void Paint(std::span<const std::string_view> texts, std::span<const int>) override {
+    void Paint(std::span<const std::string_view> texts,
+               std::span<const text::MeasuredWidth>) override {
       seen_.push_back("paint " + std::string(texts.front()));
     }
 

@@ -15,6 +15,7 @@
 #include "moravel/internal/merge.h"
 #include "moravel/internal/render_context.h"
 #include "moravel/internal/settings.h"
+#include "moravel/text/measured_width.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
@@ -29,7 +30,7 @@ inline CellLine WithoutSpans(const LineView& line, const SectionMerges& merges, 
 }
 
 // The measure of natural widths: a line's display width. ColumnMaxima knows
-// it and takes a plain text's width from its decoded width code.
+// it and takes a plain text's width from its decoded width.
 struct TextWidth {
   int operator()(std::string_view text) const { return text::Width(text); }
 };
@@ -49,8 +50,8 @@ class ColumnMaxima {
     const std::size_t n = line.size();
     if (widest_.size() < n) widest_.resize(n, 0);
     texts_.resize(n);
-    codes_.resize(n);
-    line.Decode(texts_.data(), codes_.data());
+    widths_.resize(n);
+    line.Decode(texts_.data(), widths_.data());
     for (std::size_t i = 0; i < n; ++i) {
       widest_[i] = std::max(widest_[i], std::max(1, Pad(i) + Measure(i)));
     }
@@ -91,7 +92,7 @@ class ColumnMaxima {
   // known, and it holds no line feed.
   int Measure(std::size_t i) const {
     if constexpr (std::is_same_v<MeasureLine, TextWidth>) {
-      if (codes_[i] >= 0) return codes_[i];
+      if (widths_[i].Plain()) return widths_[i].Width();
     }
     return Widest(texts_[i]);
   }
@@ -110,9 +111,9 @@ class ColumnMaxima {
   const SectionSettings& section_;
   MeasureLine measure_;
   std::vector<int> widest_{};  // per column seen so far
-  // The texts and width codes (LineView::Decode) of the line being added.
+  // The texts and widths (LineView::Decode) of the line being added.
   std::vector<std::string_view> texts_{};
-  std::vector<int> codes_{};
+  std::vector<text::MeasuredWidth> widths_{};
 };
 
 }  // namespace moravel::table::internal

@@ -262,13 +262,12 @@ bool SectionDrawer::RowIsOneLine(const Settings& settings) {
 }
 
 bool SectionDrawer::paintRowLine(std::span<const std::string_view> texts,
-                                 std::span<const int> widths) {
+                                 std::span<const text::MeasuredWidth> widths) {
   if (!PaintsRows()) return false;
   if (Size(texts) == ctx_.numCols) {
     painter_->Paint(texts, widths);
   } else {
-    // A plain width reads the same as a LineView width code, and -1 as a
-    // text to measure: the line is filled out to the columns as it stands.
+    // The line is filled out to the columns as it stands.
     paint(LineView(texts, widths.data()));
   }
   return true;
@@ -280,12 +279,10 @@ void SectionDrawer::paint(const LineView& line) {
   paintTexts_.resize(std::max(n, line.size()));
   paintWidths_.resize(paintTexts_.size());
   line.Decode(paintTexts_.data(), paintWidths_.data());
-  for (std::size_t i = 0; i < given; ++i) {
-    if (paintWidths_[i] < 0) paintWidths_[i] = -1;  // not plain: the painter measures it
-  }
   std::fill(paintTexts_.begin() + static_cast<std::ptrdiff_t>(given), paintTexts_.end(),
             std::string_view());
-  std::fill(paintWidths_.begin() + static_cast<std::ptrdiff_t>(given), paintWidths_.end(), 0);
+  std::fill(paintWidths_.begin() + static_cast<std::ptrdiff_t>(given), paintWidths_.end(),
+            text::MeasuredWidth::OfPlain(0));
   paintTexts_.resize(n);
   paintWidths_.resize(n);
   painter_->Paint(paintTexts_, paintWidths_);

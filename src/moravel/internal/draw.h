@@ -63,7 +63,8 @@ class SectionDrawer {
   // full (see Renderer::Painter); returns false, drawing nothing, otherwise.
   // The one place that decides when the painter applies. `widths` as
   // LinePainter takes them.
-  bool paintRowLine(std::span<const std::string_view> texts, std::span<const int> widths);
+  bool paintRowLine(std::span<const std::string_view> texts,
+                    std::span<const text::MeasuredWidth> widths);
   // Whether paintRowLine would paint a row now.
   bool PaintsRows() const { return painter_ != nullptr && rowIsOneLine_; }
 
@@ -146,7 +147,7 @@ class SectionDrawer {
   std::unique_ptr<renderer::LinePainter> painter_{};
   bool painterAsked_ = false;
   std::vector<std::string_view> paintTexts_{};
-  std::vector<int> paintWidths_{};
+  std::vector<text::MeasuredWidth> paintWidths_{};
   renderer::Formatting f_{};
   // The current cells of f_ hold the row section's alignments and paddings.
   bool rowStylesSet_ = false;

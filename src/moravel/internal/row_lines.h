@@ -9,7 +9,6 @@
 #define MORAVEL_TABLE_INTERNAL_ROW_LINES_H_
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
@@ -19,11 +18,12 @@
 
 #include "moravel/cell_row.h"
 #include "moravel/renderer/types.h"
-#include "moravel/text/width.h"
+#include "moravel/text/measured_width.h"
 
 namespace moravel::table::internal {
 
 using renderer::CellLine;
+using text::MeasuredWidth;
 
 // The prepared form of a header, a row or a footer: lines of one text per
 // column. The texts view the table's storage or a render's text::TextArena.
@@ -41,10 +41,6 @@ using VisualLines = std::vector<CellLine>;
 // Note: a view, like std::span: what it views must outlive it.
 class LineView {
  public:
-  // Per text, a known plain width w is stored as w, a known width w of a text
-  // that is not plain as -(w + 1), and kUnmeasured where none is known.
-  static constexpr int kUnmeasured = INT_MIN;
-
   class Iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
@@ -72,8 +68,8 @@ class LineView {
   };
 
   LineView() = default;
-  // `widths`, when given, holds one entry per text, coded as kUnmeasured says.
-  LineView(std::span<const std::string_view> texts, const int* widths = nullptr)
+  // `widths`, when given, holds one entry per text.
+  LineView(std::span<const std::string_view> texts, const MeasuredWidth* widths = nullptr)
       : texts_(texts.data()), widths_(widths), size_(texts.size()) {}
   LineView(const CellLine& texts) : LineView(std::span<const std::string_view>(texts)) {}
   explicit LineView(CellRow row)
@@ -87,26 +83,22 @@ class LineView {
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, size_); }
 
-  // The display width and plainness of text `i` (text::Scan), measured now
-  // when not known.
-  text::Scanned Scan(std::size_t i) const {
+  // The display width and plainness of text `i`, measured now when not
+  // known: always known.
+  MeasuredWidth Measure(std::size_t i) const {
+    MeasuredWidth known;
     if (stored_) {
-      const int width = row_.KnownWidth(static_cast<int>(i));
-      if (width >= 0) return {width, true};
-    } else if (widths_ != nullptr && widths_[i] != kUnmeasured) {
-      const int coded = widths_[i];
-      return coded >= 0 ? text::Scanned{coded, true} : text::Scanned{-coded - 1, false};
+      known = row_.KnownWidth(static_cast<int>(i));
+    } else if (widths_ != nullptr) {
+      known = widths_[i];
     }
-    return text::Scan((*this)[i]);
+    return known.Known() ? known : text::Measure((*this)[i]);
   }
-  int Width(std::size_t i) const { return Scan(i).width; }
+  int Width(std::size_t i) const { return Measure(i).Width(); }
 
-  // Writes every text to `texts` and its width to `widths`, coded as
-  // kUnmeasured says but never kUnmeasured; each holds size() entries.
-  void Decode(std::string_view* texts, int* widths) const {
-    // A stored row gives -1 for a width it does not know; views give
-    // kUnmeasured, or nothing when they carry no widths.
-    const int unknown = stored_ ? -1 : kUnmeasured;
+  // Writes every text to `texts` and its width, known or measured now, to
+  // `widths`; each holds size() entries.
+  void Decode(std::string_view* texts, MeasuredWidth* widths) const {
     if (stored_) {
       row_.Decode(texts, widths);
     } else {
@@ -114,19 +106,17 @@ class LineView {
       if (widths_ != nullptr) {
         std::copy(widths_, widths_ + size_, widths);
       } else {
-        std::fill(widths, widths + size_, kUnmeasured);
+        std::fill(widths, widths + size_, MeasuredWidth::Unknown());
       }
     }
     for (std::size_t i = 0; i < size_; ++i) {
-      if (widths[i] != unknown) continue;
-      const text::Scanned s = text::Scan(texts[i]);
-      widths[i] = s.plain ? s.width : -s.width - 1;
+      if (!widths[i].Known()) widths[i] = text::Measure(texts[i]);
     }
   }
 
  private:
   const std::string_view* texts_ = nullptr;
-  const int* widths_ = nullptr;
+  const MeasuredWidth* widths_ = nullptr;
   CellRow row_{};  // a value: it views the table's text storage, not its row list
   bool stored_ = false;
   std::size_t size_ = 0;
@@ -160,7 +150,7 @@ class RowLines {
   class Row {
    public:
     // `line_begin` holds `count + 1` offsets into `cells` and `widths`.
-    Row(const std::string_view* cells, const int* widths, const std::size_t* line_begin,
+    Row(const std::string_view* cells, const MeasuredWidth* widths, const std::size_t* line_begin,
         std::size_t count)
         : cells_(cells), widths_(widths), line_begin_(line_begin), count_(count) {}
     // A stored row kept as it is: one line, none when it has no cells.
@@ -180,7 +170,7 @@ class RowLines {
     CellRow row_{};
     bool stored_ = false;
     const std::string_view* cells_ = nullptr;
-    const int* widths_ = nullptr;
+    const MeasuredWidth* widths_ = nullptr;
     const std::size_t* line_begin_ = nullptr;
     std::size_t count_ = 0;
   };
@@ -271,7 +261,7 @@ class RowLines {
   // exist.
   void AddLine(std::size_t width) {
     cells_.resize(cells_.size() + width);
-    widths_.resize(widths_.size() + width, LineView::kUnmeasured);
+    widths_.resize(widths_.size() + width, MeasuredWidth::Unknown());
     line_begin_.push_back(cells_.size());
     ++row_begin_.back();
   }
@@ -285,21 +275,19 @@ class RowLines {
     return std::span<std::string_view>(cells_.data() + line_begin_[at],
                                        line_begin_[at + 1] - line_begin_[at]);
   }
-  // The width entries of line `line` of the last row added, coded as
-  // LineView says, for a caller that knows them.
-  std::span<int> MutableWidths(std::size_t line) {
+  // The widths of line `line` of the last row added, unknown until a caller
+  // that knows them writes them.
+  std::span<MeasuredWidth> MutableWidths(std::size_t line) {
     const std::size_t at = row_begin_[row_begin_.size() - 2] + line;
-    return std::span<int>(widths_.data() + line_begin_[at], line_begin_[at + 1] - line_begin_[at]);
+    return std::span<MeasuredWidth>(widths_.data() + line_begin_[at],
+                                    line_begin_[at + 1] - line_begin_[at]);
   }
   // Measures every text of the last row added, so that no later stage
   // measures it again.
   void MeasureLastRow() {
     if (row_begin_.size() < 2) return;
     const std::size_t from = line_begin_[row_begin_[row_begin_.size() - 2]];
-    for (std::size_t i = from; i < cells_.size(); ++i) {
-      const text::Scanned s = text::Scan(cells_[i]);
-      widths_[i] = s.plain ? s.width : -s.width - 1;
-    }
+    for (std::size_t i = from; i < cells_.size(); ++i) widths_[i] = text::Measure(cells_[i]);
   }
 
  private:
@@ -307,7 +295,7 @@ class RowLines {
   std::size_t stored_size_ = 0;
   std::vector<std::size_t> replaced_{};    // over stored rows: the rows prepared, ascending
   std::vector<std::string_view> cells_{};  // every text of every prepared line, in order
-  std::vector<int> widths_{};              // per text of cells_, coded as LineView says
+  std::vector<MeasuredWidth> widths_{};    // per text of cells_
   // Per line its first text, per prepared row its first line, each with one
   // more entry at the end once there is a row.
   std::vector<std::size_t> line_begin_{};

@@ -76,16 +76,18 @@ TEST(LineViewTest, DecodesTextsAndWidths) {
   text::TextArena arena;
   const std::vector<std::string_view> texts = {"美元", "", "\x1b[1mab\x1b[0m", " x"};
   const CellRow row = CellRow::Store(texts, arena);
-  const int prepared_widths[] = {4, LineView::kUnmeasured, -3, LineView::kUnmeasured};
+  using W = MeasuredWidth;
+  const W prepared_widths[] = {W::OfPlain(4), W::Unknown(), W::OfNotPlain(2), W::Unknown()};
   for (const LineView& line : {LineView(texts), LineView(row), LineView(texts, prepared_widths)}) {
     std::vector<std::string_view> got(line.size());
-    std::vector<int> widths(line.size());
+    std::vector<W> widths(line.size());
     line.Decode(got.data(), widths.data());
     EXPECT_EQ(got, texts);
-    EXPECT_EQ(widths, (std::vector<int>{4, 0, -3, 2}));
+    // White space at the edge is a cell matter, not a text one.
+    EXPECT_EQ(widths,
+              (std::vector<W>{W::OfPlain(4), W::OfPlain(0), W::OfNotPlain(2), W::OfPlain(2)}));
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(line.Measure(i), widths[i]) << i;
     EXPECT_EQ(line.Width(2), 2);
-    EXPECT_FALSE(line.Scan(2).plain);
-    EXPECT_TRUE(line.Scan(3).plain);  // white space at the edge is a cell matter, not a text one
   }
 }
 

@@ -23,6 +23,7 @@
 #include "moravel/internal/render_context.h"
 #include "moravel/internal/trim.h"
 #include "moravel/renderer/renderer.h"
+#include "moravel/text/measured_width.h"
 
 namespace moravel::table::internal {
 
@@ -79,10 +80,9 @@ struct SectionSettings {
   // column's limit (KeepsCell). A plain cell has nothing to trim, expand,
   // split or cut.
   bool Keeps() const { return !auto_format; }
-  // A cell of display width `width` (-1: not plain) under the limit
-  // `limit` (0: none).
-  static bool KeepsCell(int width, int limit) {
-    return width >= 0 && (limit <= 0 || width <= limit);
+  // A cell of `width` under the limit `limit` (0: none).
+  static bool KeepsCell(text::MeasuredWidth width, int limit) {
+    return width.Plain() && !(width.Width() > limit && limit > 0);
   }
   // Every plain row passes: no limit of any kind applies.
   bool KeepsPlain() const { return Keeps() && unlimited; }

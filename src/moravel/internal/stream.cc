@@ -180,13 +180,14 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
   return true;
 }
 
-bool Stream::MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths) {
+bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
+                              std::vector<text::MeasuredWidth>& widths) {
   if (!plan_.settings.row.Keeps() || cells.empty()) return false;
   widths.resize(cells.size());
-  int* out = widths.data();
+  text::MeasuredWidth* out = widths.data();
   const int* limit = limits_.data();
   for (std::string_view cell : cells) {
-    const int width = widths_memo_.PlainWidth(cell);
+    const text::MeasuredWidth width = widths_memo_.PlainWidth(cell);
     if (!SectionSettings::KeepsCell(width, *limit++)) return false;
     *out++ = width;
   }
@@ -204,7 +205,7 @@ bool Stream::KeepUnchanged(std::span<const std::string_view> cells) {
     char* at = slot.texts.data();
     const char* const end = at + slot.texts.size();
     std::string_view* kept = slot.cells.data();
-    int* width = slot.widths.data();
+    text::MeasuredWidth* width = slot.widths.data();
     const int* limit = limits_.data();
     bool room = true;
     for (std::string_view cell : cells) {
@@ -230,8 +231,8 @@ bool Stream::KeepUnchanged(std::span<const std::string_view> cells) {
   }
 }
 
-void Stream::AddLine(std::span<const std::string_view> cells, const std::vector<int>& widths,
-                     RowLines& out) {
+void Stream::AddLine(std::span<const std::string_view> cells,
+                     const std::vector<text::MeasuredWidth>& widths, RowLines& out) {
   out.AddRow();
   out.AddLine(cells.size());
   std::copy(cells.begin(), cells.end(), out.MutableLine(0).begin());

@@ -94,7 +94,7 @@ class Stream {
   struct Slot {
     std::string texts;
     std::vector<std::string_view> cells;
-    std::vector<int> widths;  // when unchanged, the cells' widths
+    std::vector<text::MeasuredWidth> widths;  // when unchanged, the cells' widths
     text::TextArena arena;
   };
 
@@ -121,14 +121,15 @@ class Stream {
   // Writes to `widths` each cell's width when the row passes preparation
   // unchanged (SectionSettings::KeepsCell, with the stream's limits);
   // returns false otherwise.
-  bool MeasureUnchanged(std::span<const std::string_view> cells, std::vector<int>& widths);
+  bool MeasureUnchanged(std::span<const std::string_view> cells,
+                        std::vector<text::MeasuredWidth>& widths);
   // MeasureUnchanged and Keep in one walk: copies `cells` with their widths
   // into the next slot when the row passes unchanged, without taking the
   // slot yet. Returns false otherwise, the slot's contents then undefined.
   bool KeepUnchanged(std::span<const std::string_view> cells);
   // Appends `cells` to `out` as one line with `widths` (MeasureUnchanged).
-  static void AddLine(std::span<const std::string_view> cells, const std::vector<int>& widths,
-                      RowLines& out);
+  static void AddLine(std::span<const std::string_view> cells,
+                      const std::vector<text::MeasuredWidth>& widths, RowLines& out);
   // Draws the row of `cells` straight through the painter when its line is
   // all that is drawn for it (no separator, padding line or merge, every
   // cell unchanged), keeping its texts in a slot; the row joins the window

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "moravel/cell_row.h"
+#include "moravel/text/measured_width.h"
 #include "moravel/text/utf8.h"
 
 namespace moravel::table::internal {
@@ -31,13 +32,13 @@ class WidthMemo {
 
   // CellRow::PlainWidth(text), remembered for the texts past ASCII of up to
   // kMaxBytes bytes.
-  int PlainWidth(std::string_view text) {
+  text::MeasuredWidth PlainWidth(std::string_view text) {
     if (text::IsPrintableAscii(text)) return CellRow::PrintableWidth(text);
     const std::size_t n = text.size();
     if (n > kMaxBytes) return CellRow::MeasurePlain(text);
     Slot& slot = slots_[Index(text)];
     if (slot.size == n && std::memcmp(slot.bytes.data(), text.data(), n) == 0) return slot.width;
-    const int width = CellRow::MeasurePlain(text);
+    const text::MeasuredWidth width = CellRow::MeasurePlain(text);
     std::memcpy(slot.bytes.data(), text.data(), n);
     slot.size = static_cast<std::uint32_t>(n);
     slot.width = width;
@@ -48,7 +49,7 @@ class WidthMemo {
   struct Slot {
     std::array<char, kMaxBytes> bytes{};
     std::uint32_t size = UINT32_MAX;  // UINT32_MAX: empty
-    int width = 0;
+    text::MeasuredWidth width{};
   };
 
   // The slot of a text of 1 to kMaxBytes bytes, from its first and last

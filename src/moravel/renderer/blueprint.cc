@@ -243,12 +243,11 @@ class LineFrame {
     line.assign(opening_);
     drawn_ = false;
   }
-  // Appends a cell `width` columns wide showing `text`, whose display width
-  // is `text_width` when the text is plain, else -1 (it is measured and
-  // sealed), placed by `placement` between `padding`; spaces only when
-  // `padding` is null (no cell).
+  // Appends a cell `width` columns wide showing `text`, measured and sealed
+  // unless `text_width` says it is plain, placed by `placement` between
+  // `padding`; spaces only when `padding` is null (no cell).
   void Put(std::string& line, int width, const MeasuredPadding* padding, Placement placement,
-           std::string_view text, int text_width) {
+           std::string_view text, text::MeasuredWidth text_width) {
     // A separator goes before a cell only once some cell has been drawn,
     // the same rule the horizontal lines follow for their junctions, so a
     // hidden column between two drawn ones does not shift the vertical lines.
@@ -256,8 +255,8 @@ class LineFrame {
     drawn_ = true;
     if (padding == nullptr) {
       AppendSpaces(line, width);
-    } else if (text_width >= 0) {
-      AppendMeasured(line, text, text_width, width, *padding, placement);
+    } else if (text_width.Plain()) {
+      AppendMeasured(line, text, text_width.Width(), width, *padding, placement);
     } else {
       AppendCell(line, text, width, *padding, placement);
     }
@@ -322,10 +321,7 @@ void LayOut(const Formatting& ctx, const LineFrame& frame, Put&& put) {
   }
 }
 
-// The painter's widths are read here alone: column i's text width when the
-// text is plain, else -1, the text to be measured.
-using PaintWidths = std::span<const int>;
-int PaintWidth(PaintWidths widths, std::size_t i) { return widths[i]; }
+using PaintWidths = std::span<const text::MeasuredWidth>;
 
 }  // namespace
 
@@ -411,13 +407,13 @@ void Blueprint::renderLine(const Formatting& ctx) {
   frame.Open(line_);
   LayOut(ctx, frame, [&](const LaidCell& laid) {
     if (laid.cell == nullptr || laid.width < 1) {
-      frame.Put(line_, laid.width, nullptr, laid.placement, {}, -1);
+      frame.Put(line_, laid.width, nullptr, laid.placement, {}, {});
       return;
     }
     const MeasuredPadding padding = Measure(laid.cell->Padding);
     // Every text is measured as the cell draws it.
     frame.Put(line_, laid.width, &padding, laid.placement,
-              laid.blank ? std::string_view() : laid.cell->Data, -1);
+              laid.blank ? std::string_view() : laid.cell->Data, {});
   });
   frame.Close(line_);
   Emit();
@@ -561,9 +557,9 @@ class Blueprint::ContentPainter final : public LinePainter {
     if (!fitting_possible_ || texts.size() < cells_end_ || widths.size() < cells_end_) return false;
     std::size_t size = fixed_bytes_;
     for (const Fit& fit : fits_) {
-      const int width = PaintWidth(widths, fit.index);
-      if (width < 0 || width > fit.room) return false;
-      size += static_cast<std::size_t>(fit.fills - width) + texts[fit.index].size();
+      const text::MeasuredWidth width = widths[fit.index];
+      if (!width.Plain() || width.Width() > fit.room) return false;
+      size += static_cast<std::size_t>(fit.fills - width.Width()) + texts[fit.index].size();
     }
     base::Writer* writer = owner_.w_;
     char* const lent = writer != nullptr ? writer->Reserve(size + kSlack) : nullptr;
@@ -576,7 +572,7 @@ class Blueprint::ContentPainter final : public LinePainter {
         p = Fill(p, column.fill_l, static_cast<std::size_t>(column.width));
         continue;
       }
-      p = PlaceFitting(p, texts[column.index], PaintWidth(widths, column.index), column);
+      p = PlaceFitting(p, texts[column.index], widths[column.index].WidthOfPlain(), column);
     }
     end_.Put(p);
     if (lent != nullptr) {
@@ -621,9 +617,10 @@ class Blueprint::ContentPainter final : public LinePainter {
     frame_.Open(line);
     for (const Column& column : columns_) {
       const std::size_t i = column.index;
-      const bool given = i < texts.size() && i < widths.size();
+      // A text without its width is measured.
       frame_.Put(line, column.width, column.has_cell ? &column.measured : nullptr, column.placement,
-                 given ? texts[i] : std::string_view(), given ? PaintWidth(widths, i) : 0);
+                 i < texts.size() ? texts[i] : std::string_view(),
+                 i < texts.size() && i < widths.size() ? widths[i] : text::MeasuredWidth());
     }
     frame_.Close(line);
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "moravel/text/measured_width.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::renderer {
@@ -547,8 +548,9 @@ TEST(Blueprint, PainterDrawsWhatRowDraws) {
                          << " padding \"" << padding.Left << "\"/\"" << padding.Right << "\"");
             const text::Scanned scanned = text::Scan(text);
             const std::string_view line[] = {text, "", "z"};
-            const int known[] = {scanned.plain ? scanned.width : -1, 0, 1};
-            const int unknown[] = {-1, -1, -1};
+            using W = text::MeasuredWidth;
+            const W known[] = {W::Of(scanned), W::OfPlain(0), W::OfPlain(1)};
+            const W unknown[] = {W::Unknown(), W::Unknown(), W::Unknown()};
             bp->Start(painted);
             painter->Paint(line, known);
             painter->Paint(line, unknown);
@@ -580,7 +582,7 @@ TEST(Blueprint, PainterDrawsWhatRowDraws) {
     auto bp = NewBlueprint(Rendition{.Borders = {.Left = on, .Right = kOn}});
     RecordingWriter painted, drawn;
     const std::string_view line[] = {"a"};
-    const int known[] = {1};
+    const text::MeasuredWidth known[] = {text::MeasuredWidth::OfPlain(1)};
     bp->Start(painted);
     bp->Painter(like)->Paint(line, known);
     bp->Start(drawn);
@@ -604,9 +606,10 @@ TEST(Blueprint, PainterDrawsWhatRowDraws) {
       ASSERT_NE(painter, nullptr);
       RecordingWriter painted, drawn;
       const std::string_view full[] = {"ab", "zz", "美"};
-      const int full_widths[] = {2, 2, 2};
+      using W = text::MeasuredWidth;
+      const W full_widths[] = {W::OfPlain(2), W::OfPlain(2), W::OfPlain(2)};
       const std::string_view part[] = {"x"};
-      const int part_widths[] = {1};
+      const W part_widths[] = {W::OfPlain(1)};
       bp->Start(painted);
       painter->Paint(full, full_widths);
       painter->Paint(part, part_widths);

@@ -16,6 +16,7 @@
 #include "moravel/base/writer.h"
 #include "moravel/renderer/symbols.h"
 #include "moravel/renderer/types.h"
+#include "moravel/text/measured_width.h"
 
 namespace moravel::table::renderer {
 
@@ -85,9 +86,11 @@ class LinePainter {
  public:
   virtual ~LinePainter() = default;
   // Draws one line: column i holds `texts[i]` ("" past the end). `widths[i]`
-  // is the text's display width when the text is plain (valid UTF-8 without
-  // control characters, see text::Scan), else -1: the painter measures it.
-  virtual void Paint(std::span<const std::string_view> texts, std::span<const int> widths) = 0;
+  // is what is known of that text's display width: a plain text (see
+  // text::Scan) of known width is placed by it as it is; any other text, and
+  // one without a width entry, the painter measures itself.
+  virtual void Paint(std::span<const std::string_view> texts,
+                     std::span<const text::MeasuredWidth> widths) = 0;
 };
 
 class Renderer {
