@@ -240,7 +240,7 @@ void Stream::AddLine(std::span<const std::string_view> cells,
 }
 
 Error Stream::CheckColumns(int count) const {
-  if (laid_out_ && count == ctx_.numCols) return {};  // the common row
+  if (laid_out_ && count == ctx_.numCols) return {};
   const bool strict = config_.Stream.StrictColumns;
   // Until the first row is drawn it may still add columns, unless the
   // columns are strict and something else has counted them.
@@ -287,8 +287,9 @@ bool Stream::PaintDirect(std::span<const std::string_view> cells) {
   if (!drawer_.PaintsRows() || !KeepUnchanged(cells)) return false;
   Slot& slot = slots_[slot_ ^ 1];
   if (!drawer_.paintRowLine(slot.cells, slot.widths)) return false;
+  // The slot's arena may still hold a prepared row's texts, which nothing
+  // views any more; the next row prepared there clears it.
   slot_ ^= 1;
-  slot.arena.Clear();
   return true;
 }
 
@@ -340,7 +341,10 @@ void Stream::Draw(Slot& slot) {
 }
 
 Error Stream::Append(std::span<const std::string_view> cells) {
-  if (Error err = CheckColumns(Size(cells))) return err;
+  // The common row has the stream's column count.
+  if (!laid_out_ || Size(cells) != ctx_.numCols) {
+    if (Error err = CheckColumns(Size(cells))) return err;
+  }
   if (laid_out_ && PaintDirect(cells)) {
     // The row joins the window when the next row drawn in full, or Close,
     // needs it there.
