@@ -64,7 +64,7 @@ void BM_ContentLine(benchmark::State& state) {
 BENCHMARK(BM_ContentLine)->Arg(1)->Arg(2)->Iterations(100000);
 
 // The same line through a painter: with the texts' widths handed over (the
-// common case, every text plain and fitting) or left to measure (-1).
+// common case, every text plain and fitting) or left to measure (unknown).
 void BM_PaintedLine(benchmark::State& state) {
   const QuoteRow row;
   const Formatting like{.Row = {.Position = Position::kRow,
@@ -78,8 +78,12 @@ void BM_PaintedLine(benchmark::State& state) {
   bp->Start(sink);
   const std::unique_ptr<LinePainter> painter = bp->Painter(like);
   const bool known = state.range(0) == 1;
-  const std::vector<int> widths =
-      known ? std::vector<int>{4, 3, 8, 8, 8, 8, 19} : std::vector<int>(row.texts.size(), -1);
+  std::vector<text::MeasuredWidth> widths(row.texts.size());
+  if (known) {
+    const int plain[] = {4, 3, 8, 8, 8, 8, 19};
+    for (std::size_t i = 0; i < widths.size(); ++i)
+      widths[i] = text::MeasuredWidth::OfPlain(plain[i]);
+  }
   for (auto _ : state) painter->Paint(row.texts, widths);
   state.SetItemsProcessed(state.iterations());
 }
