@@ -217,8 +217,7 @@ bool Stream::KeepUnchanged(std::span<const std::string_view> cells) {
       if (text::CopyPrintableAscii(cell, at)) {
         *width = CellRow::PrintableWidth(cell);
       } else {
-        *width = widths_memo_.PlainWidth(cell);
-        base::CopyBytes(at, cell.data(), cell.size());
+        *width = widths_memo_.PlainWidthPastAscii(cell);
       }
       if (!SectionSettings::KeepsCell(*width++, *limit++)) return false;
       *kept++ = std::string_view(at, cell.size());

@@ -34,10 +34,14 @@ class WidthMemo {
   // kMaxBytes bytes.
   text::MeasuredWidth PlainWidth(std::string_view text) {
     if (text::IsPrintableAscii(text)) return CellRow::PrintableWidth(text);
+    return PlainWidthPastAscii(text);
+  }
+  // PlainWidth of a text known not to be printable ASCII only.
+  text::MeasuredWidth PlainWidthPastAscii(std::string_view text) {
     const std::size_t n = text.size();
     if (n > kMaxBytes) return CellRow::MeasurePlain(text);
     Slot& slot = slots_[Index(text)];
-    if (slot.size == n && std::memcmp(slot.bytes.data(), text.data(), n) == 0) return slot.width;
+    if (slot.size == n && Same(slot.bytes.data(), text.data(), n)) return slot.width;
     const text::MeasuredWidth width = CellRow::MeasurePlain(text);
     std::memcpy(slot.bytes.data(), text.data(), n);
     slot.size = static_cast<std::uint32_t>(n);
@@ -51,6 +55,17 @@ class WidthMemo {
     std::uint32_t size = UINT32_MAX;  // UINT32_MAX: empty
     text::MeasuredWidth width{};
   };
+
+  // Whether the `n` bytes (1 to kMaxBytes) at `a` and `b` are the same; the
+  // common short text in a word or two rather than a call.
+  static bool Same(const char* a, const char* b, std::size_t n) {
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    if (n < 8) return text::internal::LoadShort(pa, n) == text::internal::LoadShort(pb, n);
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return text::internal::LoadWord(pa) == text::internal::LoadWord(pb) &&
+           text::internal::LoadWord(pa + n - 8) == text::internal::LoadWord(pb + n - 8);
+  }
 
   // The slot of a text of 1 to kMaxBytes bytes, from its first and last
   // eight bytes (all of them when it has fewer) and its size.
