@@ -172,12 +172,13 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
   out.MeasureLastRow();
 }
 
-VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
-                       std::span<const int> room, text::TextArena& arena, Fit fit) {
+VisualLines refitLines(const VisualLines& lines, const SectionSettings& section,
+                       const Settings& settings, std::span<const int> room, text::TextArena& arena,
+                       Fit fit) {
   std::size_t n = 0;
   for (const CellLine& line : lines) n = std::max(n, line.size());
-  const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
-  const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
+  const bool trim_all = settings.TrimAll();
+  const WrapMode mode = section.wrap;
   RowLines out;
   out.AddRow();
   std::vector<std::string_view> column;
@@ -208,7 +209,13 @@ VisualLines refitLines(const VisualLines& lines, const CellConfig& section, cons
   return result;
 }
 
-MergeResult prepareWithMerges(VisualLines lines, const CellConfig& /*config*/,
+MergeResult prepareWithMerges(VisualLines lines, const CellConfig& config, Position position,
+                              int num_cols) {
+  return prepareWithMerges(std::move(lines), ResolveSection(config, Config{}, num_cols, position),
+                           position, num_cols);
+}
+
+MergeResult prepareWithMerges(VisualLines lines, const SectionSettings& /*section*/,
                               Position /*position*/, int table_cols) {
   // The lines pass through, made rectangular so that every line has the
   // section's column count; merges are found elsewhere (merge.h).

@@ -7,6 +7,7 @@
 #include "moravel/internal/limits.h"
 #include "moravel/internal/merge.h"
 #include "moravel/internal/padding_lines.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table::internal {
 
@@ -96,6 +97,14 @@ void Settings::Bind(const Config& to) {
   footer.callbacks = &to.Footer.Callbacks;
 }
 
+VerticalLines VerticalLinesOf(const renderer::Rendition* rendition) {
+  if (rendition == nullptr || !rendition->Symbols) return {};
+  return VerticalLines{.glyph = text::Width(rendition->Symbols->Column()),
+                       .left = rendition->Borders.Left.Enabled(),
+                       .right = rendition->Borders.Right.Enabled(),
+                       .between = rendition->Settings.Separators.BetweenColumns.Enabled()};
+}
+
 Settings ResolveSettings(const Config& config, int num_cols, const renderer::Rendition* rendition) {
   Settings s;
   s.config = &config;
@@ -113,7 +122,8 @@ Settings ResolveSettings(const Config& config, int num_cols, const renderer::Ren
   s.budget = config.Widths.Global;
   s.constrained = config.Widths.Constrained();
   s.widths = ResolveWidths(config.Widths, num_cols);
-  s.separator = SeparatorWidth(rendition);
+  s.verticals = VerticalLinesOf(rendition);
+  s.separator = s.verticals.Separator();
   if (rendition != nullptr) {
     const renderer::Settings& drawn = rendition->Settings;
     s.lines = LineSwitches{

@@ -111,6 +111,19 @@ struct LineSwitches {
   bool between_rows = false;   // Separators.BetweenRows
 };
 
+// The renderer's vertical lines as a content line draws them: the display
+// width of its column glyph and where it stands, on or off; all off
+// without a renderer. DrawnWidth (layout.h) reads them.
+struct VerticalLines {
+  int glyph = 0;         // Symbols.Column(); 0 without symbols
+  bool left = false;     // Borders.Left
+  bool right = false;    // Borders.Right
+  bool between = false;  // Separators.BetweenColumns
+  // The display width of the separator between two shown columns.
+  int Separator() const { return between ? glyph : 0; }
+};
+VerticalLines VerticalLinesOf(const renderer::Rendition* rendition);
+
 // The table's settings: one record per section and the behaviour flags.
 struct Settings {
   const Config* config = nullptr;  // what they were resolved from
@@ -132,9 +145,10 @@ struct Settings {
   int budget = 0;
   bool constrained = false;
   std::vector<ColumnWidth> widths{};
-  // The renderer's column separator's display width (SeparatorWidth).
+  // The renderer's column separator's display width (verticals.Separator()).
   int separator = 0;
   LineSwitches lines{};
+  VerticalLines verticals{};
 
   const SectionSettings& For(Position position) const {
     return position == Position::kHeader ? header : position == Position::kRow ? row : footer;
