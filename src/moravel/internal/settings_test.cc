@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/internal/layout.h"
 #include "moravel/internal/plan.h"
 #include "moravel/renderer/blueprint.h"
 
@@ -87,17 +88,30 @@ TEST(ResolveSettingsTest, RenditionLines) {
   rendition.Settings.Lines.ShowBottom = kOn;
   rendition.Settings.Separators.BetweenRows = kOn;
   rendition.Settings.Separators.BetweenColumns = kOn;
+  rendition.Borders.Left = kOff;
+  rendition.Borders.Right = kOn;
   const Settings drawn = ResolveSettings(defaultConfig(), 2, &rendition);
   EXPECT_FALSE(drawn.lines.top_border);
   EXPECT_TRUE(drawn.lines.bottom_border);
   EXPECT_TRUE(drawn.lines.between_rows);
   EXPECT_EQ(drawn.separator, SeparatorWidth(&rendition));
   EXPECT_GT(drawn.separator, 0);
+  EXPECT_FALSE(drawn.verticals.left);
+  EXPECT_TRUE(drawn.verticals.right);
+  EXPECT_EQ(drawn.verticals.Separator(), drawn.separator);
+  // The right border and the separator between the two shown columns.
+  EXPECT_EQ(DrawnWidth(Widths{{0, 5}, {1, 0}, {2, 4}}, drawn.verticals), 9 + 2 * drawn.separator);
+
+  rendition.Settings.Separators.BetweenColumns = kOff;
+  const Settings apart = ResolveSettings(defaultConfig(), 2, &rendition);
+  EXPECT_EQ(apart.separator, 0);
+  EXPECT_EQ(DrawnWidth(Widths{{0, 5}, {1, 4}}, apart.verticals), 9 + drawn.separator);
 
   const Settings bare = ResolveSettings(defaultConfig(), 2);
   EXPECT_FALSE(bare.lines.bottom_border);
   EXPECT_FALSE(bare.lines.between_rows);
   EXPECT_EQ(bare.separator, 0);
+  EXPECT_EQ(DrawnWidth(Widths{{0, 5}, {1, 4}}, bare.verticals), 9);
 }
 
 // AutoHide left unset hides nothing, but the layout still looks for the
