@@ -105,8 +105,7 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   const auto kept = [&](const CellRow& stored_row) {
     if (!row.Keeps() || !stored_row.Plain()) return false;
     for (int col = 0; col < stored_row.size(); ++col) {
-      if (!row.KeepsCell(stored_row.KnownWidth(col),
-                         row.Limit(col, stored_row.size(), *settings.config))) {
+      if (!row.KeepsCell(stored_row.KnownWidth(col), row.Limit(col, stored_row.size()))) {
         return false;
       }
     }

@@ -82,7 +82,7 @@ struct Plan {
   Plan& operator=(Plan&& other) noexcept {
     config = std::move(other.config);
     settings = std::move(other.settings);
-    if (settings.config != nullptr) settings.Bind(config);
+    if (settings.header.callbacks != nullptr) settings.Bind(config);  // resolved
     ctx = std::move(other.ctx);
     merges = std::move(other.merges);
     return *this;

@@ -92,7 +92,6 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
                     const Config& table, text::TextArena& arena, RowLines& out,
                     std::span<const int> room, Fit room_fit) {
   Settings settings;
-  settings.config = &table;
   settings.trim_space = table.Behavior.TrimSpace.Enabled();
   settings.trim_tab = table.Behavior.TrimTab.Enabled();
   const SectionSettings resolved = ResolveSection(section, table, static_cast<int>(cells.size()));
@@ -126,7 +125,7 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
     }
 
     // Most tables set no limit at all.
-    int limit = section.Limit(i, n, *settings.config);
+    int limit = section.Limit(i, n);
     // The tighter of the content limit and the column's room fits the cell,
     // each by its own rules (fit.h); where they are equal the room's, which
     // never overflow, but for truncation, which keeps the limit's cut.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "moravel/internal/layout.h"
+#include "moravel/internal/limits.h"
 #include "moravel/internal/plan.h"
 #include "moravel/renderer/blueprint.h"
 
@@ -126,6 +127,65 @@ TEST(ResolveSettingsTest, AutoHideStates) {
   EXPECT_TRUE(ResolveSettings(config, 1).auto_hide);
 }
 
+// The limits resolved for a table's columns give what ContentLimit gives a
+// row of any cell count up to them, shorter rows under MaxWidth's share
+// among them.
+TEST(ResolveSettingsTest, LimitsOfEveryRowLengthAreContentLimits) {
+  struct Case {
+    const char* name;
+    void (*change)(Config&);
+  };
+  const Case cases[] = {
+      {"none", [](Config&) {}},
+      {"MaxWidth shared", [](Config& c) { c.MaxWidth = 30; }},
+      {"MaxWidth below the cell count", [](Config& c) { c.MaxWidth = 2; }},
+      {"MaxWidth below the cell count, WrapNone",
+       [](Config& c) {
+         c.MaxWidth = 2;
+         c.Row.Formatting.AutoWrap = WrapNone;
+       }},
+      {"MaxWidth and a column maximum of its own",
+       [](Config& c) {
+         c.MaxWidth = 30;
+         c.Row.ColMaxWidths.PerColumn = {{1, 6}};
+         c.Row.ColMaxWidths.Global = 9;
+       }},
+      {"MaxWidth under a width budget",
+       [](Config& c) {
+         c.MaxWidth = 30;
+         c.Widths.Global = 20;
+       }},
+      {"MaxWidth with a fixed width",
+       [](Config& c) {
+         c.MaxWidth = 30;
+         c.Widths.PerColumn = {{2, 8}};
+       }},
+      {"MaxWidth with wide paddings",
+       [](Config& c) {
+         c.MaxWidth = 12;
+         c.Row.Padding.PerColumn = {Padding{}, Padding{.Left = "<<<", .Right = ">>>"}};
+       }},
+      {"column maxima alone",
+       [](Config& c) {
+         c.Row.ColMaxWidths.PerColumn = {{0, 5}};
+         c.Row.ColMaxWidths.Global = 7;
+       }},
+  };
+  constexpr int kCols = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config config = defaultConfig();
+    c.change(config);
+    const Settings s = ResolveSettings(config, kCols);
+    for (int n = 1; n <= kCols; ++n) {
+      for (int col = 0; col < n; ++col) {
+        SCOPED_TRACE(testing::Message() << "column " << col << " of " << n);
+        EXPECT_EQ(s.row.Limit(col, n), ContentLimit(col, n, config.Row, config));
+      }
+    }
+  }
+}
+
 // A moved plan's settings point into its own configuration: a header
 // callback set there is the one the drawer runs.
 TEST(ResolveSettingsTest, AMovedPlanKeepsItsCallbacks) {
@@ -139,7 +199,6 @@ TEST(ResolveSettingsTest, AMovedPlanKeepsItsCallbacks) {
   const Plan moved = std::move(plan);
   ASSERT_NE(moved.settings.header.callbacks, nullptr);
   EXPECT_EQ(moved.settings.header.callbacks, &moved.config.Header.Callbacks);
-  EXPECT_EQ(moved.settings.header.config, &moved.config.Header);
   moved.settings.header.callbacks->Global();
   EXPECT_EQ(calls, 1);
 }
