@@ -138,10 +138,10 @@ TEST(ResolveSettingsTest, LimitsOfEveryRowLengthAreContentLimits) {
   const Case cases[] = {
       {"none", [](Config&) {}},
       {"MaxWidth shared", [](Config& c) { c.MaxWidth = 30; }},
-      {"MaxWidth below the cell count", [](Config& c) { c.MaxWidth = 2; }},
+      {"MaxWidth below the cell count", [](Config& c) { c.MaxWidth = 3; }},
       {"MaxWidth below the cell count, WrapNone",
        [](Config& c) {
-         c.MaxWidth = 2;
+         c.MaxWidth = 3;
          c.Row.Formatting.AutoWrap = WrapNone;
        }},
       {"MaxWidth and a column maximum of its own",
@@ -171,7 +171,7 @@ TEST(ResolveSettingsTest, LimitsOfEveryRowLengthAreContentLimits) {
          c.Row.ColMaxWidths.Global = 7;
        }},
   };
-  constexpr int kCols = 4;
+  constexpr int kCols = 5;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Config config = defaultConfig();
