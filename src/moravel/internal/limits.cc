@@ -86,17 +86,12 @@ SharedLimits ResolveSharedLimits(const CellConfig& section, const Config& table,
   if (MaxWidthShare(table, 1) < 0) return shared;
   shared.max_width = table.MaxWidth;
   shared.whole = WholeMaxWidth(section, table);
-  for (int col = 0; col < num_cols; ++col)
-    shared.shares.push_back(OwnTotal(col, section, table) == 0);
+  for (int col = 0; col < num_cols; ++col) shared.own.push_back(OwnTotal(col, section, table));
   return shared;
 }
 
 int SharedLimits::Limit(int col, int n, int padding_width) const {
-  if (max_width == 0 || n <= 0 || col < 0 || static_cast<std::size_t>(col) >= shares.size() ||
-      !shares[static_cast<std::size_t>(col)]) {
-    return -1;
-  }
-  return LimitOf(0, max_width / n, whole, padding_width);
+  return LimitOf(own[static_cast<std::size_t>(col)], max_width / n, whole, padding_width);
 }
 
 }  // namespace moravel::table::internal

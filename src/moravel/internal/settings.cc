@@ -27,12 +27,12 @@ MergeBits MergeBitsOf(int mode) {
 int SectionSettings::Limit(int col, int n) const {
   if (unlimited) return 0;
   const auto at = static_cast<std::size_t>(col);
-  if (n != static_cast<int>(limits.size())) {
-    // A row of fewer cells: MaxWidth's share depends on their count.
-    const int shared = shared_limits.Limit(col, n, PaddingWidth(at));
-    if (shared >= 0) return shared;
+  if (at >= limits.size()) return 0;
+  // A row of fewer cells: MaxWidth's share depends on their count.
+  if (n != static_cast<int>(limits.size()) && shared_limits.max_width > 0) {
+    return shared_limits.Limit(col, n, PaddingWidth(at));
   }
-  return at < limits.size() ? limits[at] : 0;
+  return limits[at];
 }
 
 namespace {
