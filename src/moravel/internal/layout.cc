@@ -106,10 +106,6 @@ int DrawnWidth(const Widths& widths, const VerticalLines& verticals) {
   return width;
 }
 
-int SeparatorWidth(const renderer::Rendition* rendition) {
-  return VerticalLinesOf(rendition).Separator();
-}
-
 std::vector<bool> ZeroWidthColumns(const Settings& settings, const std::vector<bool>& empty,
                                    int num_cols) {
   const auto n = static_cast<std::size_t>(std::max(0, num_cols));

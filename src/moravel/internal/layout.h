@@ -124,10 +124,6 @@ Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator)
 // VerticalLinesOf a renderer's configuration before there are settings).
 int DrawnWidth(const Widths& widths, const VerticalLines& verticals);
 
-// Returns the display width of the renderer's column separator; 0 when
-// there is no renderer or it draws no separators between columns.
-int SeparatorWidth(const renderer::Rendition* rendition);
-
 // Returns, per column 0..num_cols-1, whether the column is drawn with no width
 // before its content is measured: hidden under Behavior.AutoHide (`empty`
 // from getEmptyColumnInfo) or fixed at 0 by Widths.PerColumn.

@@ -210,6 +210,8 @@ VisualLines refitLines(const VisualLines& lines, const SectionSettings& section,
 
 MergeResult prepareWithMerges(VisualLines lines, const CellConfig& config, Position position,
                               int num_cols) {
+  // The table's settings bear only on the section's limits, which play no
+  // part here.
   return prepareWithMerges(std::move(lines), ResolveSection(config, Config{}, num_cols, position),
                            position, num_cols);
 }

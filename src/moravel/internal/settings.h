@@ -148,7 +148,9 @@ struct Settings {
   int budget = 0;
   bool constrained = false;
   std::vector<ColumnWidth> widths{};
-  // The renderer's column separator's display width (verticals.Separator()).
+  // The display width of the renderer's column separator
+  // (verticals.Separator()); 0 without a renderer or where it draws none
+  // between columns.
   int separator = 0;
   LineSwitches lines{};
   VerticalLines verticals{};

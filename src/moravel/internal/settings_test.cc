@@ -95,8 +95,8 @@ TEST(ResolveSettingsTest, RenditionLines) {
   EXPECT_FALSE(drawn.lines.top_border);
   EXPECT_TRUE(drawn.lines.bottom_border);
   EXPECT_TRUE(drawn.lines.between_rows);
-  EXPECT_EQ(drawn.separator, SeparatorWidth(&rendition));
   EXPECT_GT(drawn.separator, 0);
+  EXPECT_EQ(drawn.separator, drawn.verticals.glyph);
   EXPECT_FALSE(drawn.verticals.left);
   EXPECT_TRUE(drawn.verticals.right);
   EXPECT_EQ(drawn.verticals.Separator(), drawn.separator);
