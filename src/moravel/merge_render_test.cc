@@ -11,6 +11,7 @@
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"
+#include "moravel/text/width.h"
 #include "testing/render_test_support.h"
 
 namespace moravel::table {
@@ -614,6 +615,56 @@ TEST(CaptionRenderTest, AboveOrBelowEachAlignmentWrapped) {
                                    },
                                    {WithCaption(c.caption)});
     EXPECT_EQ(drawn, Lines(c.want)) << drawn;
+  }
+}
+
+// The caption is placed within the width the table's lines are drawn at,
+// whichever of the outer borders and the column separators the renderer
+// draws and whether a column is hidden: aligned right, it ends at the
+// table's right edge, in a batch render and in a stream alike.
+TEST(CaptionRenderTest, ARightAlignedCaptionEndsAtTheTablesEdge) {
+  for (const State left : {kOn, kOff}) {
+    for (const State right : {kOn, kOff}) {
+      for (const State between : {kOn, kOff}) {
+        for (const bool hidden : {false, true}) {
+          for (const bool stream : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "left " << (left == kOn) << " right " << (right == kOn) << " between "
+                         << (between == kOn) << " hidden " << hidden
+                         << (stream ? " stream" : " batch"));
+            Rendition r{.Borders = {.Left = left, .Right = right},
+                        .Symbols = renderer::NewSymbols(kLight)};
+            r.Settings.Separators.BetweenColumns = between;
+            Config config;
+            if (hidden) config.Widths.PerColumn.Slot(1) = 0;
+            config.Stream.Enable = stream;
+            std::string out;
+            StringWriter sink(out);
+            auto t =
+                NewTable(sink, WithRenderer(renderer::NewBlueprint(r)), WithConfig(config),
+                         WithCaption({.Text = "x", .Spot = CaptionSpot::kTop, .Align = "right"}));
+            t->Header("Code", "Name", "Price");
+            if (stream) {
+              ASSERT_FALSE(t->Start());
+            }
+            ASSERT_FALSE(t->Append("USD", "dollar", "7.10"));
+            ASSERT_FALSE(stream ? t->Close() : t->Render());
+
+            std::vector<std::string_view> lines;
+            for (std::size_t start = 0; start < out.size();) {
+              const std::size_t nl = out.find('\n', start);
+              lines.push_back(std::string_view(out).substr(start, nl - start));
+              start = nl + 1;
+            }
+            ASSERT_GT(lines.size(), 2u);
+            EXPECT_EQ(lines.front().back(), 'x') << out;
+            for (std::size_t k = 1; k < lines.size(); ++k) {
+              EXPECT_EQ(text::Width(lines[k]), text::Width(lines.front())) << out;
+            }
+          }
+        }
+      }
+    }
   }
 }
 

@@ -106,7 +106,8 @@ Error Table::Render() {
   std::vector<std::string> caption;
   if (!caption_.Text.empty() &&
       !(ctx.headerLines.empty() && ctx.rowLines.empty() && ctx.footerLines.empty())) {
-    caption = internal::CaptionLines(caption_, internal::DrawnWidth(ctx.layout.row, ctx.cfg));
+    caption = internal::CaptionLines(caption_,
+                                     internal::DrawnWidth(ctx.layout.row, plan.settings.verticals));
   }
   if (caption_.Spot == CaptionSpot::kTop) internal::WriteCaptionLines(*writer_, caption, kNewLine);
 

@@ -92,27 +92,18 @@ Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator)
   return out;
 }
 
-int DrawnWidth(const Widths& widths, const renderer::Rendition& cfg) {
-  const int column = cfg.Symbols ? text::Width(cfg.Symbols->Column()) : 0;
+int DrawnWidth(const Widths& widths, const VerticalLines& verticals) {
   int width = 0;
-  if (cfg.Borders.Left.Enabled()) width += column;
-  if (cfg.Borders.Right.Enabled()) width += column;
+  if (verticals.left) width += verticals.glyph;
+  if (verticals.right) width += verticals.glyph;
   int shown = 0;
   for (const auto& [col, w] : widths) {
     if (w <= 0) continue;
     width += w;
     ++shown;
   }
-  if (shown > 1 && cfg.Settings.Separators.BetweenColumns.Enabled()) width += column * (shown - 1);
+  if (shown > 1) width += verticals.Separator() * (shown - 1);
   return width;
-}
-
-int SeparatorWidth(const renderer::Rendition* rendition) {
-  if (rendition == nullptr || !rendition->Symbols ||
-      !rendition->Settings.Separators.BetweenColumns.Enabled()) {
-    return 0;
-  }
-  return text::Width(rendition->Symbols->Column());
 }
 
 std::vector<bool> ZeroWidthColumns(const Settings& settings, const std::vector<bool>& empty,

@@ -120,12 +120,9 @@ Widths MergedWidths(const Widths& widths, const MergeMap& merges, int separator)
 
 // Returns the display width of a table's lines with column `widths`: the
 // outer borders, the shown columns and the separators between them, as the
-// renderer draws a content line.
-int DrawnWidth(const Widths& widths, const renderer::Rendition& cfg);
-
-// Returns the display width of the renderer's column separator; 0 when
-// there is no renderer or it draws no separators between columns.
-int SeparatorWidth(const renderer::Rendition* rendition);
+// renderer draws a content line with `verticals` (Settings::verticals, or
+// VerticalLinesOf a renderer's configuration before there are settings).
+int DrawnWidth(const Widths& widths, const VerticalLines& verticals);
 
 // Returns, per column 0..num_cols-1, whether the column is drawn with no width
 // before its content is measured: hidden under Behavior.AutoHide (`empty`

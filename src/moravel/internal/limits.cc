@@ -19,29 +19,38 @@ int MaxWidthShare(const Config& table, int n) {
   return -1;
 }
 
-int Limit(int col, const CellConfig& section, const Config& table, int global_max,
-          int pad_left_width, int pad_right_width) {
-  int total = 0;
+// MaxWidth as the limit of a column that has no maximum of its own and no
+// share of it: none under WrapNone.
+int WholeMaxWidth(const CellConfig& section, const Config& table) {
+  return table.MaxWidth > 0 && section.Formatting.AutoWrap != WrapNone ? table.MaxWidth : 0;
+}
+
+// The width column `col` takes from settings of its own, padding included:
+// its Widths entry or the width budget (when Constrained), else its
+// ColMaxWidths entry; 0 for none.
+int OwnTotal(int col, const CellConfig& section, const Config& table) {
   if (table.Widths.Constrained()) {
     const int* per_column = table.Widths.PerColumn.Find(col);
-    if (per_column != nullptr && *per_column > 0) {
-      total = *per_column;
-    } else if (table.Widths.Global > 0) {
-      total = table.Widths.Global;
-    }
+    if (per_column != nullptr && *per_column > 0) return *per_column;
+    if (table.Widths.Global > 0) return table.Widths.Global;
   }
-  if (total == 0) {
-    const int* per_column = section.ColMaxWidths.PerColumn.Find(col);
-    if (per_column != nullptr && *per_column > 0) {
-      total = *per_column;
-    } else if (global_max > 0) {
-      total = global_max;
-    } else if (table.MaxWidth > 0 && section.Formatting.AutoWrap != WrapNone) {
-      total = table.MaxWidth;
-    }
-  }
+  const int* per_column = section.ColMaxWidths.PerColumn.Find(col);
+  if (per_column != nullptr && *per_column > 0) return *per_column;
+  return 0;
+}
+
+// The limit of a column of own width `own` (OwnTotal), else the global
+// maximum `global_max`, else `whole` (WholeMaxWidth), less its padding.
+int LimitOf(int own, int global_max, int whole, int padding_width) {
+  const int total = own > 0 ? own : global_max > 0 ? global_max : whole;
   if (total == 0) return 0;
-  return std::max(0, total - pad_left_width - pad_right_width);
+  return std::max(0, total - padding_width);
+}
+
+int Limit(int col, const CellConfig& section, const Config& table, int global_max,
+          int pad_left_width, int pad_right_width) {
+  return LimitOf(OwnTotal(col, section, table), global_max, WholeMaxWidth(section, table),
+                 pad_left_width + pad_right_width);
 }
 
 }  // namespace
@@ -69,6 +78,20 @@ std::vector<int> ContentLimits(const CellConfig& section, const Config& table, i
   for (int i = 0; i < n; ++i)
     limits[static_cast<std::size_t>(i)] = ContentLimit(i, n, section, table);
   return limits;
+}
+
+SharedLimits ResolveSharedLimits(const CellConfig& section, const Config& table, int num_cols) {
+  SharedLimits shared;
+  // Whether a share applies does not depend on the row, only its size does.
+  if (MaxWidthShare(table, 1) < 0) return shared;
+  shared.max_width = table.MaxWidth;
+  shared.whole = WholeMaxWidth(section, table);
+  for (int col = 0; col < num_cols; ++col) shared.own.push_back(OwnTotal(col, section, table));
+  return shared;
+}
+
+int SharedLimits::Limit(int col, int n, int padding_width) const {
+  return LimitOf(own[static_cast<std::size_t>(col)], max_width / n, whole, padding_width);
 }
 
 }  // namespace moravel::table::internal

@@ -36,6 +36,23 @@ std::vector<int> ContentLimits(const CellConfig& section, const Config& table, i
 // True when no limit of any kind applies to the cells of `section`.
 bool Unlimited(const CellConfig& section, const Config& table);
 
+// What changes the content limits of a row of fewer cells than the table
+// has columns, resolved once per section: where MaxWidth alone shares the
+// table's width over a row's cells, every column without a limit of its
+// own takes the row's share. Elsewhere the limits do not depend on the row.
+struct SharedLimits {
+  int max_width = 0;  // the MaxWidth shared out; 0 where no share applies
+  int whole = 0;      // the limit where a share comes to 0: MaxWidth, or 0 under WrapNone
+  // Per column, the width of its own (its ColMaxWidths entry), padding
+  // included; 0 where it takes the share.
+  std::vector<int> own{};
+
+  // Where a share applies, returns ContentLimit of column `col` (below
+  // own.size()) in a row of `n` cells, given the column's padding width.
+  int Limit(int col, int n, int padding_width) const;
+};
+SharedLimits ResolveSharedLimits(const CellConfig& section, const Config& table, int num_cols);
+
 }  // namespace moravel::table::internal
 
 #endif  // MORAVEL_TABLE_INTERNAL_LIMITS_H_

@@ -105,7 +105,7 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   const auto kept = [&](const CellRow& stored_row) {
     if (!row.Keeps() || !stored_row.Plain()) return false;
     for (int col = 0; col < stored_row.size(); ++col) {
-      if (!row.KeepsCell(stored_row.KnownWidth(col), row.Limit(col, stored_row.size(), config))) {
+      if (!row.KeepsCell(stored_row.KnownWidth(col), row.Limit(col, stored_row.size()))) {
         return false;
       }
     }
@@ -177,18 +177,18 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
     }
     ctx.rowLines = std::move(rows);
     ctx.arena = std::move(arena);
-    ctx.headerLines = refitLines(ctx.headerLines, config.Header, config,
+    ctx.headerLines = refitLines(ctx.headerLines, settings.header, settings,
                                  Room(plan, settings.header, mctx.header.Row(0)), ctx.arena);
-    ctx.footerLines = refitLines(ctx.footerLines, config.Footer, config,
+    ctx.footerLines = refitLines(ctx.footerLines, settings.footer, settings,
                                  Room(plan, settings.footer, mctx.footer.Row(0)), ctx.arena);
     widenToFit(ctx.layout, LayoutOf(plan, ctx.rowLines, ctx.headerLines, ctx.footerLines,
                                     &mctx.header, &mctx.rows, &mctx.footer));
   }
 
-  ctx.headerLines = prepareWithMerges(std::move(ctx.headerLines), config.Header,
+  ctx.headerLines = prepareWithMerges(std::move(ctx.headerLines), settings.header,
                                       renderer::Position::kHeader, ctx.numCols)
                         .lines;
-  ctx.footerLines = prepareWithMerges(std::move(ctx.footerLines), config.Footer,
+  ctx.footerLines = prepareWithMerges(std::move(ctx.footerLines), settings.footer,
                                       renderer::Position::kFooter, ctx.numCols)
                         .lines;
   mctx.headerMerges = mctx.header.Row(0);
@@ -262,10 +262,10 @@ void PlanStream(const PlanInput& in, Plan& plan) {
   // The stored lines are prepared already: they are fitted as a batch render
   // fits them to narrowed columns, never formatted or trimmed twice.
   ctx.headerLines =
-      refitLines(ViewLines(in.header), config.Header, config,
+      refitLines(ViewLines(in.header), settings.header, settings,
                  Room(plan, settings.header, mctx.headerMerges), ctx.arena, Fit::kStream);
   ctx.footerLines =
-      refitLines(ViewLines(in.footer), config.Footer, config,
+      refitLines(ViewLines(in.footer), settings.footer, settings,
                  Room(plan, settings.footer, mctx.footerMerges), ctx.arena, Fit::kStream);
 }
 
@@ -276,7 +276,11 @@ Config PlanConfig(const PlanInput& in) {
   if (in.table_width > 0) {
     // The table width less the outer borders (what a table of no shown
     // column draws) is a budget wherever it is tighter than the one set.
-    const int borders = in.renderer ? DrawnWidth({}, in.renderer->Config()) : 0;
+    int borders = 0;
+    if (in.renderer) {
+      const renderer::Rendition rendition = in.renderer->Config();
+      borders = DrawnWidth({}, VerticalLinesOf(&rendition));
+    }
     const int budget = std::max(1, in.table_width - borders);
     for (int* global : {&config.Widths.Global, &config.Stream.Widths.Global}) {
       if (*global <= 0 || budget < *global) *global = budget;

@@ -82,7 +82,8 @@ struct Plan {
   Plan& operator=(Plan&& other) noexcept {
     config = std::move(other.config);
     settings = std::move(other.settings);
-    if (settings.config != nullptr) settings.Bind(config);
+    // Only resolved settings point into a configuration.
+    if (settings.header.callbacks != nullptr) settings.Bind(config);
     ctx = std::move(other.ctx);
     merges = std::move(other.merges);
     return *this;

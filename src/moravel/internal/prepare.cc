@@ -92,7 +92,6 @@ void prepareContent(std::span<const std::string_view> cells, const CellConfig& s
                     const Config& table, text::TextArena& arena, RowLines& out,
                     std::span<const int> room, Fit room_fit) {
   Settings settings;
-  settings.config = &table;
   settings.trim_space = table.Behavior.TrimSpace.Enabled();
   settings.trim_tab = table.Behavior.TrimTab.Enabled();
   const SectionSettings resolved = ResolveSection(section, table, static_cast<int>(cells.size()));
@@ -126,7 +125,7 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
     }
 
     // Most tables set no limit at all.
-    int limit = section.Limit(i, n, *settings.config);
+    int limit = section.Limit(i, n);
     // The content limit or the column's room fits the cell, each by its own
     // rules (fit.h).
     Fit fit = Fit::kLimit;
@@ -168,12 +167,13 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
   out.MeasureLastRow();
 }
 
-VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
-                       std::span<const int> room, text::TextArena& arena, Fit fit) {
+VisualLines refitLines(const VisualLines& lines, const SectionSettings& section,
+                       const Settings& settings, std::span<const int> room, text::TextArena& arena,
+                       Fit fit) {
   std::size_t n = 0;
   for (const CellLine& line : lines) n = std::max(n, line.size());
-  const bool trim_all = table.Behavior.TrimSpace.Enabled() && table.Behavior.TrimTab.Enabled();
-  const WrapMode mode = WrapModeOf(section.Formatting.AutoWrap);
+  const bool trim_all = settings.TrimAll();
+  const WrapMode mode = section.wrap;
   RowLines out;
   out.AddRow();
   std::vector<std::string_view> column;
@@ -204,7 +204,15 @@ VisualLines refitLines(const VisualLines& lines, const CellConfig& section, cons
   return result;
 }
 
-MergeResult prepareWithMerges(VisualLines lines, const CellConfig& /*config*/,
+MergeResult prepareWithMerges(VisualLines lines, const CellConfig& config, Position position,
+                              int num_cols) {
+  // The table's settings bear only on the section's limits, which play no
+  // part here.
+  return prepareWithMerges(std::move(lines), ResolveSection(config, Config{}, num_cols, position),
+                           position, num_cols);
+}
+
+MergeResult prepareWithMerges(VisualLines lines, const SectionSettings& /*section*/,
                               Position /*position*/, int table_cols) {
   // The lines pass through, made rectangular so that every line has the
   // section's column count; merges are found elsewhere (merge.h).

@@ -59,8 +59,9 @@ VisualLines prepareContent(std::span<const std::string_view> cells, const CellCo
 // one is wider than the room; columns that fit are kept line for line. Used
 // for the header and footer, which are prepared when they are stored, once
 // the widths are final.
-VisualLines refitLines(const VisualLines& lines, const CellConfig& section, const Config& table,
-                       std::span<const int> room, text::TextArena& arena, Fit fit = Fit::kRoom);
+VisualLines refitLines(const VisualLines& lines, const SectionSettings& section,
+                       const Settings& settings, std::span<const int> room, text::TextArena& arena,
+                       Fit fit = Fit::kRoom);
 
 // Makes `lines` rectangular: every line gets at least the first line's cell
 // count (or the widest line's, or `num_cols`), extended with "". The merges
@@ -71,6 +72,10 @@ struct MergeResult {
   MergeMap merges;
   Mapper<int, bool> horizontal;
 };
+MergeResult prepareWithMerges(VisualLines lines, const SectionSettings& section, Position position,
+                              int num_cols);
+
+// The same, for the section `config` as it is configured.
 MergeResult prepareWithMerges(VisualLines lines, const CellConfig& config, Position position,
                               int num_cols);
 

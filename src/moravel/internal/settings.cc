@@ -7,6 +7,7 @@
 #include "moravel/internal/limits.h"
 #include "moravel/internal/merge.h"
 #include "moravel/internal/padding_lines.h"
+#include "moravel/text/width.h"
 
 namespace moravel::table::internal {
 
@@ -23,11 +24,15 @@ MergeBits MergeBitsOf(int mode) {
                    .hierarchical = (mode & kMergeHierarchical) != 0};
 }
 
-int SectionSettings::Limit(int col, int n, const Config& table) const {
+int SectionSettings::Limit(int col, int n) const {
   if (unlimited) return 0;
-  if (n == static_cast<int>(limits.size())) return limits[static_cast<std::size_t>(col)];
-  // A row of another cell count: MaxWidth's share depends on it.
-  return ContentLimit(col, n, *config, table);
+  const auto at = static_cast<std::size_t>(col);
+  if (at >= limits.size()) return 0;
+  // A row of fewer cells: MaxWidth's share depends on their count.
+  if (n != static_cast<int>(limits.size()) && shared_limits.max_width > 0) {
+    return shared_limits.Limit(col, n, PaddingWidth(at));
+  }
+  return limits[at];
 }
 
 namespace {
@@ -53,7 +58,6 @@ std::vector<std::string> FooterBottomTexts(const CellPadding& padding, int num_c
 SectionSettings ResolveSection(const CellConfig& section, const Config& table, int num_cols,
                                Position position) {
   SectionSettings s;
-  s.config = &section;
   s.callbacks = &section.Callbacks;
   s.wrap = WrapModeOf(section.Formatting.AutoWrap);
   s.merge_mode = SectionMergeMode(section);
@@ -67,6 +71,7 @@ SectionSettings ResolveSection(const CellConfig& section, const Config& table, i
   s.padding_widths = PaddingWidths(
       section, std::max(num_cols, static_cast<int>(section.Padding.PerColumn.size()) + 1));
   s.limits = ContentLimits(section, table, num_cols);
+  if (!s.unlimited) s.shared_limits = ResolveSharedLimits(section, table, num_cols);
   s.col_max_widths = section.ColMaxWidths;
   s.top_padding = HasTopPadding(section);
   s.bottom_padding = HasBottomPadding(position, section);
@@ -87,18 +92,21 @@ std::vector<ColumnWidth> ResolveWidths(const CellWidth& widths, int num_cols) {
 }
 
 void Settings::Bind(const Config& to) {
-  config = &to;
-  header.config = &to.Header;
-  row.config = &to.Row;
-  footer.config = &to.Footer;
   header.callbacks = &to.Header.Callbacks;
   row.callbacks = &to.Row.Callbacks;
   footer.callbacks = &to.Footer.Callbacks;
 }
 
+VerticalLines VerticalLinesOf(const renderer::Rendition* rendition) {
+  if (rendition == nullptr || !rendition->Symbols) return {};
+  return VerticalLines{.glyph = text::Width(rendition->Symbols->Column()),
+                       .left = rendition->Borders.Left.Enabled(),
+                       .right = rendition->Borders.Right.Enabled(),
+                       .between = rendition->Settings.Separators.BetweenColumns.Enabled()};
+}
+
 Settings ResolveSettings(const Config& config, int num_cols, const renderer::Rendition* rendition) {
   Settings s;
-  s.config = &config;
   s.num_cols = num_cols;
   s.header = ResolveSection(config.Header, config, num_cols, Position::kHeader);
   s.row = ResolveSection(config.Row, config, num_cols, Position::kRow);
@@ -113,7 +121,8 @@ Settings ResolveSettings(const Config& config, int num_cols, const renderer::Ren
   s.budget = config.Widths.Global;
   s.constrained = config.Widths.Constrained();
   s.widths = ResolveWidths(config.Widths, num_cols);
-  s.separator = SeparatorWidth(rendition);
+  s.verticals = VerticalLinesOf(rendition);
+  s.separator = s.verticals.Separator();
   if (rendition != nullptr) {
     const renderer::Settings& drawn = rendition->Settings;
     s.lines = LineSwitches{

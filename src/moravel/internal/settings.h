@@ -20,6 +20,7 @@
 #include "moravel/base/mapper.h"
 #include "moravel/config.h"
 #include "moravel/internal/fit.h"
+#include "moravel/internal/limits.h"
 #include "moravel/internal/render_context.h"
 #include "moravel/internal/trim.h"
 #include "moravel/renderer/renderer.h"
@@ -42,8 +43,8 @@ MergeBits MergeBitsOf(int mode);
 
 // One section's settings for a table of a given column count.
 struct SectionSettings {
-  const CellConfig* config = nullptr;  // what they were resolved from
-  // The section's callbacks, which stay the caller's; rebound with config.
+  // The section's callbacks, which stay the caller's; rebound when the
+  // configuration they belong to moves (Settings::Bind).
   const CellCallbacks* callbacks = nullptr;
   WrapMode wrap = WrapMode::kNormal;
   MergeBits merge{};
@@ -60,8 +61,9 @@ struct SectionSettings {
   // at least one past the last PerColumn entry, which pads as every column
   // after it does (a line longer than the table is padded alike).
   std::vector<int> padding_widths{};
-  std::vector<int> limits{};   // per column, ContentLimits of a full row
-  CellWidth col_max_widths{};  // ColMaxWidths, handed to the renderer with each line
+  std::vector<int> limits{};     // per column, ContentLimits of a full row
+  SharedLimits shared_limits{};  // what a row of fewer cells changes
+  CellWidth col_max_widths{};    // ColMaxWidths, handed to the renderer with each line
   // Padding lines: whether the section draws a line above and below its
   // content lines (HasTopPadding, HasBottomPadding), the global Top and
   // Bottom texts they repeat and, for the footer's bottom line, each
@@ -72,8 +74,10 @@ struct SectionSettings {
   std::string bottom_text{};
   std::vector<std::string> bottom_texts{};
 
-  // The content limit of column `col` in a row of `n` cells (0: none).
-  int Limit(int col, int n, const Config& table) const;
+  // The content limit of column `col` in a row of `n` cells (0: none),
+  // ContentLimit as resolved. A row has no more cells than the table has
+  // columns; a column past them has none.
+  int Limit(int col, int n) const;
   // The one rule of a row that passes preparation unchanged, which both
   // drivers keep where it is rather than prepare: the section formats no
   // titles (Keeps) and every cell is plain (cell_row.h) and fits its
@@ -111,9 +115,21 @@ struct LineSwitches {
   bool between_rows = false;   // Separators.BetweenRows
 };
 
+// The renderer's vertical lines as a content line draws them: the display
+// width of its column glyph and where it stands, on or off; all off
+// without a renderer. DrawnWidth (layout.h) reads them.
+struct VerticalLines {
+  int glyph = 0;         // Symbols.Column(); 0 without symbols
+  bool left = false;     // Borders.Left
+  bool right = false;    // Borders.Right
+  bool between = false;  // Separators.BetweenColumns
+  // The display width of the separator between two shown columns.
+  int Separator() const { return between ? glyph : 0; }
+};
+VerticalLines VerticalLinesOf(const renderer::Rendition* rendition);
+
 // The table's settings: one record per section and the behaviour flags.
 struct Settings {
-  const Config* config = nullptr;  // what they were resolved from
   int num_cols = 0;
   SectionSettings header{};
   SectionSettings row{};
@@ -132,9 +148,12 @@ struct Settings {
   int budget = 0;
   bool constrained = false;
   std::vector<ColumnWidth> widths{};
-  // The renderer's column separator's display width (SeparatorWidth).
+  // The display width of the renderer's column separator
+  // (verticals.Separator()); 0 without a renderer or where it draws none
+  // between columns.
   int separator = 0;
   LineSwitches lines{};
+  VerticalLines verticals{};
 
   const SectionSettings& For(Position position) const {
     return position == Position::kHeader ? header : position == Position::kRow ? row : footer;
@@ -142,8 +161,8 @@ struct Settings {
   std::string_view Trim(std::string_view text) const {
     return TrimEnds(text, trim_space, trim_tab);
   }
-  // Points the settings at `config`, a copy of what they were resolved
-  // from that has moved (Plan's move).
+  // Points the sections' callbacks at `config`'s, a copy of what the
+  // settings were resolved from that has moved (Plan's move).
   void Bind(const Config& config);
   // Both TrimSpace and TrimTab: every White_Space character is trimmed.
   bool TrimAll() const { return trim_space && trim_tab; }

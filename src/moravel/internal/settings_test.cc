@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/internal/layout.h"
+#include "moravel/internal/limits.h"
 #include "moravel/internal/plan.h"
 #include "moravel/renderer/blueprint.h"
 
@@ -87,17 +89,30 @@ TEST(ResolveSettingsTest, RenditionLines) {
   rendition.Settings.Lines.ShowBottom = kOn;
   rendition.Settings.Separators.BetweenRows = kOn;
   rendition.Settings.Separators.BetweenColumns = kOn;
+  rendition.Borders.Left = kOff;
+  rendition.Borders.Right = kOn;
   const Settings drawn = ResolveSettings(defaultConfig(), 2, &rendition);
   EXPECT_FALSE(drawn.lines.top_border);
   EXPECT_TRUE(drawn.lines.bottom_border);
   EXPECT_TRUE(drawn.lines.between_rows);
-  EXPECT_EQ(drawn.separator, SeparatorWidth(&rendition));
   EXPECT_GT(drawn.separator, 0);
+  EXPECT_EQ(drawn.separator, drawn.verticals.glyph);
+  EXPECT_FALSE(drawn.verticals.left);
+  EXPECT_TRUE(drawn.verticals.right);
+  EXPECT_EQ(drawn.verticals.Separator(), drawn.separator);
+  // The right border and the separator between the two shown columns.
+  EXPECT_EQ(DrawnWidth(Widths{{0, 5}, {1, 0}, {2, 4}}, drawn.verticals), 9 + 2 * drawn.separator);
+
+  rendition.Settings.Separators.BetweenColumns = kOff;
+  const Settings apart = ResolveSettings(defaultConfig(), 2, &rendition);
+  EXPECT_EQ(apart.separator, 0);
+  EXPECT_EQ(DrawnWidth(Widths{{0, 5}, {1, 4}}, apart.verticals), 9 + drawn.separator);
 
   const Settings bare = ResolveSettings(defaultConfig(), 2);
   EXPECT_FALSE(bare.lines.bottom_border);
   EXPECT_FALSE(bare.lines.between_rows);
   EXPECT_EQ(bare.separator, 0);
+  EXPECT_EQ(DrawnWidth(Widths{{0, 5}, {1, 4}}, bare.verticals), 9);
 }
 
 // AutoHide left unset hides nothing, but the layout still looks for the
@@ -110,6 +125,65 @@ TEST(ResolveSettingsTest, AutoHideStates) {
   EXPECT_FALSE(ResolveSettings(config, 1).seek_empty);
   config.Behavior.AutoHide = kOn;
   EXPECT_TRUE(ResolveSettings(config, 1).auto_hide);
+}
+
+// The limits resolved for a table's columns give what ContentLimit gives a
+// row of any cell count up to them, shorter rows under MaxWidth's share
+// among them.
+TEST(ResolveSettingsTest, LimitsOfEveryRowLengthAreContentLimits) {
+  struct Case {
+    const char* name;
+    void (*change)(Config&);
+  };
+  const Case cases[] = {
+      {"none", [](Config&) {}},
+      {"MaxWidth shared", [](Config& c) { c.MaxWidth = 30; }},
+      {"MaxWidth below the cell count", [](Config& c) { c.MaxWidth = 3; }},
+      {"MaxWidth below the cell count, WrapNone",
+       [](Config& c) {
+         c.MaxWidth = 3;
+         c.Row.Formatting.AutoWrap = WrapNone;
+       }},
+      {"MaxWidth and a column maximum of its own",
+       [](Config& c) {
+         c.MaxWidth = 30;
+         c.Row.ColMaxWidths.PerColumn = {{1, 6}};
+         c.Row.ColMaxWidths.Global = 9;
+       }},
+      {"MaxWidth under a width budget",
+       [](Config& c) {
+         c.MaxWidth = 30;
+         c.Widths.Global = 20;
+       }},
+      {"MaxWidth with a fixed width",
+       [](Config& c) {
+         c.MaxWidth = 30;
+         c.Widths.PerColumn = {{2, 8}};
+       }},
+      {"MaxWidth with wide paddings",
+       [](Config& c) {
+         c.MaxWidth = 12;
+         c.Row.Padding.PerColumn = {Padding{}, Padding{.Left = "<<<", .Right = ">>>"}};
+       }},
+      {"column maxima alone",
+       [](Config& c) {
+         c.Row.ColMaxWidths.PerColumn = {{0, 5}};
+         c.Row.ColMaxWidths.Global = 7;
+       }},
+  };
+  constexpr int kCols = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config config = defaultConfig();
+    c.change(config);
+    const Settings s = ResolveSettings(config, kCols);
+    for (int n = 1; n <= kCols; ++n) {
+      for (int col = 0; col < n; ++col) {
+        SCOPED_TRACE(testing::Message() << "column " << col << " of " << n);
+        EXPECT_EQ(s.row.Limit(col, n), ContentLimit(col, n, config.Row, config));
+      }
+    }
+  }
 }
 
 // A moved plan's settings point into its own configuration: a header
@@ -125,7 +199,6 @@ TEST(ResolveSettingsTest, AMovedPlanKeepsItsCallbacks) {
   const Plan moved = std::move(plan);
   ASSERT_NE(moved.settings.header.callbacks, nullptr);
   EXPECT_EQ(moved.settings.header.callbacks, &moved.config.Header.Callbacks);
-  EXPECT_EQ(moved.settings.header.config, &moved.config.Header);
   moved.settings.header.callbacks->Global();
   EXPECT_EQ(calls, 1);
 }

@@ -112,7 +112,7 @@ void Stream::LayOut(std::span<const std::string_view>* first_row) {
   // The caption goes where a batch render puts it: above the top border, or
   // below the bottom border at Close. A table with nothing in it has none.
   if (!caption_.Text.empty() && (first_row != nullptr || !headers_.empty() || !footers_.empty())) {
-    caption_lines_ = CaptionLines(caption_, DrawnWidth(widths_, ctx_.cfg));
+    caption_lines_ = CaptionLines(caption_, DrawnWidth(widths_, plan_.settings.verticals));
     if (caption_.Spot == CaptionSpot::kTop) {
       WriteCaptionLines(writer_, caption_lines_, new_line_);
       caption_lines_.clear();
@@ -176,7 +176,7 @@ bool Stream::SpanWidths(std::span<const std::string_view> cells) {
   const SectionMerges merges = std::move(scan).Finish();
   if (!merges.HasHorizontal(0)) return false;
   span_room_ = SpanRoom(widths_, merges.Row(0), plan_.settings.row.padding_widths, ctx_.numCols,
-                        SeparatorWidth(ctx_.renderer ? &ctx_.cfg : nullptr));
+                        plan_.settings.separator);
   return true;
 }
 
