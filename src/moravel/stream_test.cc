@@ -382,7 +382,8 @@ TEST(StreamMergeTest, ARendererSeesEachRunAsFarAsItIsKnown) {
 }
 
 // Offers a painter, and records what each horizontal line sees of the rows
-// around it, and each painted line.
+// around it (which cells, how wide: a renderer that paints reads no texts
+// there), and each painted line.
 class NeighbourRecorder final : public renderer::Renderer {
  public:
   base::Error Close() override { return {}; }
@@ -419,16 +420,18 @@ class NeighbourRecorder final : public renderer::Renderer {
 
   static std::string Texts(const renderer::CellMap& cells) {
     std::string out;
-    for (const auto& [col, cell] : cells) out.append(cell.Data).append("|");
+    for (const auto& [col, cell] : cells) {
+      out.append(std::to_string(col)).append(":").append(std::to_string(cell.Width)).append("|");
+    }
     return out;
   }
 };
 
-// A row drawn through the painter is a neighbour like any other: the lines
-// under the last rows see their texts in a stream as in a batch render,
-// whether the last rows were painted or prepared (a blank to trim) after
-// painted ones.
-TEST(StreamTest, PaintedRowsAreSeenByTheLinesAroundThem) {
+// A row drawn through the painter keeps its place among its neighbours: the
+// lines under the last rows see the same cells in a stream as in a batch
+// render, whether the last rows were painted or prepared (a blank to trim)
+// after painted ones.
+TEST(StreamTest, PaintedRowsKeepTheirPlaceAmongTheLinesAroundThem) {
   const std::vector<std::vector<const char*>> cases = {
       {"a", "b", "c", " d", "f", "g"}, {"a", "b", "c", " d"}, {"a", "b", " c", " d"}};
   for (const bool footer : {false, true}) {
@@ -440,7 +443,7 @@ TEST(StreamTest, PaintedRowsAreSeenByTheLinesAroundThem) {
         auto t =
             stream ? NewTable(
                          sink, WithRenderer(recorder),
-                         WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 4}, {1, 4}}}}))
+                         WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 3}, {1, 3}}}}))
                    : NewTable(sink, WithRenderer(recorder));
         t->Header(Cells{"h", "i"});
         if (footer) t->Footer(Cells{"f", "g"});

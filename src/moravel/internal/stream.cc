@@ -194,42 +194,6 @@ bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
   return true;
 }
 
-bool Stream::KeepUnchanged(std::span<const std::string_view> cells) {
-  if (!plan_.settings.row.Keeps() || cells.empty()) return false;
-  // The slot the row would go to holds the row before the last, which
-  // nothing needs once this row is drawn.
-  Slot& slot = slots_[slot_ ^ 1];
-  slot.cells.resize(cells.size());
-  slot.widths.resize(cells.size());
-  for (;;) {
-    char* at = slot.texts.data();
-    const char* const end = at + slot.texts.size();
-    std::string_view* kept = slot.cells.data();
-    text::MeasuredWidth* width = slot.widths.data();
-    const int* limit = limits_.data();
-    bool room = true;
-    for (std::string_view cell : cells) {
-      if (cell.size() > static_cast<std::size_t>(end - at)) {
-        room = false;  // a row longer than any before: the buffer grows, once
-        break;
-      }
-      // The common cell is printable ASCII, judged as it is copied.
-      if (text::CopyPrintableAscii(cell, at)) {
-        *width = CellRow::PrintableWidth(cell);
-      } else {
-        *width = widths_memo_.PlainWidthPastAscii(cell);
-      }
-      if (!SectionSettings::KeepsCell(*width++, *limit++)) return false;
-      *kept++ = std::string_view(at, cell.size());
-      at += cell.size();
-    }
-    if (room) return true;
-    std::size_t size = 0;
-    for (std::string_view cell : cells) size += cell.size();
-    slot.texts.resize(size + size / 2);
-  }
-}
-
 void Stream::AddLine(std::span<const std::string_view> cells,
                      const std::vector<text::MeasuredWidth>& widths, RowLines& out) {
   out.AddRow();
@@ -281,32 +245,23 @@ std::span<const std::string_view> Stream::Keep(std::span<const std::string_view>
 
 bool Stream::PaintDirect(std::span<const std::string_view> cells) {
   // The first row is drawn in full: it opens the rows, and the renderer
-  // offers its painter after it. The row is kept as any other: the line
-  // below it (a separator, the footer's or the bottom border) may read it.
-  if (!drawer_.PaintsRows() || !KeepUnchanged(cells)) return false;
-  Slot& slot = slots_[slot_ ^ 1];
-  if (!drawer_.paintRowLine(slot.cells, slot.widths)) return false;
-  // The slot's arena may still hold a prepared row's texts, which nothing
-  // views any more; the next row prepared there clears it.
-  slot_ ^= 1;
-  return true;
+  // offers its painter after it.
+  if (!drawer_.PaintsRows() || !MeasureUnchanged(cells, direct_widths_)) return false;
+  return drawer_.paintRowLine(cells, direct_widths_);
 }
 
-void Stream::PlacePainted(long long rows) {
-  rows = std::min(rows, painted_);
+void Stream::PlacePainted() {
+  // A renderer that paints reads no text of the lines above and below a
+  // line (renderer.h), so the last rows painted stand in the window by
+  // their places only: their cells and widths, with empty texts.
+  for (long long i = std::min<long long>(painted_, 2); i > 0; --i) {
+    window_.KeepLast();
+    window_.AddRow();
+    window_.AddLine(painted_cells_);
+    std::fill(window_.MutableWidths(0).begin(), window_.MutableWidths(0).end(),
+              text::MeasuredWidth::OfPlain(0));
+  }
   painted_ = 0;
-  // The two slots hold the last two rows: the one painted last and, before
-  // it, the other.
-  if (rows > 1) {
-    const Slot& before = slots_[slot_ ^ 1];
-    window_.KeepLast();
-    AddLine(before.cells, before.widths, window_);
-  }
-  if (rows > 0) {
-    const Slot& last = slots_[slot_];
-    window_.KeepLast();
-    AddLine(last.cells, last.widths, window_);
-  }
 }
 
 void Stream::Draw(Slot& slot) {
@@ -345,15 +300,14 @@ Error Stream::Append(std::span<const std::string_view> cells) {
     if (Error err = CheckColumns(Size(cells))) return err;
   }
   if (laid_out_ && PaintDirect(cells)) {
-    // The row joins the window when the next row drawn in full, or Close,
-    // needs it there.
+    // Nothing of the row is kept: the next row drawn in full, or Close, puts
+    // its place in the window first.
     ++painted_;
+    painted_cells_ = cells.size();
     ++rows_;
     return {};
   }
-  // The row painted last joins the window before its slot's neighbour is
-  // taken.
-  PlacePainted(1);
+  PlacePainted();
   std::span<const std::string_view> row = Keep(cells);
   if (!laid_out_) {
     LayOut(&row);
@@ -364,7 +318,7 @@ Error Stream::Append(std::span<const std::string_view> cells) {
 }
 
 Error Stream::Close() {
-  PlacePainted(2);
+  PlacePainted();
   if (!laid_out_) LayOut(nullptr);
   if (rows_ == 0) drawer_.renderHeaderSeparator(Window());
   drawer_.renderFooter(Window());

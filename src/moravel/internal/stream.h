@@ -10,8 +10,9 @@
 // (the separator between two rows, the line under the header, the footer
 // separator). A line that needs what comes below it waits for the next row
 // or for Close. Content lines see no line below them, which the Blueprint
-// never reads. A row drawn straight through the renderer's painter is kept
-// like any other and joins the window when the next row or Close needs it.
+// never reads. A row drawn straight through the renderer's painter is not
+// kept at all: it stands in the window by its place, its texts empty, which
+// a renderer that paints does not read (renderer.h).
 //
 // Row merges are found by a MergeWindow (merge.h) as the rows come, and its
 // flags for the two rows of the window are the ones drawn; the header's and
@@ -123,22 +124,17 @@ class Stream {
   // returns false otherwise.
   bool MeasureUnchanged(std::span<const std::string_view> cells,
                         std::vector<text::MeasuredWidth>& widths);
-  // MeasureUnchanged and Keep in one walk: copies `cells` with their widths
-  // into the next slot when the row passes unchanged, without taking the
-  // slot yet. Returns false otherwise, the slot's contents then undefined.
-  bool KeepUnchanged(std::span<const std::string_view> cells);
   // Appends `cells` to `out` as one line with `widths` (MeasureUnchanged).
   static void AddLine(std::span<const std::string_view> cells,
                       const std::vector<text::MeasuredWidth>& widths, RowLines& out);
   // Draws the row of `cells` straight through the painter when its line is
   // all that is drawn for it (no separator, padding line or merge, every
-  // cell unchanged), keeping its texts in a slot; the row joins the window
-  // when another row or Close needs it there. Returns false, drawing
-  // nothing, otherwise.
+  // cell unchanged); the row is then left out of the window until another
+  // row or Close needs its place there. Returns false, drawing nothing,
+  // otherwise.
   bool PaintDirect(std::span<const std::string_view> cells);
-  // Puts the last `rows` (one or two) of the rows painted since the last
-  // one drawn in full into the window.
-  void PlacePainted(long long rows);
+  // Puts the places of the last rows painted (two at most) into the window.
+  void PlacePainted();
   // Adds the row in `slot` to the window and draws it, with the lines owed
   // before it.
   void Draw(Slot& slot);
@@ -182,7 +178,9 @@ class Stream {
   MergeRules span_rules_;                  // the row merge rules SpanWidths scans by
   text::TextArena span_arena_;             // a row's texts as SpanWidths reads them
   std::vector<int> span_room_;             // the room SpanWidths gives a merging row's cells
-  long long painted_ = 0;                  // rows painted since the window was last drawn from
+  long long painted_ = 0;                  // rows painted since the window last took a row
+  std::size_t painted_cells_ = 0;          // their cell count
+  std::vector<text::MeasuredWidth> direct_widths_;  // a painted row's widths
   WidthMemo widths_memo_;
   long long rows_ = 0;
 

@@ -34,10 +34,6 @@ class WidthMemo {
   // kMaxBytes bytes.
   text::MeasuredWidth PlainWidth(std::string_view text) {
     if (text::IsPrintableAscii(text)) return CellRow::PrintableWidth(text);
-    return PlainWidthPastAscii(text);
-  }
-  // PlainWidth of a text known not to be printable ASCII only.
-  text::MeasuredWidth PlainWidthPastAscii(std::string_view text) {
     const std::size_t n = text.size();
     if (n > kMaxBytes) return CellRow::MeasurePlain(text);
     Slot& slot = slots_[Index(text)];

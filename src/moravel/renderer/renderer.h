@@ -116,10 +116,12 @@ class Renderer {
   // cells' texts, or null (the default) to have every line drawn through
   // Header, Row and Footer. A renderer may offer one only when such a line's
   // drawing depends on nothing else: not on Location, IsSubRow, Previous or
-  // Next. The engine asks once per render, with the Formatting of a row
-  // content line without merges, and paints the other such lines of the row
-  // section with it while the debug trace is off. A painted line stands as
-  // Previous or Next of the lines around it like any other. The painter may
+  // Next; and when none of its lines depends on the texts of the lines
+  // above and below it (Previous and Next still give their cells' widths,
+  // alignments and merges). The engine asks once per render, with the
+  // Formatting of a row content line without merges, and paints the other
+  // such lines of the row section with it while the debug trace is off; it
+  // need not keep a painted line's texts for its neighbours. The painter may
   // be used until the renderer's Close and must not outlive the renderer.
   virtual std::unique_ptr<LinePainter> Painter(const Formatting& like) {
     (void)like;

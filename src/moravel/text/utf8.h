@@ -67,38 +67,6 @@ inline bool IsPrintableAscii(std::string_view text) {
   return internal::PrintableWord(internal::LoadWord(p + n - 8));
 }
 
-// Copies `text` to `out` (text.size() bytes, not overlapping) and returns
-// IsPrintableAscii(text), storing the very words the check loads: a copy
-// that costs the check a few stores.
-inline bool CopyPrintableAscii(std::string_view text, char* out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  if (n >= 8) {
-    bool printable = true;
-    for (std::size_t i = 0; i + 8 < n; i += 8) {
-      const std::uint64_t w = internal::LoadWord(p + i);
-      std::memcpy(out + i, &w, 8);
-      printable &= internal::PrintableWord(w);
-    }
-    const std::uint64_t tail = internal::LoadWord(p + n - 8);
-    std::memcpy(out + n - 8, &tail, 8);
-    return printable && internal::PrintableWord(tail);
-  }
-  if (n >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, p, 4);
-    std::memcpy(&tail, p + n - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + n - 4, &tail, 4);
-    return internal::PrintableWord(head | (static_cast<std::uint64_t>(tail) << 32));
-  }
-  if (n == 0) return true;
-  out[0] = text[0];
-  out[n / 2] = text[n / 2];
-  out[n - 1] = text[n - 1];
-  return internal::PrintableWord(internal::LoadShort(p, n));
-}
-
 // Returns how many leading bytes of `text` are printable ASCII (0x20..0x7E),
 // taken eight at a time: the fast path of every walk over mostly ASCII text.
 inline std::size_t PrintablePrefix(std::string_view text) {

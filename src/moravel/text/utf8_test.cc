@@ -61,16 +61,11 @@ TEST(Utf8Test, PrintableWalksAgreeWithByteByByte) {
         const bool printable = byte >= 0x20 && byte <= 0x7E;
         ASSERT_EQ(IsPrintableAscii(text), printable) << len << " " << at << " " << byte;
         ASSERT_EQ(PrintablePrefix(text), printable ? len : at) << len << " " << at << " " << byte;
-        std::string copy(len, '\0');
-        ASSERT_EQ(CopyPrintableAscii(text, copy.data()), printable)
-            << len << " " << at << " " << byte;
-        ASSERT_EQ(copy, text) << len << " " << at << " " << byte;
       }
     }
   }
   EXPECT_TRUE(IsPrintableAscii(""));
   EXPECT_EQ(PrintablePrefix(""), 0u);
-  EXPECT_TRUE(CopyPrintableAscii("", nullptr));
 }
 
 TEST(Utf8Test, TruncatedSequenceAdvancesOneByte) {
