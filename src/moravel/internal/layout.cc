@@ -213,11 +213,7 @@ void widenToFit(Layout& layout, const LayoutInput& in) {
 
 std::pair<std::vector<bool>, int> getEmptyColumnInfo(const RowLines& row_lines, int num_cols,
                                                      const Behavior& behavior) {
-  Settings settings;
-  settings.seek_empty = !behavior.AutoHide.Disabled();
-  settings.trim_space = behavior.TrimSpace.Enabled();
-  settings.trim_tab = behavior.TrimTab.Enabled();
-  return EmptyColumns(row_lines, num_cols, settings);
+  return EmptyColumns(row_lines, num_cols, ResolveBehavior(behavior));
 }
 
 std::pair<std::vector<bool>, int> EmptyColumns(const RowLines& row_lines, int num_cols,

@@ -91,11 +91,8 @@ VisualLines prepareContent(std::span<const std::string_view> cells, const CellCo
 void prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                     const Config& table, text::TextArena& arena, RowLines& out,
                     std::span<const int> room, Fit room_fit) {
-  Settings settings;
-  settings.trim_space = table.Behavior.TrimSpace.Enabled();
-  settings.trim_tab = table.Behavior.TrimTab.Enabled();
   const SectionSettings resolved = ResolveSection(section, table, static_cast<int>(cells.size()));
-  prepareContent(cells, resolved, settings, arena, out, room, room_fit);
+  prepareContent(cells, resolved, ResolveBehavior(table.Behavior), arena, out, room, room_fit);
 }
 
 void prepareContent(std::span<const std::string_view> cells, const SectionSettings& section,
@@ -204,12 +201,10 @@ VisualLines refitLines(const VisualLines& lines, const SectionSettings& section,
   return result;
 }
 
-MergeResult prepareWithMerges(VisualLines lines, const CellConfig& config, Position position,
+MergeResult prepareWithMerges(VisualLines lines, const CellConfig& /*config*/, Position position,
                               int num_cols) {
-  // The table's settings bear only on the section's limits, which play no
-  // part here.
-  return prepareWithMerges(std::move(lines), ResolveSection(config, Config{}, num_cols, position),
-                           position, num_cols);
+  // The section's settings play no part in making the lines rectangular.
+  return prepareWithMerges(std::move(lines), SectionSettings{}, position, num_cols);
 }
 
 MergeResult prepareWithMerges(VisualLines lines, const SectionSettings& /*section*/,

@@ -105,19 +105,23 @@ VerticalLines VerticalLinesOf(const renderer::Rendition* rendition) {
                        .between = rendition->Settings.Separators.BetweenColumns.Enabled()};
 }
 
-Settings ResolveSettings(const Config& config, int num_cols, const renderer::Rendition* rendition) {
+Settings ResolveBehavior(const Behavior& behavior) {
   Settings s;
-  s.num_cols = num_cols;
-  s.header = ResolveSection(config.Header, config, num_cols, Position::kHeader);
-  s.row = ResolveSection(config.Row, config, num_cols, Position::kRow);
-  s.footer = ResolveSection(config.Footer, config, num_cols, Position::kFooter);
-  const Behavior& behavior = config.Behavior;
   s.trim_space = behavior.TrimSpace.Enabled();
   s.trim_tab = behavior.TrimTab.Enabled();
   s.trim_line = behavior.TrimLine.Enabled();
   s.auto_hide = behavior.AutoHide.Enabled();
   s.seek_empty = !behavior.AutoHide.Disabled();
   s.compact_merge = behavior.Compact.Merge.Enabled();
+  return s;
+}
+
+Settings ResolveSettings(const Config& config, int num_cols, const renderer::Rendition* rendition) {
+  Settings s = ResolveBehavior(config.Behavior);
+  s.num_cols = num_cols;
+  s.header = ResolveSection(config.Header, config, num_cols, Position::kHeader);
+  s.row = ResolveSection(config.Row, config, num_cols, Position::kRow);
+  s.footer = ResolveSection(config.Footer, config, num_cols, Position::kFooter);
   s.budget = config.Widths.Global;
   s.constrained = config.Widths.Constrained();
   s.widths = ResolveWidths(config.Widths, num_cols);

@@ -179,6 +179,11 @@ struct Settings {
 SectionSettings ResolveSection(const CellConfig& section, const Config& table, int num_cols,
                                Position position = Position::kRow);
 
+// The settings `behavior` alone decides (trimming, auto-hide, compact
+// merge), no section resolved: what the record-taking forms of a stage
+// need, and where ResolveSettings starts.
+Settings ResolveBehavior(const Behavior& behavior);
+
 // Resolves `widths` (Widths.PerColumn) for `num_cols` columns.
 std::vector<ColumnWidth> ResolveWidths(const CellWidth& widths, int num_cols);
 

@@ -13,7 +13,6 @@
 #include "moravel/internal/plan.h"
 #include "moravel/internal/prepare.h"
 #include "moravel/text/inert.h"
-#include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
@@ -127,9 +126,7 @@ void Stream::SetRowFitting() {
   const SectionSettings& row = plan_.settings.row;
   limits_ = row.limits;
   for (std::size_t col = 0; col < limits_.size(); ++col) {
-    if (room_[col] > 0 && (limits_[col] <= 0 || room_[col] < limits_[col])) {
-      limits_[col] = room_[col];
-    }
+    if (RoomFits(row.wrap, room_[col], limits_[col])) limits_[col] = room_[col];
   }
   if (row.merge.Any()) {
     row_hidden_.clear();
