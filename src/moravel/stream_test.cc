@@ -432,9 +432,12 @@ class NeighbourRecorder final : public renderer::Renderer {
 // render, whether the last rows were painted or prepared (a blank to trim)
 // after painted ones.
 TEST(StreamTest, PaintedRowsKeepTheirPlaceAmongTheLinesAroundThem) {
-  const std::vector<std::vector<const char*>> cases = {
-      {"a", "b", "c", " d", "f", "g"}, {"a", "b", "c", " d"}, {"a", "b", " c", " d"}};
-  for (const bool footer : {false, true}) {
+  const std::vector<std::vector<const char*>> cases = {{"a", "b", "c"},
+                                                       {"a", "b", "c", " d", "f", "g"},
+                                                       {"a", "b", "c", " d"},
+                                                       {"a", "b", " c", " d"}};
+  for (const int sections : {0, 1, 2, 3}) {
+    const bool header = (sections & 1) != 0, footer = (sections & 2) != 0;
     for (const auto& rows : cases) {
       const auto draw = [&](bool stream) {
         std::string out;
@@ -445,7 +448,7 @@ TEST(StreamTest, PaintedRowsKeepTheirPlaceAmongTheLinesAroundThem) {
                          sink, WithRenderer(recorder),
                          WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 3}, {1, 3}}}}))
                    : NewTable(sink, WithRenderer(recorder));
-        t->Header(Cells{"h", "i"});
+        if (header) t->Header(Cells{"h", "i"});
         if (footer) t->Footer(Cells{"f", "g"});
         if (stream) {
           EXPECT_FALSE(t->Start());
@@ -455,7 +458,8 @@ TEST(StreamTest, PaintedRowsKeepTheirPlaceAmongTheLinesAroundThem) {
         return recorder->seen;
       };
       const std::vector<std::string> batch = draw(false);
-      EXPECT_EQ(draw(true), batch) << "footer " << footer << ", " << rows.size() << " rows";
+      EXPECT_EQ(draw(true), batch)
+          << "header " << header << ", footer " << footer << ", " << rows.size() << " rows";
       EXPECT_NE(std::find(batch.begin(), batch.end(), "paint b"), batch.end());
     }
   }
