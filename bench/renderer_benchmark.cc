@@ -28,13 +28,14 @@ class MemorySink final : public base::Writer {
 struct QuoteRow {
   std::vector<std::string_view> texts{"美元",     "USD",      "710.8600",           "705.1300",
                                       "713.8700", "710.8600", "2025-11-04 10:30:00"};
+  // The texts' display widths.
+  static constexpr int kTextWidths[7] = {4, 3, 8, 8, 8, 8, 19};
   Widths widths;
   CellMap cells;
 
   QuoteRow() {
     // Text width plus one space of padding on each side.
-    const int text_widths[] = {4, 3, 8, 8, 8, 8, 19};
-    for (int i = 0; i < 7; ++i) widths.Set(i, text_widths[i] + 2);
+    for (int i = 0; i < 7; ++i) widths.Set(i, kTextWidths[i] + 2);
     for (int i = 0; i < 7; ++i) {
       cells.Set(i, CellContext{.Data = texts[static_cast<std::size_t>(i)],
                                .Align = "left",
@@ -80,9 +81,9 @@ void BM_PaintedLine(benchmark::State& state) {
   const bool known = state.range(0) == 1;
   std::vector<text::MeasuredWidth> widths(row.texts.size());
   if (known) {
-    const int plain[] = {4, 3, 8, 8, 8, 8, 19};
-    for (std::size_t i = 0; i < widths.size(); ++i)
-      widths[i] = text::MeasuredWidth::OfPlain(plain[i]);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      widths[i] = text::MeasuredWidth::OfPlain(QuoteRow::kTextWidths[i]);
+    }
   }
   for (auto _ : state) painter->Paint(row.texts, widths);
   state.SetItemsProcessed(state.iterations());

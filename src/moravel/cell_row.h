@@ -92,8 +92,7 @@ class CellRow {
     const std::size_t unit = Unit();
     const std::size_t count = Get(data_ + 1);
     const std::size_t width = Get(data_ + 1 + unit * (1 + count + static_cast<std::size_t>(i)));
-    return width == Max(unit) ? text::MeasuredWidth::Unknown()
-                              : text::MeasuredWidth::OfPlain(static_cast<int>(width));
+    return Stored(width, Max(unit));
   }
 
   // Writes every cell's text to `texts` and its KnownWidth to `widths`, each
@@ -145,6 +144,12 @@ class CellRow {
     if (largest < 0xFFFF) return 2;
     return 4;
   }
+  // A cell's width as stored: `max`, the unit's largest value, for a cell
+  // that is not plain.
+  static text::MeasuredWidth Stored(std::size_t width, std::size_t max) {
+    return width == max ? text::MeasuredWidth::Unknown()
+                        : text::MeasuredWidth::OfPlain(static_cast<int>(width));
+  }
   static std::size_t Max(std::size_t unit) {
     return unit == 1 ? 0xFF : unit == 2 ? 0xFFFF : 0xFFFFFFFF;
   }
@@ -163,9 +168,7 @@ class CellRow {
       std::memcpy(&end, ends + i * sizeof(U), sizeof end);
       std::memcpy(&width, width_at + i * sizeof(U), sizeof width);
       texts[i] = std::string_view(text + begin, end - begin);
-      widths[i] = width == static_cast<U>(~U{0})
-                      ? text::MeasuredWidth::Unknown()
-                      : text::MeasuredWidth::OfPlain(static_cast<int>(width));
+      widths[i] = Stored(width, static_cast<U>(~U{0}));
       begin = end;
     }
   }

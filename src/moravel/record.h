@@ -44,7 +44,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -115,10 +114,9 @@ struct FieldContext {
   static constexpr bool kConverters = true;
   template <typename T>
   bool Convert(const T& value, std::string& out) const {
-    if (stringers == nullptr) return false;
-    const StringerFunc* fn = stringers->Find<T>();
-    if (fn == nullptr) return false;
-    out = JoinCells((*fn)(&value));
+    std::vector<std::string> cells;
+    if (!ConvertCells(value, cells)) return false;
+    out = JoinCells(cells);
     return true;
   }
   template <typename T>
@@ -162,14 +160,7 @@ std::vector<std::string> RecordCells(const Context& ctx, const R& record) {
 
 template <typename Context, ListedRecord R>
 std::string RecordText(const Context& ctx, const R& record) {
-  std::string out;
-  bool first = true;
-  ForEachKeptField(record, ctx.Tags(), [&](const auto& value) {
-    if (!first) out += ' ';
-    first = false;
-    out += ValueText(ctx, value);
-  });
-  return out;
+  return JoinCells(RecordCells(ctx, record));
 }
 
 }  // namespace internal

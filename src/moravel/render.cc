@@ -1,7 +1,6 @@
 // The render pipeline: input conversion has stored the rows; a render
 // prepares them into visual lines, lays the columns out and draws the
 // sections, each stage a function of the one before (moravel/internal/).
-#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>

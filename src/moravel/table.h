@@ -27,14 +27,12 @@
 #ifndef MORAVEL_TABLE_TABLE_H_
 #define MORAVEL_TABLE_TABLE_H_
 
-#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 

@@ -149,9 +149,10 @@ TEST_F(TableTest, EveryAppendFormStreamsAsItIsStored) {
     const char* name;
     std::vector<Option> options;
     bool converts_pairs;
+    const char* shows;  // a cell as drawn
   };
   const Case cases[] = {
-      {"texts as they are", {}, false},
+      {"texts as they are", {}, false, " a7 "},
       {"a converter",
        {WithStringer([](const Pair& p) {
          // Appended, not "a" + text: g++ 12 at -O3 warns wrongly on that.
@@ -159,11 +160,13 @@ TEST_F(TableTest, EveryAppendFormStreamsAsItIsStored) {
          first += std::to_string(p.a);
          return std::vector<std::string>{first, std::to_string(p.b)};
        })},
-       true},
+       true,
+       " a6 "},
       {"a filter",
        {WithConfig(
            Config{.Row = {.Filter = {.PerColumn = {[](std::string s) { return s + "!"; }}}}})},
-       false},
+       false,
+       " a7! "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,7 +185,7 @@ TEST_F(TableTest, EveryAppendFormStreamsAsItIsStored) {
     ASSERT_FALSE(batch->Render());
     ASSERT_FALSE(stream->Close());
     EXPECT_EQ(stream_out, batch_out);
-    EXPECT_NE(batch_out.find(c.converts_pairs ? "a6" : "a7"), std::string::npos) << batch_out;
+    EXPECT_NE(batch_out.find(c.shows), std::string::npos) << batch_out;
     ASSERT_EQ(stream_errors.size(), batch_errors.size());
     for (std::size_t i = 0; i < batch_errors.size(); ++i) {
       SCOPED_TRACE(i);

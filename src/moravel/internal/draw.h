@@ -20,7 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "moravel/base/error.h"
 #include "moravel/internal/neighbours.h"
 #include "moravel/internal/render_context.h"
 #include "moravel/internal/settings.h"

@@ -9,8 +9,6 @@
 
 #include "moravel/internal/budget.h"
 #include "moravel/internal/column_maxima.h"
-#include "moravel/internal/trim.h"
-#include "moravel/text/width.h"
 
 namespace moravel::table::internal {
 namespace {

@@ -51,11 +51,6 @@ bool LoneControl(std::string_view s) {
   return (c < 0x20 && c != '\t') || c == 0x7F;
 }
 
-int ColumnWidth(const Widths& widths, int i) {
-  const int* w = widths.Find(i);
-  return w ? *w : 0;
-}
-
 bool ContainsTotal(std::string_view text) {
   constexpr std::string_view kTotal = "total";
   if (text.size() < kTotal.size()) return false;
@@ -294,7 +289,7 @@ void LayOut(const Formatting& ctx, const LineFrame& frame, Put&& put) {
     const MergeStateOption* horizontal = cell ? &cell->Merge.Horizontal : nullptr;
     const bool merge_start = horizontal && horizontal->Present && horizontal->Start;
     const bool merge_continues = horizontal && horizontal->Present && !horizontal->Start;
-    const int width = ColumnWidth(widths, i);
+    const int width = widths.Get(i);
     if ((width <= 0 && !merge_start) || merge_continues) {
       ++i;
       continue;
