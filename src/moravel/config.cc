@@ -18,6 +18,13 @@ void OverlayList(std::vector<T>& dst, const std::vector<T>& src, IsSet is_set) {
 }
 
 // Copies every src entry whose width is not 0 into dst; other dst entries stay.
+// A column's wrap rule: each field that `src` sets.
+ColumnWrap OverlayWrap(ColumnWrap dst, const ColumnWrap& src) {
+  if (src.Mode) dst.Mode = src.Mode;
+  if (!src.BreakAfter.empty()) dst.BreakAfter = src.BreakAfter;
+  return dst;
+}
+
 void OverlayWidths(Mapper<int, int>& dst, const Mapper<int, int>& src) {
   for (const auto& [col, width] : src) {
     if (width != 0) dst.Set(col, width);
@@ -83,12 +90,21 @@ CellConfig mergeCellConfig(CellConfig dst, const CellConfig& src) {
   OverlayList(dst.ColumnAligns, src.ColumnAligns, align_set);
 
   OverlayWidths(dst.ColMaxWidths.PerColumn, src.ColMaxWidths.PerColumn);
+
+  dst.Wrapping.Global = OverlayWrap(std::move(dst.Wrapping.Global), src.Wrapping.Global);
+  if (dst.Wrapping.PerColumn.size() < src.Wrapping.PerColumn.size())
+    dst.Wrapping.PerColumn.resize(src.Wrapping.PerColumn.size());
+  for (std::size_t i = 0; i < src.Wrapping.PerColumn.size(); ++i) {
+    dst.Wrapping.PerColumn[i] =
+        OverlayWrap(std::move(dst.Wrapping.PerColumn[i]), src.Wrapping.PerColumn[i]);
+  }
   return dst;
 }
 
 StreamConfig mergeStreamConfig(StreamConfig dst, const StreamConfig& src) {
   dst.Enable = dst.Enable || src.Enable;
   dst.StrictColumns = src.StrictColumns;
+  if (src.Sample > 0) dst.Sample = src.Sample;
   return dst;
 }
 

@@ -81,6 +81,31 @@ struct CellMerging {
 };
 
 // The settings of one section: header, rows or footer.
+// How one column's cells wrap, beside Formatting.AutoWrap. Each field is
+// "not set" when empty, so every choice, WrapNone included, can be made
+// through WithConfig.
+struct ColumnWrap {
+  // A wrap mode (WrapNone..WrapBreak); set, it wins over Formatting.AutoWrap.
+  std::optional<int> Mode{};
+  // Characters (UTF-8, one code point each) after which a word wider than
+  // its column breaks before it breaks between characters, such as "-/" for
+  // dates and paths; a word that fits is never broken.
+  std::string BreakAfter{};
+};
+
+// Wrapping by column: Global for every column, a PerColumn entry's set
+// fields for its own column.
+// Example (a code column kept whole while the others wrap):
+//   .Row = {.Wrapping = {.Global = {.Mode = WrapNormal},
+//                        .PerColumn = {{}, {.Mode = WrapNone}}}}
+// Note: a number (text/number.h) is never broken by WrapNormal: its whole
+// width is its column's narrowest, like a word under WrapNone.
+struct CellWrapping {
+  ColumnWrap Global{};
+  std::vector<ColumnWrap> PerColumn{};
+};
+
+// The settings of one section: header, rows or footer.
 struct CellConfig {
   CellFormatting Formatting{};
   CellPadding Padding{};
@@ -90,6 +115,7 @@ struct CellConfig {
   CellWidth ColMaxWidths{};  // content width limits
   CellMerging Merging{};
   std::vector<Align> ColumnAligns{};  // older per-column alignment; wins when not empty
+  CellWrapping Wrapping{};
 };
 
 // Streaming settings; while Enable is true a batch render refuses to run.
@@ -97,6 +123,11 @@ struct StreamConfig {
   bool Enable = false;
   bool StrictColumns = false;
   CellWidth Widths{};
+  // How many rows a stream holds before it fixes its widths (0 or 1: the
+  // first row). The held rows are planned as a batch render plans a table
+  // and drawn; later rows are fitted to the widths so fixed. With a sample
+  // at least as long as the table, a stream draws the batch's bytes.
+  int Sample = 0;
 };
 
 struct Control {

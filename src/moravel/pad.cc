@@ -43,7 +43,9 @@ std::string PadCenter(std::string_view text, std::string_view pad, int width) {
 
 std::string Pad(std::string_view text, std::string_view pad, int width, std::string_view align) {
   if (text::Width(text) > width) return text::Truncate(text, width);
-  if (align == renderer::kAlignRight) return PadLeft(text, pad, width);
+  if (align == renderer::kAlignRight || align == renderer::kAlignDecimal) {
+    return PadLeft(text, pad, width);
+  }
   if (align == renderer::kAlignCenter) return PadCenter(text, pad, width);
   return PadRight(text, pad, width);
 }

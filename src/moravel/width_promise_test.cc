@@ -88,11 +88,11 @@ Config Defaults(void (*change)(Config&)) {
 TEST(WidthPromiseTest, AStreamKeepsEveryCharacterOfANarrowColumn) {
   const std::string out =
       Streamed(defaultConfig(), {"#", "ab", "note"},
-               {{"1", "xy", "first row"}, {"12345", "美元美元", "…"}, {"only", "美", "z"}});
+               {{"1", "xy", "first row"}, {"abcde", "美元美元", "…"}, {"only", "美", "z"}});
   EXPECT_EQ(out,
             Lines({"+---+----+-----------+", "| # | AB |   NOTE    |", "+---+----+-----------+",
-                   "| 1 | xy | first row |", "| 1 | 美 | …         |", "| 2 | 元 |           |",
-                   "| 3 | 美 |           |", "| 4 | 元 |           |", "| 5 |    |           |",
+                   "| 1 | xy | first row |", "| a | 美 | …         |", "| b | 元 |           |",
+                   "| c | 美 |           |", "| d | 元 |           |", "| e |    |           |",
                    "| o | 美 | z         |", "| n |    |           |", "| l |    |           |",
                    "| y |    |           |", "+---+----+-----------+"}));
 }

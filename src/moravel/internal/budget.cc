@@ -83,13 +83,67 @@ void ShareRemainder(std::vector<int>& widths, const std::vector<int>& natural,
   SpreadError(widths, flexible, remainder - shared, minimum);
 }
 
+// Raises every column of `widths` below its `floor` to it and brings a sum
+// above `target` back down by taking from the columns above their floors,
+// in proportion to how far above (whole columns, the rest one column at a
+// time, lowest first), so that the table is wider than asked only when
+// every column stands at its floor (at least 1 while `target` is). Returns the columns left at
+// their floor when the floors cost the target anything.
+std::vector<std::size_t> HonourFloors(std::vector<int>& widths, const std::vector<int>& floor,
+                                      int target) {
+  // No column goes below one column while the target is positive.
+  std::vector<int> lowest(floor);
+  long long sum = 0;
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    if (target >= 1) lowest[j] = std::max(lowest[j], 1);
+    widths[j] = std::max(widths[j], lowest[j]);
+    sum += widths[j];
+  }
+  const long long deficit = sum - target;
+  std::vector<std::size_t> at_floor;
+  if (deficit <= 0) return at_floor;
+  std::vector<std::size_t> giving;
+  long long slack = 0;
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    if (widths[j] > lowest[j]) {
+      giving.push_back(j);
+      slack += widths[j] - lowest[j];
+    }
+  }
+  const long long take = std::min(deficit, slack);
+  long long taken = 0;
+  if (take == 0) {
+    for (std::size_t j = 0; j < widths.size(); ++j) at_floor.push_back(j);
+    return at_floor;
+  }
+  // Whole shares first (never more than a column can give), then the rest
+  // a column at a time.
+  for (std::size_t j : giving) {
+    const auto share = static_cast<int>((widths[j] - lowest[j]) * take / slack);
+    widths[j] -= share;
+    taken += share;
+  }
+  for (std::size_t k = 0; taken < take; k = (k + 1) % giving.size()) {
+    const std::size_t j = giving[k];
+    if (widths[j] > lowest[j]) {
+      --widths[j];
+      ++taken;
+    }
+  }
+  for (std::size_t j = 0; j < widths.size(); ++j) {
+    if (widths[j] == lowest[j]) at_floor.push_back(j);
+  }
+  return at_floor;
+}
+
 // Adds to `out` what each horizontally merged text in row `row` of `merges`
-// needs to be shown whole by `mode` over the columns it spans: its
-// narrowest room (see NarrowestRoom) and its first column's padding, `pad`.
+// needs to be shown whole by its column's wrap mode over the columns it
+// spans: its narrowest room (see NarrowestRoom) and its first column's
+// padding, `pad`.
 // `line_at(k)` gives the row's line k of `lines`.
 template <typename LineAt, typename Pad>
 void AddSpanFloors(std::size_t lines, const LineAt& line_at, const SectionMerges& merges, int row,
-                   WrapMode mode, const Pad& pad, std::vector<SpanNeed>& out) {
+                   const SectionSettings& section, const Pad& pad, std::vector<SpanNeed>& out) {
   for (std::size_t k = 0; k < lines; ++k) {
     const LineView line = line_at(k);
     for (std::size_t c = 0; c < line.size(); ++c) {
@@ -97,7 +151,7 @@ void AddSpanFloors(std::size_t lines, const LineAt& line_at, const SectionMerges
       if (!h.Present || !h.Start) continue;
       out.push_back({.first = static_cast<int>(c),
                      .span = h.Span,
-                     .width = pad(c) + NarrowestRoom(line[c], mode)});
+                     .width = pad(c) + NarrowestRoom(line[c], section.Wrap(c))});
     }
   }
 }
@@ -114,7 +168,8 @@ std::string JoinedWidths(const std::vector<int>& widths) {
 }
 
 std::vector<int> ShareBudget(const std::vector<int>& natural, const std::vector<int>& minimum,
-                             const std::vector<int>& floor, int target) {
+                             const std::vector<int>& floor, int target,
+                             std::vector<std::size_t>* at_floor) {
   std::vector<int> widths = natural;
   long long min_sum = 0;
   for (int m : minimum) min_sum += m;
@@ -130,6 +185,8 @@ std::vector<int> ShareBudget(const std::vector<int>& natural, const std::vector<
       w = 0;
     }
   }
+  std::vector<std::size_t> floored = HonourFloors(widths, floor, target);
+  if (at_floor != nullptr) *at_floor = std::move(floored);
   return widths;
 }
 
@@ -140,9 +197,9 @@ std::vector<int> ColumnFloors(const LayoutInput& in, std::size_t n) {
   const Settings& settings = in.settings;
   const auto raise = [&](const SectionSettings& section, const auto& lines,
                          const SectionMerges* merges) {
-    const WrapMode mode = section.wrap;
-    ColumnMaxima maxima(section,
-                        [mode](std::string_view line) { return NarrowestRoom(line, mode); });
+    ColumnMaxima maxima(section, [&section](std::string_view line, std::size_t col) {
+      return NarrowestRoom(line, section.Wrap(col));
+    });
     maxima.Add(lines, merges);
     // A column holds its padding and one character of the text it shows; an
     // open column also one of the rows still to come (a stream's). A fixed
@@ -160,11 +217,11 @@ std::vector<int> ColumnFloors(const LayoutInput& in, std::size_t n) {
         const RowLines::Row row = lines[r];
         AddSpanFloors(
             row.size(), [&row](std::size_t k) { return row[k]; }, *merges, static_cast<int>(r),
-            mode, pad, spans);
+            section, pad, spans);
       }
     } else if (merges->HasHorizontal(0)) {
       AddSpanFloors(
-          lines.size(), [&lines](std::size_t k) { return LineView(lines[k]); }, *merges, 0, mode,
+          lines.size(), [&lines](std::size_t k) { return LineView(lines[k]); }, *merges, 0, section,
           pad, spans);
     }
   };
@@ -195,22 +252,29 @@ std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natura
   int target = std::max(0, settings.budget - allowance);
   if (n > 0 && target < n) target = n;
   // A header that is truncated rather than wrapped keeps its width as long
-  // as the budget allows; the floors always stay.
-  const bool header_is_minimum = !Wraps(settings.header.wrap) && !in.headerLines.empty();
-  std::vector<int> minimum = floor;
-  if (header_is_minimum) {
+  // as the budget allows. The shares are the budget's arithmetic over these
+  // minimums; the floors (a column's widest unbreakable text) are honoured
+  // after it, by taking their room from the columns that can give it.
+  std::vector<int> minimum(floor.size(), 1);
+  if (!in.headerLines.empty()) {
     for (std::size_t j = 0; j < minimum.size(); ++j) {
-      minimum[j] = std::max(minimum[j], header.Get(static_cast<int>(j)));
+      if (!Wraps(settings.header.Wrap(j)))
+        minimum[j] = std::max(minimum[j], header.Get(static_cast<int>(j)));
     }
     // A merged title is kept whole over its columns like any other.
-    if (in.headerMerges != nullptr)
+    if (!Wraps(settings.header.wrap) && in.headerMerges != nullptr)
       WidenShownForSpans(minimum, in.headerMerges->Needs(), settings, zero);
   }
-  const std::vector<int> widths = ShareBudget(natural, minimum, floor, target);
+  std::vector<std::size_t> at_floor;
+  const std::vector<int> widths = ShareBudget(natural, minimum, floor, target, &at_floor);
   if (log.Enabled()) {
     log.Log("widths: budget " + std::to_string(settings.budget) + " < " + std::to_string(total) +
             " + " + std::to_string(allowance) + " separators; target " + std::to_string(target) +
             ", minimums " + JoinedWidths(minimum) + ", shrunk to " + JoinedWidths(widths));
+    if (!at_floor.empty()) {
+      std::vector<int> columns(at_floor.begin(), at_floor.end());
+      log.Log("widths: at their floor (widest unbreakable text): columns " + JoinedWidths(columns));
+    }
   }
   return widths;
 }

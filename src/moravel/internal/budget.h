@@ -38,17 +38,23 @@ std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natura
                            const std::vector<bool>& zero);
 
 // Returns per column a width so that all of them sum to `target` where the
-// `minimum`s allow:
+// `minimum`s and `floor`s allow:
 //   - when the minimums fit, each column gets its minimum and the rest goes
 //     to the columns whose `natural` width is above their minimum, in
 //     proportion to how far above; with none above, evenly, lowest columns
 //     first. Rounding is settled one column at a time, lowest first;
 //   - when they do not fit, the minimums are scaled down together, each
 //     column keeping its `floor` and at least 1 while `target` is positive,
-//     so the sum may stay above `target`.
+//     so the sum may stay above `target`;
+//   - then every column below its `floor` is raised to it, and the columns
+//     above theirs give up what that costs, in proportion to how far above.
+//     Only when every column stands at its floor is the sum above `target`
+//     for want of room. `at_floor`, when given, receives the columns left
+//     at their floor when a floor was raised (none otherwise).
 // All three vectors have one entry per column.
 std::vector<int> ShareBudget(const std::vector<int>& natural, const std::vector<int>& minimum,
-                             const std::vector<int>& floor, int target);
+                             const std::vector<int>& floor, int target,
+                             std::vector<std::size_t>* at_floor = nullptr);
 
 // Returns `widths` as the debug trace writes them: the numbers, one space
 // apart.

@@ -39,8 +39,12 @@ TEST(ShareBudgetTest, SharesTheTargetAboveTheMinimums) {
        {10, 10, 10}, {10, 10, 10}, {3, 3, 3}, 10, {4, 3, 3}},
       {"a floor holds past the target",
        {10, 20, 30}, {5, 5, 5}, {5, 5, 5}, 3, {5, 5, 5}},
+      // Scaled to 0, 0 and 3, raised to 1, 1 and 3; the excess comes from
+      // the one column that can give it.
       {"no column below one while the target is positive",
-       {2, 2, 40}, {2, 2, 40}, {0, 0, 0}, 3, {1, 1, 3}},
+       {2, 2, 40}, {2, 2, 40}, {0, 0, 0}, 3, {1, 1, 1}},
+      {"a floor that binds takes its room from the columns above theirs",
+       {10, 20, 30}, {1, 1, 1}, {9, 1, 1}, 38, {9, 11, 18}},
       {"a target of zero lets the columns go to zero",
        {10, 20}, {10, 20}, {0, 0}, 0, {0, 0}},
   };

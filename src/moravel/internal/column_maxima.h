@@ -32,7 +32,7 @@ inline CellLine WithoutSpans(const LineView& line, const SectionMerges& merges, 
 // The measure of natural widths: a line's display width. ColumnMaxima knows
 // it and takes a plain text's width from its decoded width.
 struct TextWidth {
-  int operator()(std::string_view text) const { return text::Width(text); }
+  int operator()(std::string_view text, std::size_t /*col*/) const { return text::Width(text); }
 };
 
 // The widest value per column of a measure of a section's cells, padding
@@ -42,7 +42,7 @@ template <typename MeasureLine>
 class ColumnMaxima {
  public:
   // Measures the cells of `section`, which must outlive the maxima;
-  // `measure` takes one line of a cell (no line feed).
+  // `measure` takes one line of a cell (no line feed) and its column.
   ColumnMaxima(const SectionSettings& section, MeasureLine measure)
       : section_(section), measure_(std::move(measure)) {}
 
@@ -94,15 +94,16 @@ class ColumnMaxima {
     if constexpr (std::is_same_v<MeasureLine, TextWidth>) {
       if (widths_[i].Plain()) return widths_[i].Width();
     }
-    return Widest(texts_[i]);
+    return Widest(texts_[i], i);
   }
 
-  // The widest line-feed-separated part of `text`.
-  int Widest(std::string_view text) const {
+  // The widest line-feed-separated part of `text` in column `col`.
+  int Widest(std::string_view text, std::size_t col) const {
     int widest = 0;
     for (std::size_t start = 0;;) {
       const std::size_t nl = text.find('\n', start);
-      widest = std::max(widest, measure_(text.substr(start, nl == text.npos ? nl : nl - start)));
+      widest =
+          std::max(widest, measure_(text.substr(start, nl == text.npos ? nl : nl - start), col));
       if (nl == text.npos) return widest;
       start = nl + 1;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "moravel/pad.h"
+#include "moravel/text/number.h"
 #include "moravel/text/utf8.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap.h"
@@ -119,7 +120,8 @@ void FitToLimit(std::string_view line, int limit, WrapMode mode, bool trim_all,
 }
 
 void FitToRoom(std::string_view line, int room, WrapMode mode, Fit fit, bool trim_all,
-               text::TextArena& arena, std::vector<std::string_view>& out) {
+               std::string_view break_after, text::TextArena& arena,
+               std::vector<std::string_view>& out) {
   // A room only changes what does not fit it (an empty line included,
   // whatever the mode).
   if (text::Width(line) <= room) {
@@ -129,7 +131,14 @@ void FitToRoom(std::string_view line, int room, WrapMode mode, Fit fit, bool tri
   const std::size_t first = out.size();
   switch (mode) {
     case WrapMode::kNormal:
-      text::WrapInto(line, room, {.keep_edges = !trim_all, .break_words = true}, arena, out);
+      if (IsNumberLine(line)) {
+        // A number is shown whole or visibly cut, never split.
+        out.push_back(fit == Fit::kStream ? arena.Store(CutToRoom(line, room)) : line);
+        break;
+      }
+      text::WrapInto(line, room,
+                     {.keep_edges = !trim_all, .break_words = true, .break_after = break_after},
+                     arena, out);
       break;
     case WrapMode::kTruncate: out.push_back(arena.Store(CutToRoom(line, room))); break;
     case WrapMode::kBreak: BreakToRoom(line, room, arena, out); break;
@@ -156,19 +165,29 @@ WrapMode WrapModeOf(int auto_wrap) {
 }
 
 void FitLine(std::string_view line, int width, WrapMode mode, Fit fit, bool trim_all,
-             text::TextArena& arena, std::vector<std::string_view>& out) {
+             text::TextArena& arena, std::vector<std::string_view>& out,
+             std::string_view break_after) {
   if (width <= 0) {
     out.push_back(line);
   } else if (fit == Fit::kLimit) {
     FitToLimit(line, width, mode, trim_all, arena, out);
   } else {
-    FitToRoom(line, width, mode, fit, trim_all, arena, out);
+    FitToRoom(line, width, mode, fit, trim_all, break_after, arena, out);
   }
+}
+
+bool IsNumberLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  line.remove_prefix(first);
+  line.remove_suffix(line.size() - 1 - line.find_last_not_of(' '));
+  return text::IsNumber(line);
 }
 
 int NarrowestRoom(std::string_view line, WrapMode mode) {
   const int width = text::Width(line);
   if (mode == WrapMode::kNone || width <= 1) return width;
+  if (mode == WrapMode::kNormal && IsNumberLine(line)) return width;
   // Text is broken or cut down to its widest grapheme: one column for
   // ASCII, two for a wide character, more for some joined sequences.
   bool ascii = true;

@@ -23,6 +23,10 @@
 //            cannot widen for, cuts with a visible "…"; and a grapheme wider
 //            than the whole room (a wide character in a room of one column)
 //            is shown as "…".
+// Numbers (text/number.h) are atoms: WrapNormal never breaks a line that is
+// a number (its spaces at either end aside). A batch render gives its column
+// the number's whole width (NarrowestRoom); a stream that has no such room
+// cuts it with a visible "…". WrapBreak and WrapTruncate keep their markers.
 // Nothing but truncation ever removes a character.
 #ifndef MORAVEL_TABLE_INTERNAL_FIT_H_
 #define MORAVEL_TABLE_INTERNAL_FIT_H_
@@ -49,10 +53,16 @@ enum class Fit { kLimit, kRoom, kStream };
 // `width` columns by `mode` as `fit` reads the width; `width` 0 or less is
 // no width (the line as it is). `trim_all` is true when Behavior trims both
 // spaces and tabs: WrapNormal then drops the line's edge white space, else
-// keeps it on every line. Texts made here are stored in `arena`.
+// keeps it on every line. `break_after` lists the characters a word wider
+// than a room breaks after first (text::WrapRule). Texts made here are
+// stored in `arena`.
 // Note: under WrapBreak a line of width 0 gives no line at all.
 void FitLine(std::string_view line, int width, WrapMode mode, Fit fit, bool trim_all,
-             text::TextArena& arena, std::vector<std::string_view>& out);
+             text::TextArena& arena, std::vector<std::string_view>& out,
+             std::string_view break_after = {});
+
+// Whether `line` is a number once the spaces at its ends are left out.
+bool IsNumberLine(std::string_view line);
 
 // Whether `mode` gives a long text more lines (WrapNormal, WrapBreak)
 // rather than cutting it or keeping it whole. A header that does not wrap
@@ -75,8 +85,8 @@ inline bool RoomFits(WrapMode mode, int room, int limit) {
 
 // The narrowest room, padding not included, in which a batch render shows
 // `line` by `mode` once fitted as kRoom: the whole line under WrapNone (never
-// cut), else its widest grapheme (one column for ASCII, two for a wide
-// character).
+// cut) and for a number under WrapNormal (never broken), else its widest
+// grapheme (one column for ASCII, two for a wide character).
 int NarrowestRoom(std::string_view line, WrapMode mode);
 
 }  // namespace moravel::table::internal

@@ -181,8 +181,8 @@ TEST_F(WidthsTest, BudgetHoldsAndOnlyWrapNoneWidens) {
   };
   // clang-format off
   const Case cases[] = {
-      {"a word wider than its share is broken, not widened for", WrapNormal, {{0, 4}, {1, 5}}},
-      {"a broken column shares the budget alike", WrapBreak, {{0, 4}, {1, 5}}},
+      {"a word wider than its share is broken, not widened for", WrapNormal, {{0, 3}, {1, 6}}},
+      {"a broken column shares the budget alike", WrapBreak, {{0, 3}, {1, 6}}},
       {"a column that is never fitted keeps its text's width", WrapNone, {{0, 10}, {1, 21}}},
   };
   // clang-format on

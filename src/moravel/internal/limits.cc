@@ -22,7 +22,8 @@ int MaxWidthShare(const Config& table, int n) {
 // MaxWidth as the limit of a column that has no maximum of its own and no
 // share of it: none under WrapNone.
 int WholeMaxWidth(const CellConfig& section, const Config& table) {
-  return table.MaxWidth > 0 && section.Formatting.AutoWrap != WrapNone ? table.MaxWidth : 0;
+  const int mode = section.Wrapping.Global.Mode.value_or(section.Formatting.AutoWrap);
+  return table.MaxWidth > 0 && mode != WrapNone ? table.MaxWidth : 0;
 }
 
 // The width column `col` takes from settings of its own, padding included:

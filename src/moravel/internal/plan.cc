@@ -21,15 +21,6 @@ VisualLines ViewLines(const std::vector<std::vector<std::string>>& stored) {
   return lines;
 }
 
-// Config.Widths with the stream's own width settings laid over it.
-CellWidth StreamLayoutWidths(const Config& config) {
-  CellWidth widths = config.Widths;
-  if (config.Stream.Widths.Global > 0) widths.Global = config.Stream.Widths.Global;
-  for (const auto& [col, width] : config.Stream.Widths.PerColumn)
-    widths.PerColumn.Slot(col) = width;
-  return widths;
-}
-
 // The merges of one section's lines (a header or a footer, or rows one
 // after the other), found before the widths: a merged text counts once over
 // the columns it spans.
@@ -90,12 +81,18 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   const std::vector<CellRow>& stored = *in.rows;
   ctx.numCols = in.columns;
   plan.settings = ResolveSettings(config, ctx.numCols, Rendition(plan));
+  std::vector<std::string_view> cells;
+  if (plan.settings.row.any_decimal) {
+    for (const CellRow& stored_row : stored) {
+      stored_row.Views(cells);
+      FindDecimalTails(cells, plan.settings, plan.settings.row);
+    }
+  }
   const Settings& settings = plan.settings;
 
   // A stored row that preparation would give back as it is stays where it
   // is; only the others are prepared, and only they take memory here.
   ctx.rowLines = RowLines(stored);
-  std::vector<std::string_view> cells;
   const auto prepare = [&](std::size_t r) {
     stored[r].Views(cells);
     ctx.rowLines.Replace(r);
@@ -214,6 +211,7 @@ void PlanStream(const PlanInput& in, Plan& plan) {
   plan.settings.budget = layout_widths.Global;
   plan.settings.constrained = layout_widths.Constrained();
   plan.settings.widths = ResolveWidths(layout_widths, ctx.numCols);
+  if (in.first_row != nullptr) FindDecimalTails(*in.first_row, plan.settings, plan.settings.row);
   const Settings& settings = plan.settings;
   if (in.first_row != nullptr) {
     prepareContent(*in.first_row, settings.row, settings, scratch, natural);
@@ -270,6 +268,14 @@ void PlanStream(const PlanInput& in, Plan& plan) {
 }
 
 }  // namespace
+
+CellWidth StreamLayoutWidths(const Config& config) {
+  CellWidth widths = config.Widths;
+  if (config.Stream.Widths.Global > 0) widths.Global = config.Stream.Widths.Global;
+  for (const auto& [col, width] : config.Stream.Widths.PerColumn)
+    widths.PerColumn.Slot(col) = width;
+  return widths;
+}
 
 Config PlanConfig(const PlanInput& in) {
   Config config = in.config;

@@ -90,6 +90,10 @@ struct Plan {
   }
 };
 
+// Config.Widths with the stream's own width settings (Stream.Widths) laid
+// over it: the widths a stream is laid out with.
+CellWidth StreamLayoutWidths(const Config& config);
+
 // The configuration a plan for `in` works with (Plan::config); a stream
 // needs it before it plans, to know its rules for the rows it refuses.
 Config PlanConfig(const PlanInput& in);

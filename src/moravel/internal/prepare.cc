@@ -12,6 +12,7 @@
 #include "moravel/pad.h"
 #include "moravel/text/colour.h"
 #include "moravel/text/inert.h"
+#include "moravel/text/number.h"
 #include "moravel/text/tab_width.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap.h"
@@ -59,14 +60,14 @@ void PlaceColumn(std::span<const std::string_view> lines, int col, int n, RowLin
 // Fits each line of `lines` wider than `room` to it by `fit`'s rules, in
 // place.
 void RefitWider(std::vector<std::string_view>& lines, int room, WrapMode mode, Fit fit,
-                bool trim_all, text::TextArena& arena) {
+                bool trim_all, std::string_view break_after, text::TextArena& arena) {
   bool wider = false;
   for (std::string_view line : lines) wider |= text::Width(line) > room;
   if (!wider) return;
   std::vector<std::string_view> fitted;
   for (std::string_view line : lines) {
     if (text::Width(line) > room) {
-      FitLine(line, room, mode, fit, trim_all, arena, fitted);
+      FitLine(line, room, mode, fit, trim_all, arena, fitted, break_after);
     } else {
       fitted.push_back(line);
     }
@@ -75,6 +76,28 @@ void RefitWider(std::vector<std::string_view>& lines, int room, WrapMode mode, F
 }
 
 }  // namespace
+
+std::string_view PadDecimal(std::string_view text, int tail, text::TextArena& arena) {
+  if (!text::IsNumber(text)) return text;
+  const int missing = tail - text::DecimalTail(text);
+  if (missing <= 0) return text;
+  std::string padded(text);
+  padded.append(static_cast<std::size_t>(missing), ' ');
+  return arena.Store(padded);
+}
+
+void FindDecimalTails(std::span<const std::string_view> cells, const Settings& settings,
+                      SectionSettings& section) {
+  if (!section.any_decimal) return;
+  const std::size_t n = std::min(cells.size(), section.decimal.size());
+  for (std::size_t col = 0; col < n; ++col) {
+    if (!section.decimal[col]) continue;
+    const std::string_view text = settings.Trim(cells[col]);
+    if (text::IsNumber(text)) {
+      section.decimal_tails[col] = std::max(section.decimal_tails[col], text::DecimalTail(text));
+    }
+  }
+}
 
 VisualLines prepareContent(std::span<const std::string_view> cells, const CellConfig& section,
                            const Config& table, text::TextArena& arena, std::span<const int> room,
@@ -99,13 +122,14 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
                     const Settings& settings, text::TextArena& arena, RowLines& out,
                     std::span<const int> room, Fit room_fit) {
   const int n = static_cast<int>(cells.size());
-  const WrapMode mode = section.wrap;
   const bool trim_all = settings.TrimAll();
 
   out.AddRow();
   std::vector<std::string_view> produced;
   for (int i = 0; i < n; ++i) {
     const auto at = static_cast<std::size_t>(i);
+    const WrapMode mode = section.Wrap(at);
+    const std::string_view break_after = section.BreakAfter(at);
     std::string_view content = settings.Trim(cells[at]);
     // Controls are shown, never acted on; CR LF breaks the line.
     if (!text::IsInert(content)) content = arena.Store(text::Inert(content));
@@ -119,6 +143,11 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
     if (section.auto_format) {
       content = arena.Store(AutoFormat(content));
       has_newline = content.find('\n') != std::string_view::npos;
+    }
+    // A number of a column aligned on the decimal point is padded to the
+    // column's widest decimal part, so that right-aligned the points line up.
+    if (const int tail = section.DecimalTail(at); tail >= 0 && !has_newline) {
+      content = PadDecimal(content, tail, arena);
     }
 
     // Most tables set no limit at all.
@@ -147,7 +176,7 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
       const std::string_view line =
           content.substr(start, nl == std::string_view::npos ? nl : nl - start);
       if (!(drop_empty && fit != Fit::kLimit && text::Width(line) == 0)) {
-        FitLine(line, limit, mode, fit, trim_all, arena, produced);
+        FitLine(line, limit, mode, fit, trim_all, arena, produced, break_after);
       }
       if (nl == std::string_view::npos) break;
       start = nl + 1;
@@ -155,7 +184,7 @@ void prepareContent(std::span<const std::string_view> cells, const SectionSettin
     // A limit's rules may leave a line wider than the limit (a long word
     // under WrapNormal, anything under WrapNone); the room still holds.
     if (fit == Fit::kLimit && cell_room > 0)
-      RefitWider(produced, cell_room, mode, room_fit, trim_all, arena);
+      RefitWider(produced, cell_room, mode, room_fit, trim_all, break_after, arena);
     // A colour stays in its cell: closed at each line's end, reopened on the
     // next.
     text::ConfineColours(produced, arena);
@@ -170,7 +199,6 @@ VisualLines refitLines(const VisualLines& lines, const SectionSettings& section,
   std::size_t n = 0;
   for (const CellLine& line : lines) n = std::max(n, line.size());
   const bool trim_all = settings.TrimAll();
-  const WrapMode mode = section.wrap;
   RowLines out;
   out.AddRow();
   std::vector<std::string_view> column;
@@ -189,7 +217,8 @@ VisualLines refitLines(const VisualLines& lines, const SectionSettings& section,
       // The empty texts that only filled the rectangle are dropped first.
       while (!column.empty() && column.back().empty()) column.pop_back();
       for (std::string_view line : column) {
-        FitLine(line, room[i], mode, fit, trim_all, arena, produced);
+        FitLine(line, room[i], section.Wrap(i), fit, trim_all, arena, produced,
+                section.BreakAfter(i));
       }
       text::ConfineColours(produced, arena);
     }

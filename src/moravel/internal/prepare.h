@@ -54,6 +54,17 @@ VisualLines prepareContent(std::span<const std::string_view> cells, const CellCo
                            const Config& table, text::TextArena& arena,
                            std::span<const int> room = {}, Fit room_fit = Fit::kRoom);
 
+// Returns `text` padded on the right to a decimal part of `tail` columns
+// when it is a number (text/number.h) with a narrower one; else `text`. A
+// padded copy is stored in `arena`.
+std::string_view PadDecimal(std::string_view text, int tail, text::TextArena& arena);
+
+// Raises `section.decimal_tails` to the decimal parts of the numbers among
+// `cells` (one row, untrimmed) in the columns aligned on the decimal point:
+// what the plan does with every row it has before any is prepared.
+void FindDecimalTails(std::span<const std::string_view> cells, const Settings& settings,
+                      SectionSettings& section);
+
 // Returns `lines`, already prepared, with each column's texts fitted again
 // to `room` by the section's wrap mode as `fit` reads it (fit.h) wherever
 // one is wider than the room; columns that fit are kept line for line. Used

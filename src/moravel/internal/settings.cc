@@ -53,13 +53,33 @@ std::vector<std::string> FooterBottomTexts(const CellPadding& padding, int num_c
   return texts;
 }
 
+// The section's wrap modes and break characters, and which columns align on
+// the decimal point.
+void ResolveWrapping(const CellConfig& section, int num_cols, SectionSettings& s) {
+  const CellWrapping& wrapping = section.Wrapping;
+  s.wrap = WrapModeOf(wrapping.Global.Mode.value_or(section.Formatting.AutoWrap));
+  const auto n = static_cast<std::size_t>(std::max(0, num_cols));
+  s.wraps.assign(n, s.wrap);
+  s.break_after.assign(n, wrapping.Global.BreakAfter);
+  for (std::size_t j = 0; j < n && j < wrapping.PerColumn.size(); ++j) {
+    const ColumnWrap& own = wrapping.PerColumn[j];
+    if (own.Mode) s.wraps[j] = WrapModeOf(*own.Mode);
+    if (!own.BreakAfter.empty()) s.break_after[j] = own.BreakAfter;
+  }
+  s.decimal.assign(n, false);
+  s.decimal_tails.assign(n, 0);
+  for (std::size_t j = 0; j < n; ++j) {
+    s.decimal[j] = s.aligns.Get(static_cast<int>(j)) == renderer::kAlignDecimal;
+    s.any_decimal |= s.decimal[j];
+  }
+}
+
 }  // namespace
 
 SectionSettings ResolveSection(const CellConfig& section, const Config& table, int num_cols,
                                Position position) {
   SectionSettings s;
   s.callbacks = &section.Callbacks;
-  s.wrap = WrapModeOf(section.Formatting.AutoWrap);
   s.merge_mode = SectionMergeMode(section);
   s.merge = MergeBitsOf(s.merge_mode);
   s.merge_by_column = section.Merging.ByColumnIndex;
@@ -67,6 +87,7 @@ SectionSettings ResolveSection(const CellConfig& section, const Config& table, i
   s.auto_format = section.Formatting.AutoFormat.Enabled();
   s.unlimited = Unlimited(section, table);
   s.aligns = buildAligns(section, num_cols);
+  ResolveWrapping(section, num_cols, s);
   s.paddings = buildPadding(section.Padding.Global, section.Padding.PerColumn, num_cols);
   s.padding_widths = PaddingWidths(
       section, std::max(num_cols, static_cast<int>(section.Padding.PerColumn.size()) + 1));

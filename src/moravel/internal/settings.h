@@ -46,7 +46,20 @@ struct SectionSettings {
   // The section's callbacks, which stay the caller's; rebound when the
   // configuration they belong to moves (Settings::Bind).
   const CellCallbacks* callbacks = nullptr;
+  // The section's wrap mode (Wrapping.Global, else Formatting.AutoWrap) and
+  // per column its own (a PerColumn entry's, else the section's).
   WrapMode wrap = WrapMode::kNormal;
+  std::vector<WrapMode> wraps{};
+  // Per column the characters a wide word breaks after (Wrapping); empty
+  // where none.
+  std::vector<std::string> break_after{};
+  // Per column, aligned on the decimal point ("decimal"), and the widest
+  // decimal part (text::DecimalTail) of its numbers, which the plan finds in
+  // the rows it has; every number of the column is padded to it on the
+  // right.
+  std::vector<bool> decimal{};
+  std::vector<int> decimal_tails{};
+  bool any_decimal = false;
   MergeBits merge{};
   int merge_mode = kMergeNone;  // SectionMergeMode, as the merge scanner takes it
   // Merging.ByColumnIndex and ByRowIndex (copies: a plan moves).
@@ -83,7 +96,18 @@ struct SectionSettings {
   // titles (Keeps) and every cell is plain (cell_row.h) and fits its
   // column's limit (KeepsCell). A plain cell has nothing to trim, expand,
   // split or cut.
-  bool Keeps() const { return !auto_format; }
+  bool Keeps() const { return !auto_format && !any_decimal; }
+  // Column `col`'s wrap mode and break characters (the section's past the
+  // resolved columns).
+  WrapMode Wrap(std::size_t col) const { return col < wraps.size() ? wraps[col] : wrap; }
+  std::string_view BreakAfter(std::size_t col) const {
+    return col < break_after.size() ? std::string_view(break_after[col]) : std::string_view();
+  }
+  // The decimal part column `col`'s numbers are padded to; -1 where the
+  // column is not aligned on the decimal point.
+  int DecimalTail(std::size_t col) const {
+    return col < decimal.size() && decimal[col] ? decimal_tails[col] : -1;
+  }
   // A cell of `width` under the limit `limit` (0: none).
   static bool KeepsCell(text::MeasuredWidth width, int limit) {
     return width.Plain() && !(width.Width() > limit && limit > 0);

@@ -34,6 +34,9 @@ std::string WidthsText(const Widths& widths) {
 Stream::Stream(const StreamStart& in)
     : writer_(in.writer),
       logger_(in.logger),
+      table_config_(in.config),
+      table_width_(in.table_width),
+      sample_(static_cast<std::size_t>(std::max(1, in.config.Stream.Sample))),
       headers_(in.headers),
       footers_(in.footers),
       header_pending_(in.header_pending),
@@ -97,7 +100,56 @@ bool Stream::ReplaceHeader(const std::vector<std::vector<std::string>>& headers)
   return true;
 }
 
-void Stream::LayOut(std::span<const std::string_view>* first_row) {
+void Stream::LayOutSample(bool full) {
+  // The sample is planned as a batch render plans a table: under the
+  // stream's widths and budget, with no column hidden (later rows may fill
+  // it).
+  Config batch = table_config_;
+  batch.Widths = StreamLayoutWidths(table_config_);
+  batch.Behavior.AutoHide = kOff;
+  std::vector<std::size_t> unplain;
+  for (std::size_t r = 0; r < held_.size(); ++r) {
+    if (!held_[r].Plain()) unplain.push_back(r);
+  }
+  const int columns = std::max(declared_cols_, held_cols_);
+  const Plan sample = MakePlan(PlanInput{.config = batch,
+                                         .renderer = ctx_.renderer,
+                                         .table_width = table_width_,
+                                         .logger = logger_,
+                                         .header = headers_,
+                                         .footer = footers_,
+                                         .rows = &held_,
+                                         .unplain_rows = unplain,
+                                         .columns = columns});
+  // Its widths become the stream's declared ones: the budget is spent.
+  Config fixed = config_;
+  fixed.Widths.Global = 0;
+  fixed.Stream.Widths.Global = 0;
+  const SectionSettings& row = sample.settings.row;
+  for (int col = 0; col < columns; ++col) {
+    int width = sample.ctx.layout.row.Get(col);
+    const bool declared = StreamLayoutWidths(table_config_).PerColumn.Find(col) != nullptr;
+    const int least = row.PaddingWidth(static_cast<std::size_t>(col)) + 1;
+    if (full && !declared && width > 0 && width < least) width = least;
+    fixed.Stream.Widths.PerColumn.Set(col, width);
+  }
+  declared_cols_ = columns;
+  config_ = fixed;
+  std::vector<int> tails = row.decimal_tails;
+  LayOut(nullptr, !held_.empty());
+  plan_.settings.row.decimal_tails = std::move(tails);
+  std::vector<std::string_view> cells;
+  for (const CellRow& held : held_) {
+    held.Views(cells);
+    Keep(cells);
+    Draw(slots_[slot_]);
+    ++rows_;
+  }
+  held_.clear();
+  held_arena_.Clear();
+}
+
+void Stream::LayOut(std::span<const std::string_view>* first_row, bool has_rows) {
   // The configuration in force has the table width laid over it already.
   const Config config = config_;
   plan_ = MakePlan(Input(config, ctx_.renderer, 0, first_row));
@@ -110,7 +162,8 @@ void Stream::LayOut(std::span<const std::string_view>* first_row) {
   }
   // The caption goes where a batch render puts it: above the top border, or
   // below the bottom border at Close. A table with nothing in it has none.
-  if (!caption_.Text.empty() && (first_row != nullptr || !headers_.empty() || !footers_.empty())) {
+  if (!caption_.Text.empty() &&
+      (has_rows || first_row != nullptr || !headers_.empty() || !footers_.empty())) {
     caption_lines_ = CaptionLines(caption_, DrawnWidth(widths_, plan_.settings.verticals));
     if (caption_.Spot == CaptionSpot::kTop) {
       WriteCaptionLines(writer_, caption_lines_, new_line_);
@@ -304,11 +357,15 @@ Error Stream::Append(std::span<const std::string_view> cells) {
     ++rows_;
     return {};
   }
-  PlacePainted();
-  std::span<const std::string_view> row = Keep(cells);
   if (!laid_out_) {
-    LayOut(&row);
+    // Held until the sample is full; the rows so far may still add columns.
+    held_.push_back(CellRow::Store(cells, held_arena_));
+    held_cols_ = std::max(held_cols_, Size(cells));
+    if (held_.size() >= sample_) LayOutSample(true);
+    return {};
   }
+  PlacePainted();
+  Keep(cells);
   Draw(slots_[slot_]);
   ++rows_;
   return {};
@@ -316,7 +373,13 @@ Error Stream::Append(std::span<const std::string_view> cells) {
 
 Error Stream::Close() {
   PlacePainted();
-  if (!laid_out_) LayOut(nullptr);
+  if (!laid_out_) {
+    if (held_.empty()) {
+      LayOut(nullptr);
+    } else {
+      LayOutSample(false);
+    }
+  }
   if (rows_ == 0) drawer_.renderHeaderSeparator(Window());
   drawer_.renderFooter(Window());
   Error result;

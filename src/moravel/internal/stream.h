@@ -4,6 +4,14 @@
 // Internal to the table engine: do not include from a public header. The
 // public rules are in table.h (Start, Append, Close).
 //
+// A stream holds its first rows (StreamConfig::Sample, at least one) and
+// plans them as a batch render plans a table: the widths, the budget, the
+// merges and the decimal points of the sample are the batch's. Then it
+// draws them, and every later row as it comes, against those widths fixed.
+// A column the full sample leaves empty keeps room for one character of the
+// rows to come. A stream closed before its sample is full draws the batch's
+// bytes.
+//
 // A stream runs the batch stages on a window of at most two rows: the row
 // just appended and the one before it, so the drawing stage sees the same
 // neighbours as in a batch render wherever the drawn bytes depend on them
@@ -35,6 +43,7 @@
 #include "moravel/base/logger.h"
 #include "moravel/base/writer.h"
 #include "moravel/caption.h"
+#include "moravel/cell_row.h"
 #include "moravel/config.h"
 #include "moravel/internal/draw.h"
 #include "moravel/internal/merge.h"
@@ -109,12 +118,17 @@ class Stream {
   // the stream settings, the header, the footer and `first_row` (may be
   // null) and fits the header and footer to them; then draws the header
   // lines.
-  void LayOut(std::span<const std::string_view>* first_row);
+  void LayOut(std::span<const std::string_view>* first_row, bool has_rows = false);
   // Once the widths are fixed: each column's limit for row texts, whether a
   // row may pass unchanged or straight to the painter, and the row merges.
   void SetRowFitting();
   // Every column has a declared width and the count is known: no row needed.
   bool WidthsDeclared() const;
+  // Plans the held rows as a batch render would, fixes the widths it gives
+  // (raising an empty open column to one character when `full`, as later
+  // rows may fill it), lays the stream out with them and draws the held
+  // rows.
+  void LayOutSample(bool full);
   // Refuses a row of `count` cells the stream has no room for.
   Error CheckColumns(int count) const;
   // Copies `cells` into the next slot; returns the copies.
@@ -149,6 +163,14 @@ class Stream {
 
   base::Writer& writer_;
   base::Logger logger_;
+  // The table's own configuration and width, which the sample is planned
+  // with; the rows held until the sample is full.
+  Config table_config_;
+  int table_width_ = 0;
+  std::size_t sample_ = 1;
+  text::TextArena held_arena_;
+  std::vector<CellRow> held_;
+  int held_cols_ = 0;
   std::vector<std::vector<std::string>> headers_;
   std::vector<std::vector<std::string>> footers_;
   bool header_pending_ = false;

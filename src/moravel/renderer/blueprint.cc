@@ -78,7 +78,7 @@ std::string_view SectionAlign(Position position) {
 enum class Placement { kLeft, kRight, kCenter };
 
 Placement PlacementOf(std::string_view align) {
-  if (align == kAlignRight) return Placement::kRight;
+  if (align == kAlignRight || align == kAlignDecimal) return Placement::kRight;
   if (align == kAlignCenter) return Placement::kCenter;
   return Placement::kLeft;
 }

@@ -37,13 +37,18 @@ inline constexpr State kOn{1};
 inline constexpr State kOff{-1};
 inline constexpr State kUnset{0};
 
-// A horizontal alignment: "left", "right", "center" or "none"; "" means unset.
+// A horizontal alignment: "left", "right", "center", "none" or "decimal"; ""
+// means unset. "decimal" lines a column's numbers up on their decimal point
+// (text/number.h): the engine pads each number on the right to the widest
+// decimal part of its column, and the renderer places it as "right", as it
+// does the column's other cells.
 using Align = std::string;
 
 inline constexpr std::string_view kAlignLeft = "left";
 inline constexpr std::string_view kAlignRight = "right";
 inline constexpr std::string_view kAlignCenter = "center";
 inline constexpr std::string_view kAlignNone = "none";
+inline constexpr std::string_view kAlignDecimal = "decimal";
 
 // The texts placed around a cell's content. Widths use Left and Right; the
 // section renderer draws Top and Bottom as padding lines.

@@ -406,6 +406,37 @@ int ClusterWidth(std::string_view cluster) {
   return Width(cluster);
 }
 
+// The pieces a word wider than `room` is broken into: each the longest head
+// that ends just after one of the characters of `after` and fits `room`,
+// else the clusters that fit (BreakGraphemes). A piece and the next never fit
+// `room` together, so pieces of one word share no line. A word that holds an
+// escape sequence breaks between clusters only: a break point inside a
+// sequence (a hyperlink's address) would cut it.
+std::vector<std::string_view> BreakWord(std::string_view word, int room, std::string_view after) {
+  if (after.empty() || word.find(internal::kEsc) != std::string_view::npos) {
+    return BreakGraphemes(word, room);
+  }
+  std::vector<std::string_view> pieces;
+  std::string_view rest = word;
+  while (Width(rest) > room) {
+    std::size_t best = 0;
+    for (std::size_t at = 0; at < rest.size();) {
+      const Decoded d = DecodeUtf8(rest, at);
+      const std::size_t end = at + static_cast<std::size_t>(d.size);
+      if (end < rest.size() && after.find(rest.substr(at, end - at)) != std::string_view::npos) {
+        if (Width(rest.substr(0, end)) > room) break;
+        best = end;
+      }
+      at = end;
+    }
+    if (best == 0) best = BreakGraphemes(rest, room).front().size();
+    pieces.push_back(rest.substr(0, best));
+    rest.remove_prefix(best);
+  }
+  if (!rest.empty()) pieces.push_back(rest);
+  return pieces;
+}
+
 std::vector<std::string> ToStrings(const std::vector<std::string_view>& lines) {
   return {lines.begin(), lines.end()};
 }
@@ -510,7 +541,7 @@ int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
         broken->Add(words.view(k), words.width(k), false);
         continue;
       }
-      for (std::string_view piece : BreakGraphemes(words.view(k), room)) {
+      for (std::string_view piece : BreakWord(words.view(k), room, rule.break_after)) {
         broken->Add(piece, Width(piece), false);
       }
     }

@@ -105,6 +105,13 @@ struct WrapRule {
   // white space is cut to leave at least one column for the words, and the
   // trailing white space to what is left on the last line.
   bool break_words = false;
+  // With break_words: the characters (UTF-8, each one code point) after
+  // which a word wider than the limit is broken before it is broken between
+  // clusters, such as "-/" for dates and paths. A word that fits is never
+  // broken. Empty: between clusters only.
+  // Example: WrapInto("2025-11-04 09:30:00", 8, {.break_words = true,
+  //   .break_after = "-"}, ...) gives {"2025-11-", "04", "09:30:00"}.
+  std::string_view break_after{};
 };
 
 // Wraps `text` as WrapString, WrapStringWithSpaces or WrapWithin do (chosen

@@ -398,6 +398,35 @@ TEST(WrapIntoTest, KeptEdgesCountAgainstALimitThatHolds) {
   }
 }
 
+TEST(WrapIntoTest, WordsWiderThanTheLimitBreakAfterTheirBreakPointsFirst) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int limit;
+    Lines want;
+  } cases[] = {
+      {"a date breaks after its hyphens", "2025-11-04 09:30:00", 8, {"2025-11-", "04", "09:30:00"}},
+      {"the last break point that fits wins", "2025-11-04", 9, {"2025-11-", "04"}},
+      {"a word that fits is not broken", "a-b c-d", 3, {"a-b", "c-d"}},
+      {"a path breaks after its slashes", "/usr/local/share", 7, {"/usr/", "local/", "share"}},
+      {"between clusters where no break point fits", "abcdefgh-ij", 4, {"abcd", "efgh", "-ij"}},
+      {"a last piece shares a line with what follows", "ab-cdef x", 6, {"ab-", "cdef x"}},
+      {"a break point at the word's end is no break", "abcdef-", 4, {"abcd", "ef-"}},
+      {"a non-ASCII break point", "甲；乙丙丁", 6, {"甲；", "乙丙丁"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextArena arena;
+    std::vector<std::string_view> lines;
+    const std::string_view after = std::string_view(c.text).find("；") != std::string_view::npos
+                                       ? std::string_view("；")
+                                       : std::string_view("-/");
+    WrapInto(c.text, c.limit, {.break_words = true, .break_after = after}, arena, lines);
+    EXPECT_EQ(Lines(lines.begin(), lines.end()), c.want);
+    for (std::string_view line : lines) EXPECT_LE(Width(line), c.limit) << line;
+  }
+}
+
 TEST(BreakGraphemesTest, Cases) {
   using Views = std::vector<std::string_view>;
   struct Case {
