@@ -296,9 +296,13 @@ struct Case {
   int max_width = 0;                            // Config.MaxWidth
   std::vector<std::string> header;              // empty: no header
   std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> footer;  // empty: no footer
-  int row_merge = 0;                // Row.Merging.Mode
-  bool stream = false;              // drawn as a stream with open widths
+  std::vector<std::string> footer;             // empty: no footer
+  int row_merge = 0;                           // Row.Merging.Mode
+  bool stream = false;                         // drawn as a stream with open widths
+  std::map<int, int> row_wrap;                 // Row.Wrapping.PerColumn modes
+  std::map<int, std::string> row_break_after;  // Row.Wrapping.PerColumn break points
+  std::map<int, std::string> row_align;        // Row.Alignment.PerColumn ("decimal" too)
+  int sample = 0;                              // Stream.Sample
 };
 
 std::string Describe(const Case& c) {
@@ -321,6 +325,12 @@ std::string Describe(const Case& c) {
   os << " }, Row.ColMaxWidths.PerColumn {";
   for (const auto& [col, w] : c.row_col_max) os << " " << col << ":" << w;
   os << " }, MaxWidth " << c.max_width << ", row merge mode " << c.row_merge << "\n";
+  os << "  Row.Wrapping.PerColumn {";
+  for (const auto& [col, mode] : c.row_wrap) os << " " << col << ":" << kWrapNames[mode];
+  for (const auto& [col, after] : c.row_break_after) os << " " << col << ":after " << Quote(after);
+  os << " }, Row.Alignment.PerColumn {";
+  for (const auto& [col, align] : c.row_align) os << " " << col << ":" << align;
+  os << " }, Stream.Sample " << c.sample << "\n";
   auto cells = [&](const std::vector<std::string>& v) {
     std::string out = "{";
     for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + Quote(v[i]);
@@ -365,6 +375,11 @@ class Generator {
       }
     }
     if (Chance(20)) c.row_col_max[Below(cols)] = 1 + Below(20);
+    for (int col = 0; col < cols; ++col) {
+      if (Chance(15)) c.row_wrap[col] = kModes[Below(4)];
+      if (Chance(10)) c.row_break_after[col] = Token(kMaxCols + col);
+      if (Chance(10)) c.row_align[col] = Chance(50) ? "decimal" : kAligns[Below(3)];
+    }
     if (Chance(15)) c.max_width = 1 + Below(100);
 
     if (Chance(80)) c.header = Cells(0, cols);
@@ -475,6 +490,21 @@ std::string Draw(const Case& c, bool painted = true) {
   }
   for (const auto& [col, w] : c.row_col_max) config.Row.ColMaxWidths.PerColumn.Set(col, w);
   config.Row.Merging.Mode = c.row_merge;
+  for (const auto& [col, mode] : c.row_wrap) {
+    config.Row.Wrapping.PerColumn.resize(
+        std::max(config.Row.Wrapping.PerColumn.size(), static_cast<std::size_t>(col) + 1));
+    config.Row.Wrapping.PerColumn[static_cast<std::size_t>(col)].Mode = mode;
+  }
+  for (const auto& [col, after] : c.row_break_after) {
+    config.Row.Wrapping.PerColumn.resize(
+        std::max(config.Row.Wrapping.PerColumn.size(), static_cast<std::size_t>(col) + 1));
+    config.Row.Wrapping.PerColumn[static_cast<std::size_t>(col)].BreakAfter = after;
+  }
+  for (const auto& [col, align] : c.row_align) {
+    config.Row.Alignment.PerColumn.resize(
+        std::max(config.Row.Alignment.PerColumn.size(), static_cast<std::size_t>(col) + 1));
+    config.Row.Alignment.PerColumn[static_cast<std::size_t>(col)] = align;
+  }
   // A merge keeps the default wrap mode where the caller's is 0 (WrapNone),
   // so the modes are set again on the merged configuration.
   const Option wrap_modes = [c](Table& t) {
@@ -494,7 +524,7 @@ std::string Draw(const Case& c, bool painted = true) {
   if (!c.header.empty()) table->Header(c.header);
   if (c.stream) {
     if (!c.footer.empty()) table->Footer(c.footer);
-    table->Options(WithStreaming({.Enable = true}));
+    table->Options(WithStreaming({.Enable = true, .Sample = c.sample}));
     EXPECT_FALSE(table->Start());
     // The first row fixes a stream's column count: every row is given all.
     std::size_t cols = c.header.size();
@@ -613,9 +643,13 @@ std::string CheckNothingLost(const Case& c, const std::string& out) {
   const auto section_of = [](int alphabet) {
     return static_cast<std::size_t>(alphabet / kMaxCols);
   };
-  const auto by_code_point = [&](int alphabet) {
-    return c.wrap[section_of(alphabet)] == WrapBreak;
+  // A row column's own wrap mode, else its section's.
+  const auto mode_of = [&](int alphabet) {
+    const auto own = c.row_wrap.find(alphabet % kMaxCols);
+    return section_of(alphabet) == 1 && own != c.row_wrap.end() ? own->second
+                                                                : c.wrap[section_of(alphabet)];
   };
+  const auto by_code_point = [&](int alphabet) { return mode_of(alphabet) == WrapBreak; };
   std::array<std::vector<std::string>, kAlphabets> want;
   std::array<std::vector<std::string>, kAlphabets> got;
   std::array<int, kAlphabets> column_of{};  // where an alphabet's cells stand now
@@ -657,7 +691,7 @@ std::string CheckNothingLost(const Case& c, const std::string& out) {
   for (const std::string& line : Lines(out)) collect(line, got, -1);
 
   for (int k = 0; k < kAlphabets; ++k) {
-    if (c.wrap[section_of(k)] == WrapTruncate) continue;
+    if (mode_of(k) == WrapTruncate) continue;
     const auto& w = want[static_cast<std::size_t>(k)];
     const auto& g = got[static_cast<std::size_t>(k)];
     if (w == g) continue;
@@ -714,6 +748,11 @@ std::vector<Case> Smaller(const Case& c) {
   if (c.max_width) with([](Case& d) { d.max_width = 0; });
   if (c.row_merge) with([](Case& d) { d.row_merge = 0; });
   for (const auto& [col, w] : c.fixed) with([col = col](Case& d) { d.fixed.erase(col); });
+  for (const auto& [col, m] : c.row_wrap) with([col = col](Case& d) { d.row_wrap.erase(col); });
+  for (const auto& [col, a] : c.row_break_after) {
+    with([col = col](Case& d) { d.row_break_after.erase(col); });
+  }
+  for (const auto& [col, a] : c.row_align) with([col = col](Case& d) { d.row_align.erase(col); });
   for (const auto& [col, w] : c.row_col_max) {
     with([col = col](Case& d) { d.row_col_max.erase(col); });
   }
@@ -830,6 +869,24 @@ TEST(TablePropertyTest, EveryLineHasOneDisplayWidth) {
 TEST(TablePropertyTest, NoGraphemeIsLostOutsideTruncation) { CheckAllSeeds(CheckNothingLost); }
 
 TEST(TablePropertyTest, ControlsAreInertAndColoursStayInTheirCells) { CheckAllSeeds(CheckInert); }
+
+TEST(TablePropertyTest, AStreamSampledWholeDrawsTheBatch) {
+  CheckAllSeeds([](const Case& c, const std::string& out) -> std::string {
+    if (c.stream) return {};
+    // The stream is given every row with the table's column count.
+    Case batch = c;
+    std::size_t cols = c.header.size();
+    for (const auto& row : c.rows) cols = std::max(cols, row.size());
+    for (auto& row : batch.rows) row.resize(cols);
+    const std::string expected = batch.rows == c.rows ? out : Draw(batch);
+    Case streamed = batch;
+    streamed.stream = true;
+    streamed.sample = static_cast<int>(c.rows.size()) + 1;
+    const std::string drawn = Draw(streamed);
+    if (drawn == expected) return {};
+    return "the stream sampled whole differs from the batch:\n" + drawn + "batch:\n" + expected;
+  });
+}
 
 TEST(TablePropertyTest, PaintedRowsEqualRowsDrawnCellByCell) {
   CheckAllSeeds([](const Case& c, const std::string& out) -> std::string {

@@ -17,15 +17,15 @@
 #include "moravel/table.h"
 #include "moravel/text/width.h"
 #include "testing/render_test_support.h"
+#include "testing/table_runs.h"
 
 namespace moravel::table {
 namespace {
 
-using Cells = std::vector<std::string>;
-
-std::shared_ptr<renderer::Renderer> Ascii() {
-  return renderer::NewBlueprint(renderer::Rendition{.Symbols = renderer::NewSymbols(1)});
-}
+using testing::Ascii;
+using testing::Batch;
+using testing::Cells;
+using testing::Streamed;
 
 std::vector<std::string> SplitLines(std::string_view out) {
   std::vector<std::string> lines;
@@ -51,32 +51,6 @@ std::string ColumnText(std::string_view out, int col) {
     joined += cell;
   }
   return joined;
-}
-
-std::string Batch(const Config& config, const Cells& header, const std::vector<Cells>& rows,
-                  const Caption& caption = {}) {
-  std::string out;
-  base::StringWriter sink(out);
-  auto t = NewTable(sink, WithRenderer(Ascii()), WithCaption(caption));
-  t->SetConfig(config);
-  if (!header.empty()) t->Header(header);
-  for (const Cells& row : rows) EXPECT_FALSE(t->Append(row));
-  EXPECT_FALSE(t->Render());
-  return out;
-}
-
-std::string Streamed(Config config, const Cells& header, const std::vector<Cells>& rows,
-                     const Caption& caption = {}) {
-  std::string out;
-  base::StringWriter sink(out);
-  auto t = NewTable(sink, WithRenderer(Ascii()), WithCaption(caption));
-  config.Stream.Enable = true;
-  t->SetConfig(config);
-  if (!header.empty()) t->Header(header);
-  EXPECT_FALSE(t->Start());
-  for (const Cells& row : rows) EXPECT_FALSE(t->Append(row));
-  EXPECT_FALSE(t->Close());
-  return out;
 }
 
 Config Defaults(void (*change)(Config&)) {

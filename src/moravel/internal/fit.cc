@@ -39,23 +39,17 @@ std::string_view Head(std::string_view text, int width) {
 
 // The break procedure of a content limit: pieces of `limit` columns, each
 // but the last ending in the marker; one character and the marker where the
-// target leaves no room. A line of width 0 gives no piece.
+// target leaves no room. A line of width 0 gives no piece. Pieces end
+// between grapheme clusters, as a room cuts them: a joined emoji, a flag or
+// an escape sequence is never split.
 void BreakAtLimit(std::string_view line, int limit, text::TextArena& arena,
                   std::vector<std::string_view>& out) {
   const int marker_width = text::Width(kBreakMarker);
   std::string_view rest = line;
   std::string piece;
-  // Escape sequences are never split: a line that holds one is cut between
-  // grapheme clusters, as a room cuts it.
-  const bool escapes = line.find('\x1b') != std::string_view::npos;
   while (text::Width(rest) > limit) {
     const int target = std::max(0, limit - marker_width);
-    std::size_t cut;
-    if (escapes) {
-      cut = Head(rest, std::max(target, 1)).size();
-    } else {
-      cut = CodePointsPrefix(rest, target >= 1 ? BreakPoint(rest, target) : 1);
-    }
+    const std::size_t cut = Head(rest, std::max(target, 1)).size();
     piece.assign(rest.substr(0, cut));
     piece += kBreakMarker;
     out.push_back(arena.Store(piece));
@@ -75,13 +69,14 @@ void BreakToRoom(std::string_view line, int room, text::TextArena& arena,
   std::string piece;
   while (text::Width(rest) > room) {
     const int target = room - marker_width;
-    if (target < 1) {
-      const std::string_view head = Head(rest, room);
-      out.push_back(head);
-      rest.remove_prefix(head.size());
+    const std::string_view head = Head(rest, std::max(target, 1));
+    if (target < 1 || text::Width(head) > target) {
+      // No room for the next character and the marker: the character alone.
+      const std::string_view alone = Head(rest, room);
+      out.push_back(alone);
+      rest.remove_prefix(alone.size());
       continue;
     }
-    const std::string_view head = Head(rest, target);
     piece.assign(head);
     piece += kBreakMarker;
     out.push_back(arena.Store(piece));

@@ -102,7 +102,8 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   const auto kept = [&](const CellRow& stored_row) {
     if (!row.Keeps() || !stored_row.Plain()) return false;
     for (int col = 0; col < stored_row.size(); ++col) {
-      if (!row.KeepsCell(stored_row.KnownWidth(col), row.Limit(col, stored_row.size()))) {
+      if (!row.KeepsCell(stored_row.KnownWidth(col), row.Limit(col, stored_row.size()),
+                         static_cast<std::size_t>(col))) {
         return false;
       }
     }
@@ -208,7 +209,7 @@ void PlanStream(const PlanInput& in, Plan& plan) {
   // they are room, not a content limit, which the limits resolved above
   // keep to.
   const CellWidth layout_widths = StreamLayoutWidths(config);
-  plan.settings.budget = layout_widths.Global;
+  plan.settings.budget = in.widths_final ? 0 : layout_widths.Global;
   plan.settings.constrained = layout_widths.Constrained();
   plan.settings.widths = ResolveWidths(layout_widths, ctx.numCols);
   if (in.first_row != nullptr) FindDecimalTails(*in.first_row, plan.settings, plan.settings.row);

@@ -61,6 +61,9 @@ struct PlanInput {
   // before it (declared widths among them).
   const std::span<const std::string_view>* first_row = nullptr;
   int declared_columns = 0;
+  // A stream whose declared widths are a planned sample's: the budget is
+  // spent, and only the content limits still read it.
+  bool widths_final = false;
 };
 
 // What the drawing stage draws: everything fixed before the first line.

@@ -108,9 +108,12 @@ struct SectionSettings {
   int DecimalTail(std::size_t col) const {
     return col < decimal.size() && decimal[col] ? decimal_tails[col] : -1;
   }
-  // A cell of `width` under the limit `limit` (0: none).
-  static bool KeepsCell(text::MeasuredWidth width, int limit) {
-    return width.Plain() && !(width.Width() > limit && limit > 0);
+  // A cell of `width` in column `col` under the limit `limit` (0: none). An
+  // empty cell that its mode would drop at the limit (DropsEmptyLines) is
+  // prepared, so that it gives no line in either driver.
+  bool KeepsCell(text::MeasuredWidth width, int limit, std::size_t col) const {
+    return width.Plain() && !(width.Width() > limit && limit > 0) &&
+           !(width.Width() == 0 && DropsEmptyLines(Wrap(col), limit));
   }
   // Every plain row passes: no limit of any kind applies.
   bool KeepsPlain() const { return Keeps() && unlimited; }

@@ -67,7 +67,8 @@ PlanInput Stream::Input(const Config& config, std::shared_ptr<renderer::Renderer
                    .header = headers_,
                    .footer = footers_,
                    .first_row = first_row,
-                   .declared_columns = declared_cols_};
+                   .declared_columns = declared_cols_,
+                   .widths_final = widths_final_};
 }
 
 std::pair<std::unique_ptr<Stream>, Error> Stream::Start(const StreamStart& in) {
@@ -121,10 +122,10 @@ void Stream::LayOutSample(bool full) {
                                          .rows = &held_,
                                          .unplain_rows = unplain,
                                          .columns = columns});
-  // Its widths become the stream's declared ones: the budget is spent.
+  // Its widths become the stream's declared ones; the budget is spent
+  // (widths_final_), but still limits each cell's content as it did there.
   Config fixed = config_;
-  fixed.Widths.Global = 0;
-  fixed.Stream.Widths.Global = 0;
+  widths_final_ = true;
   const SectionSettings& row = sample.settings.row;
   for (int col = 0; col < columns; ++col) {
     int width = sample.ctx.layout.row.Get(col);
@@ -179,7 +180,7 @@ void Stream::SetRowFitting() {
   const SectionSettings& row = plan_.settings.row;
   limits_ = row.limits;
   for (std::size_t col = 0; col < limits_.size(); ++col) {
-    if (RoomFits(row.wrap, room_[col], limits_[col])) limits_[col] = room_[col];
+    if (RoomFits(row.Wrap(col), room_[col], limits_[col])) limits_[col] = room_[col];
   }
   if (row.merge.Any()) {
     row_hidden_.clear();
@@ -235,10 +236,10 @@ bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
   if (!plan_.settings.row.Keeps() || cells.empty()) return false;
   widths.resize(cells.size());
   text::MeasuredWidth* out = widths.data();
-  const int* limit = limits_.data();
-  for (std::string_view cell : cells) {
-    const text::MeasuredWidth width = widths_memo_.PlainWidth(cell);
-    if (!SectionSettings::KeepsCell(width, *limit++)) return false;
+  const SectionSettings& row = plan_.settings.row;
+  for (std::size_t col = 0; col < cells.size(); ++col) {
+    const text::MeasuredWidth width = widths_memo_.PlainWidth(cells[col]);
+    if (!row.KeepsCell(width, limits_[col], col)) return false;
     *out++ = width;
   }
   return true;
@@ -373,13 +374,7 @@ Error Stream::Append(std::span<const std::string_view> cells) {
 
 Error Stream::Close() {
   PlacePainted();
-  if (!laid_out_) {
-    if (held_.empty()) {
-      LayOut(nullptr);
-    } else {
-      LayOutSample(false);
-    }
-  }
+  if (!laid_out_) LayOutSample(false);
   if (rows_ == 0) drawer_.renderHeaderSeparator(Window());
   drawer_.renderFooter(Window());
   Error result;

@@ -168,6 +168,7 @@ class Stream {
   Config table_config_;
   int table_width_ = 0;
   std::size_t sample_ = 1;
+  bool widths_final_ = false;  // the declared widths are the sample's
   text::TextArena held_arena_;
   std::vector<CellRow> held_;
   int held_cols_ = 0;
