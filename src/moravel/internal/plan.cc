@@ -31,19 +31,6 @@ SectionMerges FindMerges(const SectionSettings& section, const Settings& setting
   return std::move(scan).Finish();
 }
 
-// Empties the cells of the header's or the footer's `lines` that a
-// horizontal merge of `merges` covers. A stream's fixed columns are kept
-// wide enough for each of their cells; a merged text needs its room over its
-// span, which the merge asks for, not in each of its columns.
-void LeaveSpansEmpty(const SectionMerges& merges, VisualLines& lines) {
-  if (!merges.HasHorizontal(0)) return;
-  for (CellLine& line : lines) {
-    for (std::size_t c = 0; c < line.size(); ++c) {
-      if (merges.InHorizontal(0, static_cast<int>(c))) line[c] = {};
-    }
-  }
-}
-
 // The room of each cell of a section: its column's, or its span's when a
 // horizontal merge of `merges` covers it.
 std::vector<int> Room(const Plan& plan, const SectionSettings& section, const MergeMap& merges) {
@@ -71,16 +58,21 @@ LayoutInput LayoutOf(const Plan& plan, const RowLines& rows, const VisualLines& 
                      .footerMerges = footer_merges};
 }
 
-// The batch stages: every stored row prepared (a plain one kept where it is
-// stored), the merges found, the widths laid out, and every cell fitted
-// again where a column ended narrower than its text.
-void PlanBatch(const PlanInput& in, Plan& plan) {
+// The stages: every row prepared (a plain one kept where it is stored), the
+// merges found, the widths laid out, and every cell fitted again where a
+// column ended narrower than its text.
+void PlanSequence(const PlanInput& in, Plan& plan) {
   const Config& config = plan.config;
   renderContext& ctx = plan.ctx;
   mergeContext& mctx = plan.merges;
   const std::vector<CellRow>& stored = *in.rows;
   ctx.numCols = in.columns;
   plan.settings = ResolveSettings(config, ctx.numCols, Rendition(plan));
+  if (in.layout_widths != nullptr) {
+    // The budget stays the configuration's, the table width laid over it.
+    plan.settings.constrained = plan.settings.budget > 0 || !in.layout_widths->PerColumn.Empty();
+    plan.settings.widths = ResolveWidths(*in.layout_widths, ctx.numCols);
+  }
   std::vector<std::string_view> cells;
   if (plan.settings.row.any_decimal) {
     for (const CellRow& stored_row : stored) {
@@ -193,81 +185,6 @@ void PlanBatch(const PlanInput& in, Plan& plan) {
   mctx.footerMerges = mctx.footer.Row(0);
 }
 
-// The stream's stages: the first row measured, the merges of the header,
-// the footer and the first row found, the widths laid out once with the
-// declared widths fixed, and the header and footer fitted to them.
-void PlanStream(const PlanInput& in, Plan& plan) {
-  const Config& config = plan.config;
-  renderContext& ctx = plan.ctx;
-  mergeContext& mctx = plan.merges;
-  ctx.numCols = in.declared_columns;
-  text::TextArena scratch;
-  RowLines natural;
-  if (in.first_row != nullptr) ctx.numCols = std::max(ctx.numCols, Size(*in.first_row));
-  plan.settings = ResolveSettings(config, ctx.numCols, Rendition(plan));
-  // To the layout only, the declared widths are fixed widths; to the rows
-  // they are room, not a content limit, which the limits resolved above
-  // keep to.
-  const CellWidth layout_widths = StreamLayoutWidths(config);
-  plan.settings.budget = in.widths_final ? 0 : layout_widths.Global;
-  plan.settings.constrained = layout_widths.Constrained();
-  plan.settings.widths = ResolveWidths(layout_widths, ctx.numCols);
-  if (in.first_row != nullptr) FindDecimalTails(*in.first_row, plan.settings, plan.settings.row);
-  const Settings& settings = plan.settings;
-  if (in.first_row != nullptr) {
-    prepareContent(*in.first_row, settings.row, settings, scratch, natural);
-  }
-
-  VisualLines header_lines = ViewLines(in.header);
-  VisualLines footer_lines = ViewLines(in.footer);
-  const std::vector<bool> zero = ZeroWidthColumns(settings, {}, ctx.numCols);
-  std::optional<SectionMerges> first_row_merges;
-  if (settings.row.merge.horizontal && !natural.empty()) {
-    first_row_merges = FindMerges(settings.row, settings, ctx.numCols, zero, true,
-                                  [&](MergeScanner& scan) { scan.AddRow(natural.front()); });
-  }
-  // The header's or the footer's merges into `found`; false when it has none.
-  const auto section_merges = [&](const SectionSettings& section, VisualLines& lines,
-                                  SectionMerges& found) {
-    if (!section.merge.Any() || lines.empty()) return false;
-    found = FindMerges(section, settings, ctx.numCols, zero, false,
-                       [&](MergeScanner& scan) { scan.AddRow(lines); });
-    LeaveSpansEmpty(found, lines);
-    return true;
-  };
-  const bool header_merges = section_merges(settings.header, header_lines, mctx.header);
-  const bool footer_merges = section_merges(settings.footer, footer_lines, mctx.footer);
-
-  Widths grown_header, grown_row, grown_footer;
-  ctx.layout = calculateAndNormalizeWidths(
-      LayoutOf(plan, natural, header_lines, footer_lines, header_merges ? &mctx.header : nullptr,
-               first_row_merges ? &*first_row_merges : nullptr,
-               footer_merges ? &mctx.footer : nullptr),
-      {.header = grown_header, .row = grown_row, .footer = grown_footer});
-  // An open column the header and the first row leave empty still holds a
-  // character of the rows to come; a declared width is taken as given.
-  const std::vector<int>& padding = settings.row.padding_widths;
-  for (int col = 0; col < ctx.numCols; ++col) {
-    if (config.Stream.Widths.PerColumn.Find(col) != nullptr) continue;
-    const int least = padding[static_cast<std::size_t>(col)] + 1;
-    for (Widths* widths : {&ctx.layout.header, &ctx.layout.row, &ctx.layout.footer}) {
-      int& w = widths->Slot(col);
-      if (w > 0 && w < least) w = least;
-    }
-  }
-  mctx.headerMerges = mctx.header.Row(0);
-  mctx.footerMerges = mctx.footer.Row(0);
-
-  // The stored lines are prepared already: they are fitted as a batch render
-  // fits them to narrowed columns, never formatted or trimmed twice.
-  ctx.headerLines =
-      refitLines(ViewLines(in.header), settings.header, settings,
-                 Room(plan, settings.header, mctx.headerMerges), ctx.arena, Fit::kStream);
-  ctx.footerLines =
-      refitLines(ViewLines(in.footer), settings.footer, settings,
-                 Room(plan, settings.footer, mctx.footerMerges), ctx.arena, Fit::kStream);
-}
-
 }  // namespace
 
 CellWidth StreamLayoutWidths(const Config& config) {
@@ -278,6 +195,10 @@ CellWidth StreamLayoutWidths(const Config& config) {
   return widths;
 }
 
+namespace {
+
+// The configuration in force: the table width, less the outer borders, is a
+// budget wherever it is tighter than the one set.
 Config PlanConfig(const PlanInput& in) {
   Config config = in.config;
   if (in.table_width > 0) {
@@ -293,15 +214,10 @@ Config PlanConfig(const PlanInput& in) {
       if (*global <= 0 || budget < *global) *global = budget;
     }
   }
-  if (in.driver == Driver::kStream) {
-    // The stream's budget is shared as a batch render shares a budget, and
-    // limits each cell as a budget does. Columns empty in the first row may
-    // fill later; none is hidden.
-    config.Widths.Global = StreamLayoutWidths(config).Global;
-    config.Behavior.AutoHide = kOff;
-  }
   return config;
 }
+
+}  // namespace
 
 Plan MakePlan(const PlanInput& in) {
   Plan plan;
@@ -309,11 +225,7 @@ Plan MakePlan(const PlanInput& in) {
   plan.ctx.renderer = in.renderer;
   plan.ctx.cfg = in.renderer ? in.renderer->Config() : renderer::Rendition{};
   plan.ctx.logger = in.logger;
-  if (in.driver == Driver::kStream) {
-    PlanStream(in, plan);
-  } else {
-    PlanBatch(in, plan);
-  }
+  PlanSequence(in, plan);
   return plan;
 }
 

@@ -45,7 +45,7 @@ Stream::Stream(const StreamStart& in)
       drawer_(ctx_, mctx_, plan_.settings) {
   // Until the plan is made, what it will work with: the configuration in
   // force (the budget, no hidden column) and the renderer.
-  config_ = PlanConfig(Input(in.config, in.renderer, in.table_width, nullptr));
+  config_ = in.config;
   ctx_.renderer = in.renderer;
   ctx_.cfg = in.renderer ? in.renderer->Config() : renderer::Rendition{};
   ctx_.logger = in.logger;
@@ -57,20 +57,6 @@ Stream::Stream(const StreamStart& in)
   }
 }
 
-PlanInput Stream::Input(const Config& config, std::shared_ptr<renderer::Renderer> renderer,
-                        int table_width, const std::span<const std::string_view>* first_row) const {
-  return PlanInput{.driver = Driver::kStream,
-                   .config = config,
-                   .renderer = std::move(renderer),
-                   .table_width = table_width,
-                   .logger = logger_,
-                   .header = headers_,
-                   .footer = footers_,
-                   .first_row = first_row,
-                   .declared_columns = declared_cols_,
-                   .widths_final = widths_final_};
-}
-
 std::pair<std::unique_ptr<Stream>, Error> Stream::Start(const StreamStart& in) {
   std::unique_ptr<Stream> stream(new Stream(in));
   if (in.renderer) {
@@ -79,7 +65,7 @@ std::pair<std::unique_ptr<Stream>, Error> Stream::Start(const StreamStart& in) {
     }
   }
   if (stream->WidthsDeclared()) {
-    stream->LayOut(nullptr);
+    stream->LayOutSample(false);
   }
   return {std::move(stream), Error()};
 }
@@ -102,43 +88,63 @@ bool Stream::ReplaceHeader(const std::vector<std::vector<std::string>>& headers)
 }
 
 void Stream::LayOutSample(bool full) {
-  // The sample is planned as a batch render plans a table: under the
+  // The sample is planned as a batch render plans a table, under the
   // stream's widths and budget, with no column hidden (later rows may fill
-  // it).
+  // it); that plan is the stream's.
+  // The declared widths are the layout's; the stream's budget also limits
+  // each cell, as a budget does.
   Config batch = table_config_;
-  batch.Widths = StreamLayoutWidths(table_config_);
+  const CellWidth layout_widths = StreamLayoutWidths(table_config_);
+  batch.Widths.Global = layout_widths.Global;
   batch.Behavior.AutoHide = kOff;
   std::vector<std::size_t> unplain;
   for (std::size_t r = 0; r < held_.size(); ++r) {
     if (!held_[r].Plain()) unplain.push_back(r);
   }
   const int columns = std::max(declared_cols_, held_cols_);
-  const Plan sample = MakePlan(PlanInput{.config = batch,
-                                         .renderer = ctx_.renderer,
-                                         .table_width = table_width_,
-                                         .logger = logger_,
-                                         .header = headers_,
-                                         .footer = footers_,
-                                         .rows = &held_,
-                                         .unplain_rows = unplain,
-                                         .columns = columns});
-  // Its widths become the stream's declared ones; the budget is spent
-  // (widths_final_), but still limits each cell's content as it did there.
-  Config fixed = config_;
-  widths_final_ = true;
-  const SectionSettings& row = sample.settings.row;
-  for (int col = 0; col < columns; ++col) {
-    int width = sample.ctx.layout.row.Get(col);
-    const bool declared = StreamLayoutWidths(table_config_).PerColumn.Find(col) != nullptr;
-    const int least = row.PaddingWidth(static_cast<std::size_t>(col)) + 1;
-    if (full && !declared && width > 0 && width < least) width = least;
-    fixed.Stream.Widths.PerColumn.Set(col, width);
+  plan_ = MakePlan(PlanInput{.config = batch,
+                             .renderer = ctx_.renderer,
+                             .table_width = table_width_,
+                             .logger = logger_,
+                             .header = headers_,
+                             .footer = footers_,
+                             .rows = &held_,
+                             .unplain_rows = unplain,
+                             .columns = columns,
+                             .layout_widths = &layout_widths});
+  // The rows are drawn from the window, not from the plan.
+  ctx_.rowLines = RowLines();
+  mctx_.rows = SectionMerges();
+  // A column the full sample leaves empty still holds a character of the
+  // rows to come; a declared width is taken as given.
+  if (full) {
+    for (int col = 0; col < ctx_.numCols; ++col) {
+      if (layout_widths.PerColumn.Find(col) != nullptr) continue;
+      const int least = plan_.settings.row.PaddingWidth(static_cast<std::size_t>(col)) + 1;
+      for (Widths* widths : {&ctx_.layout.header, &ctx_.layout.row, &ctx_.layout.footer}) {
+        int& w = widths->Slot(col);
+        if (w > 0 && w < least) w = least;
+      }
+    }
   }
-  declared_cols_ = columns;
-  config_ = fixed;
-  std::vector<int> tails = row.decimal_tails;
-  LayOut(nullptr, !held_.empty());
-  plan_.settings.row.decimal_tails = std::move(tails);
+  widths_ = ctx_.layout.row;
+  laid_out_ = true;
+  SetRowFitting();
+  if (logger_.Enabled()) {
+    logger_.Log("stream: " + std::to_string(ctx_.numCols) + " columns, widths " +
+                WidthsText(widths_) + " from a sample of " + std::to_string(held_.size()) +
+                " rows");
+  }
+  // The caption goes where a batch render puts it: above the top border, or
+  // below the bottom border at Close. A table with nothing in it has none.
+  if (!caption_.Text.empty() && (!held_.empty() || !headers_.empty() || !footers_.empty())) {
+    caption_lines_ = CaptionLines(caption_, DrawnWidth(widths_, plan_.settings.verticals));
+    if (caption_.Spot == CaptionSpot::kTop) {
+      WriteCaptionLines(writer_, caption_lines_, new_line_);
+      caption_lines_.clear();
+    }
+  }
+  drawer_.renderHeaderLines();
   std::vector<std::string_view> cells;
   for (const CellRow& held : held_) {
     held.Views(cells);
@@ -148,30 +154,6 @@ void Stream::LayOutSample(bool full) {
   }
   held_.clear();
   held_arena_.Clear();
-}
-
-void Stream::LayOut(std::span<const std::string_view>* first_row, bool has_rows) {
-  // The configuration in force has the table width laid over it already.
-  const Config config = config_;
-  plan_ = MakePlan(Input(config, ctx_.renderer, 0, first_row));
-  widths_ = ctx_.layout.row;
-  laid_out_ = true;
-  SetRowFitting();
-  if (logger_.Enabled()) {
-    logger_.Log("stream: " + std::to_string(ctx_.numCols) + " columns, widths " +
-                WidthsText(widths_));
-  }
-  // The caption goes where a batch render puts it: above the top border, or
-  // below the bottom border at Close. A table with nothing in it has none.
-  if (!caption_.Text.empty() &&
-      (has_rows || first_row != nullptr || !headers_.empty() || !footers_.empty())) {
-    caption_lines_ = CaptionLines(caption_, DrawnWidth(widths_, plan_.settings.verticals));
-    if (caption_.Spot == CaptionSpot::kTop) {
-      WriteCaptionLines(writer_, caption_lines_, new_line_);
-      caption_lines_.clear();
-    }
-  }
-  drawer_.renderHeaderLines();
 }
 
 void Stream::SetRowFitting() {

@@ -110,15 +110,6 @@ class Stream {
 
   Stream(const StreamStart& in);
 
-  // What the plan is made from: the header, the footer, the columns known
-  // so far and `first_row` (may be null).
-  PlanInput Input(const Config& config, std::shared_ptr<renderer::Renderer> renderer,
-                  int table_width, const std::span<const std::string_view>* first_row) const;
-  // Plans the stream (plan.h): fixes the column count and the widths from
-  // the stream settings, the header, the footer and `first_row` (may be
-  // null) and fits the header and footer to them; then draws the header
-  // lines.
-  void LayOut(std::span<const std::string_view>* first_row, bool has_rows = false);
   // Once the widths are fixed: each column's limit for row texts, whether a
   // row may pass unchanged or straight to the painter, and the row merges.
   void SetRowFitting();
@@ -168,7 +159,6 @@ class Stream {
   Config table_config_;
   int table_width_ = 0;
   std::size_t sample_ = 1;
-  bool widths_final_ = false;  // the declared widths are the sample's
   text::TextArena held_arena_;
   std::vector<CellRow> held_;
   int held_cols_ = 0;
