@@ -96,8 +96,8 @@ struct ColumnWrap {
 // Wrapping by column: Global for every column, a PerColumn entry's set
 // fields for its own column.
 // Example (a code column kept whole while the others wrap):
-//   .Row = {.Wrapping = {.Global = {.Mode = WrapNormal},
-//                        .PerColumn = {{}, {.Mode = WrapNone}}}}
+//   Config config{.Row = {.Wrapping = {.Global = {.Mode = WrapNormal},
+//                                      .PerColumn = {{}, {.Mode = WrapNone}}}}};
 // Note: a number (text/number.h) is never broken by WrapNormal: its whole
 // width is its column's narrowest, like a word under WrapNone.
 struct CellWrapping {
