@@ -81,13 +81,16 @@ void WriteMarkdown(const std::vector<GetLatestData>& quotes, const std::optional
                    table::base::Writer& out) {
   namespace renderer = table::renderer;
   auto t = table::NewWriter(out);
-  // The titles placed like the values, and every text kept as it is: the
-  // Markdown style draws the table, text::MarkdownText writes its texts.
+  // The titles placed like the values, the values with no alignment of their
+  // own ("none": left, and "---" in the delimiter row, as a reader takes it
+  // by default), and every text kept as it is: the Markdown style draws the
+  // table, text::MarkdownText writes its texts.
   t->Options(table::WithRenderer(renderer::NewBlueprint(
                  renderer::Rendition{.Symbols = renderer::NewSymbols(renderer::kMarkdownStyle)})),
              table::WithConfig(table::Config{
                  .Header = {.Formatting = {.AutoFormat = table::kOff},
                             .Alignment = {.Global = std::string(renderer::kAlignLeft)}},
+                 .Row = {.Alignment = {.Global = std::string(renderer::kAlignNone)}},
                  .Behavior = {.TrimSpace = table::kOff}}));
   std::vector<std::string> cells(kColumns);
   for (std::size_t i = 0; i < kColumns; ++i) cells[i] = table::text::MarkdownText(kTitles[i]);

@@ -12,8 +12,8 @@
 //             received and "amount" is "100", unless an amount is given.
 //   Markdown  a GitHub-flavoured table drawn by the engine's markdown style
 //             (renderer/blueprint.h): title row, delimiter row, one row per
-//             quote, every column left-aligned in the text and unset ("---")
-//             in the delimiter row, cells padded to a common width; each text
+//             quote, every column left-aligned but marked "---" (no
+//             alignment of its own), cells padded to a common width; each text
 //             written by text::MarkdownText, so GitHub shows it as it is.
 // No notes follow. In CSV and Markdown, control characters are shown as
 // visible characters like in the table (ShowControls), so each record stays

@@ -222,7 +222,7 @@ TEST(RunTest, HelpVersionAndStyles) {
   EXPECT_EQ(styles.out.rfind("1 ascii\n+------+------+--------+\n", 0), 0u);
   EXPECT_NE(styles.out.find("\n44 "), std::string::npos);
   // Markdown as it is drawn: no line above or below.
-  EXPECT_NE(styles.out.find("\n11 markdown\n| 币种 | code |  rate  |\n|------|------|--------|\n"
+  EXPECT_NE(styles.out.find("\n11 markdown\n| 币种 | code |  rate  |\n|:-----|:-----|:-------|\n"
                             "| 美元 | USD  | 710.43 |\n| 欧元 | EUR  | 829.12 |\n\n12 "),
             std::string::npos);
 }
@@ -252,9 +252,9 @@ TEST(RunTest, Markdown) {
       {"markup, pipes, line feeds and a lone CR",
        {"--style", "markdown"},
        "a|b,c\n\"x\ny\",|\n*b* _i_ `c`,<b>&lt;\n[t](u),a\\|b\rc\n",
-       Lines({"|    a\\|b     |      c       |", "|:------------|:-------------|",
-              "| x<br>y      | \\|           |", "| \\*b\\* \\_i\\_ \\`c\\` | \\<b\\>\\&lt; |",
-              "| \\[t\\](u)    | a\\\\\\|b␍c     |"})},
+       Lines({"|       a\\|b        |     c      |", "|:------------------|:-----------|",
+              "| x<br>y            | \\|         |", "| \\*b\\* \\_i\\_ \\`c\\` | \\<b\\>\\&lt; |",
+              "| \\[t\\](u)          | a\\\\\\|b␍c   |"})},
       {"a header without rows keeps its delimiter row",
        {"--style", "markdown"},
        "name,rate\n",
