@@ -288,7 +288,6 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
   bool warned = false;
   while (feed.Next()) {
     Cells cells = feed.cells();
-    if (escape) cells = markdown.Escape(cells);
     if (cells.size() > columns) {
       // No column can be added once drawing began: the extra fields go to
       // the last column, so nothing is lost; a JSON value with its key.
@@ -316,6 +315,8 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
                      "the last column");
       }
     }
+    // Escaped once joined, as a key or the delimiter may be markup too.
+    if (escape) cells = markdown.Escape(cells);
     if (table::Error err = t->Append(cells)) return Stopped(err, out);
   }
   if (table::Error err = t->Close()) return Stopped(err, out);
@@ -330,8 +331,10 @@ std::optional<Problem> DrawTable(Feed& feed, const Options& options, const Surfa
   if (!feed.Open()) return feed.problem();
   // Delimited input knows its header now: a wrong column fails at once.
   if (feed.reader().keys() == nullptr && feed.CheckColumns()) return feed.problem();
-  return surface.stream ? DrawStream(feed, options, surface, out)
-                        : DrawBatch(feed, options, surface, out);
+  // A stream fixes its widths and cuts a later wider cell, which Markdown,
+  // whose rows need no even width, never has to: it is drawn once read.
+  return surface.stream && !Markdown(options) ? DrawStream(feed, options, surface, out)
+                                              : DrawBatch(feed, options, surface, out);
 }
 
 void DrawStyles(Output& out) {

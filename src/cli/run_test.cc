@@ -282,6 +282,20 @@ TEST(RunTest, Markdown) {
   }
 }
 
+// A later wider cell is kept whole, and a later row's extra fields get
+// columns of their own, even when streaming was asked for: Markdown is
+// drawn once the input is read.
+TEST(RunTest, MarkdownKeepsLaterWiderCells) {
+  for (const Stdin kind : {Stdin::kFile, Stdin::kPipe}) {
+    const Ran ran = RunTable({"--stream", "--style", "markdown", "-d", "|", "--sniff", "1"},
+                             "a|b\n1|2\n3|4444|5\n", kind);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.out, Lines({"| a |  b   |   |", "|--:|-----:|--:|", "| 1 |    2 |   |",
+                              "| 3 | 4444 | 5 |"}));
+  }
+}
+
 // The options that shape the table, each on the quotes fixture or a small
 // input of its own.
 TEST(RunTest, LayoutOptions) {
