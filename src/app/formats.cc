@@ -6,7 +6,10 @@
 #include <string>
 
 #include "app/quote_rows.h"
-#include "moravel/text/width.h"
+#include "moravel/renderer/blueprint.h"
+#include "moravel/renderer/glyphs.h"
+#include "moravel/table.h"
+#include "moravel/text/markdown.h"
 
 namespace moravel::app {
 namespace {
@@ -39,28 +42,6 @@ std::string CsvLine(const Cells& cells) {
     AppendCsvField(cells[i], line);
   }
   line += "\r\n";
-  return line;
-}
-
-std::string MarkdownText(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '|' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
-// A Markdown row: each cell padded with spaces to `widths` columns.
-std::string MarkdownLine(const Cells& cells, const std::array<int, kColumns>& widths) {
-  std::string line = "|";
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    line += ' ';
-    line += cells[i];
-    line.append(static_cast<std::size_t>(widths[i] - table::text::Width(cells[i])) + 1, ' ');
-    line += '|';
-  }
-  line += '\n';
   return line;
 }
 
@@ -98,21 +79,28 @@ void WriteJson(const std::vector<GetLatestData>& quotes, const std::optional<Dec
 
 void WriteMarkdown(const std::vector<GetLatestData>& quotes, const std::optional<Decimal>& amount,
                    table::base::Writer& out) {
-  std::vector<Cells> rows = ShownRows(quotes, amount);
-  for (Cells& row : rows) {
-    for (std::string& cell : row) cell = MarkdownText(cell);
+  namespace renderer = table::renderer;
+  auto t = table::NewWriter(out);
+  // The titles placed like the values, the values with no alignment of their
+  // own ("none": left, and "---" in the delimiter row, as a reader takes it
+  // by default), and every text kept as it is: the Markdown style draws the
+  // table, text::MarkdownText writes its texts.
+  t->Options(table::WithRenderer(renderer::NewBlueprint(
+                 renderer::Rendition{.Symbols = renderer::NewSymbols(renderer::kMarkdownStyle)})),
+             table::WithConfig(table::Config{
+                 .Header = {.Formatting = {.AutoFormat = table::kOff},
+                            .Alignment = {.Global = std::string(renderer::kAlignLeft)}},
+                 .Row = {.Alignment = {.Global = std::string(renderer::kAlignNone)}},
+                 .Behavior = {.TrimSpace = table::kOff}}));
+  std::vector<std::string> cells(kColumns);
+  for (std::size_t i = 0; i < kColumns; ++i) cells[i] = table::text::MarkdownText(kTitles[i]);
+  t->Header(cells);
+  for (const Cells& row : ShownRows(quotes, amount)) {
+    for (std::size_t i = 0; i < kColumns; ++i) cells[i] = table::text::MarkdownText(row[i]);
+    (void)t->Append(cells);
   }
-  const Cells titles = TitleCells();
-  std::array<int, kColumns> widths{};
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    widths[i] = std::max(3, table::text::Width(titles[i]));  // "---" at least
-    for (const Cells& row : rows) widths[i] = std::max(widths[i], table::text::Width(row[i]));
-  }
-  out.Write(MarkdownLine(titles, widths));
-  std::string delimiter = "|";
-  for (int width : widths) delimiter += std::string(static_cast<std::size_t>(width) + 2, '-') + "|";
-  out.Write(delimiter + "\n");
-  for (const Cells& row : rows) out.Write(MarkdownLine(row, widths));
+  // A failed write is noted by the writer, which the caller asks.
+  (void)t->Render();
 }
 
 }  // namespace moravel::app

@@ -10,13 +10,15 @@
 //             "foreignSell", "cashSell", "publishDate", "publishTime"; every
 //             value a string; the prices are the service's texts exactly as
 //             received and "amount" is "100", unless an amount is given.
-//   Markdown  a GitHub-flavoured table: title row, delimiter row, one row
-//             per quote, cells padded to a common width; "|" and "\" in a
-//             text are escaped with a backslash.
+//   Markdown  a GitHub-flavoured table drawn by the engine's markdown style
+//             (renderer/blueprint.h): title row, delimiter row, one row per
+//             quote, every column left-aligned but marked "---" (no
+//             alignment of its own), cells padded to a common width; each text
+//             written by text::MarkdownText, so GitHub shows it as it is.
 // No notes follow. In CSV and Markdown, control characters are shown as
 // visible characters like in the table (ShowControls), so each record stays
-// one line; JSON escapes them itself, and shows bytes that are not UTF-8 as
-// U+FFFD.
+// one line; JSON escapes them itself, and JSON and Markdown show bytes that
+// are not UTF-8 as U+FFFD.
 //
 // Example:
 //   WriteCsv(quotes, std::nullopt, out);

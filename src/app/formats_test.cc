@@ -35,15 +35,15 @@ TEST(FormatsTest, EachFormatEscapesWhatItMust) {
       Written(WriteCsv, std::nullopt),
       "币种,缩写,现汇买入价,现钞买入价,现汇卖出价,现钞卖出价,发布时间\r\n"
       "\"美元,\"\"新\"\"\",U|S\\D,712.34,706.53␍␊,715.35␛[31m,--,2025-11-04 09:30:00\xff\r\n");
-  // Widths are display widths: a byte that is not UTF-8 counts one column.
-  EXPECT_EQ(
-      Written(WriteMarkdown, std::nullopt),
-      "| 币种      | 缩写    | 现汇买入价 | 现钞买入价 | 现汇卖出价  | 现钞卖出价 | 发布时间  "
-      "           |\n"
-      "|-----------|---------|------------|------------|-------------|------------|-------"
-      "---------------|\n"
-      "| 美元,\"新\" | U\\|S\\\\D | 712.34     | 706.53␍␊   | 715.35␛[31m | --         | "
-      "2025-11-04 09:30:00\xff |\n");
+  // Markup is escaped with a backslash, the backslash too; the controls the
+  // rows show stay visible and a byte that is not UTF-8 shows as U+FFFD.
+  EXPECT_EQ(Written(WriteMarkdown, std::nullopt),
+            "| 币种      | 缩写    | 现汇买入价 | 现钞买入价 | 现汇卖出价   | 现钞卖出价 | "
+            "发布时间             |\n"
+            "|-----------|---------|------------|------------|--------------|------------|------"
+            "----------------|\n"
+            "| 美元,\"新\" | U\\|S\\\\D | 712.34     | 706.53␍␊   | 715.35␛\\[31m | --         "
+            "| 2025-11-04 09:30:00\uFFFD |\n");
   // JSON escapes the controls itself and replaces the byte that is not
   // UTF-8; a price that is no number stays as sent under an amount.
   EXPECT_EQ(Written(WriteJson, ParseDecimal("1")),

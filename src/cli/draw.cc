@@ -8,6 +8,7 @@
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"
+#include "moravel/text/markdown.h"
 #include "moravel/text/width.h"
 
 namespace moravel::cli {
@@ -19,9 +20,7 @@ namespace text = moravel::table::text;
 
 using Cells = std::span<const std::string_view>;
 
-bool Markdown(const Options& options) {
-  return renderer::Style(options.style).Name() == "markdown";
-}
+bool Markdown(const Options& options) { return options.style == renderer::kMarkdownStyle; }
 
 // WrapNone is 0, which a configuration merge reads as "the default" (word
 // wrapping); any value that is no wrap mode acts as WrapNone and survives
@@ -73,25 +72,16 @@ class NumberColumns {
   std::vector<bool> others_;
 };
 
-// Markdown cells: a "|" would end the cell and a line feed the row.
+// Cells written for a Markdown table (text::MarkdownText), kept until the
+// next call.
 class MarkdownCells {
  public:
   Cells Escape(Cells cells) {
     texts_.resize(cells.size());
     views_.resize(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      std::string& out = texts_[i];
-      out.clear();
-      for (char c : cells[i]) {
-        if (c == '|') {
-          out += "\\|";
-        } else if (c == '\n') {
-          out += "<br>";
-        } else if (c != '\r') {
-          out += c;
-        }
-      }
-      views_[i] = out;
+      texts_[i] = text::MarkdownText(cells[i]);
+      views_[i] = texts_[i];
     }
     return views_;
   }
@@ -153,12 +143,8 @@ table::Config MakeConfig(const Feed& feed, const Options& options, const TableSh
 }
 
 std::shared_ptr<renderer::Blueprint> MakeRenderer(const Options& options) {
-  renderer::Rendition rendition{.Symbols = renderer::NewSymbols(options.style)};
-  if (Markdown(options)) {
-    rendition.Borders.Top = table::kOff;
-    rendition.Borders.Bottom = table::kOff;
-  }
-  return renderer::NewBlueprint(rendition);
+  return renderer::NewBlueprint(
+      renderer::Rendition{.Symbols = renderer::NewSymbols(options.style)});
 }
 
 // The options every table of this input gets; a stream adds its own after
@@ -170,8 +156,20 @@ std::vector<table::Option> TableOptions(const Feed& feed, const Options& options
   list.push_back(table::WithConfig(MakeConfig(feed, options, shape)));
   // Markdown rows are one line each, so no width limit can hold.
   list.push_back(table::WithTableWidth(Markdown(options) ? 0 : width));
-  if (!options.caption.empty()) list.push_back(table::WithCaption({.Text = options.caption}));
+  // A Markdown caption is a paragraph of its own (MarkdownCaption).
+  if (!options.caption.empty() && !Markdown(options)) {
+    list.push_back(table::WithCaption({.Text = options.caption}));
+  }
   return list;
+}
+
+// Writes the caption of a table drawn in Markdown: a paragraph set apart by a
+// blank line, since a line right under the table would be read as one more
+// row.
+void MarkdownCaption(const Options& options, Output& out) {
+  if (!Markdown(options)) return;
+  const std::string paragraph = text::MarkdownParagraph(options.caption);
+  if (!paragraph.empty()) out.Write("\n" + paragraph + "\n");
 }
 
 // The titles to draw: none without a header, but Markdown needs a header row.
@@ -217,6 +215,7 @@ std::optional<Problem> DrawBatch(Feed& feed, const Options& options, const Surfa
     t->Header(escape ? markdown.Escape(views) : Cells(views));
   }
   if (table::Error err = t->Render()) return Stopped(err, out);
+  MarkdownCaption(options, out);
   return std::nullopt;
 }
 
@@ -289,7 +288,6 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
   bool warned = false;
   while (feed.Next()) {
     Cells cells = feed.cells();
-    if (escape) cells = markdown.Escape(cells);
     if (cells.size() > columns) {
       // No column can be added once drawing began: the extra fields go to
       // the last column, so nothing is lost; a JSON value with its key.
@@ -317,9 +315,12 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
                      "the last column");
       }
     }
+    // Escaped once joined, as a key or the delimiter may be markup too.
+    if (escape) cells = markdown.Escape(cells);
     if (table::Error err = t->Append(cells)) return Stopped(err, out);
   }
   if (table::Error err = t->Close()) return Stopped(err, out);
+  MarkdownCaption(options, out);
   return feed.problem();
 }
 
@@ -330,8 +331,10 @@ std::optional<Problem> DrawTable(Feed& feed, const Options& options, const Surfa
   if (!feed.Open()) return feed.problem();
   // Delimited input knows its header now: a wrong column fails at once.
   if (feed.reader().keys() == nullptr && feed.CheckColumns()) return feed.problem();
-  return surface.stream ? DrawStream(feed, options, surface, out)
-                        : DrawBatch(feed, options, surface, out);
+  // A stream fixes its widths and cuts a later wider cell, which Markdown,
+  // whose rows need no even width, never has to: it is drawn once read.
+  return surface.stream && !Markdown(options) ? DrawStream(feed, options, surface, out)
+                                              : DrawBatch(feed, options, surface, out);
 }
 
 void DrawStyles(Output& out) {

@@ -245,6 +245,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   if (parsed.options.expanded && parsed.options.merge != MergeMode::kNone) {
     return fail("--expanded and --merge cannot be used together");
   }
+  // Markdown has no merged cells: a merge would blank the values it covers.
+  if (parsed.options.merge != MergeMode::kNone &&
+      parsed.options.style == renderer::kMarkdownStyle) {
+    return fail("--merge cannot be used with markdown");
+  }
   return parsed;
 }
 

@@ -186,6 +186,8 @@ TEST(RunTest, UsageErrorsGiveOneLineAndAHint) {
       {{"--columns", "a,,b"}, "invalid column list 'a,,b' (names or numbers, by commas)"},
       {{"--sniff", "0"}, "invalid sniff row count '0' (1 or more)"},
       {{"-x", "--merge", "vertical"}, "--expanded and --merge cannot be used together"},
+      {{"--style", "markdown", "--merge", "vertical"}, "--merge cannot be used with markdown"},
+      {{"--merge=hierarchical=a", "--style=11"}, "--merge cannot be used with markdown"},
       {{"--columns", "code,price", "testdata/quotes.csv"},
        "no column 'price' in testdata/quotes.csv"},
       {{"--align", "price=left", "testdata/quotes.jsonl"},
@@ -219,6 +221,79 @@ TEST(RunTest, HelpVersionAndStyles) {
   EXPECT_EQ(styles.status, 0);
   EXPECT_EQ(styles.out.rfind("1 ascii\n+------+------+--------+\n", 0), 0u);
   EXPECT_NE(styles.out.find("\n44 "), std::string::npos);
+  // Markdown as it is drawn: no line above or below.
+  EXPECT_NE(styles.out.find("\n11 markdown\n| 币种 | code |  rate  |\n|:-----|:-----|:-------|\n"
+                            "| 美元 | USD  | 710.43 |\n| 欧元 | EUR  | 829.12 |\n\n12 "),
+            std::string::npos);
+}
+
+// Markdown that GitHub reads as the input: every text escaped, the delimiter
+// row by the columns' alignments, a caption as a paragraph of its own; the
+// same whether the rows are drawn at once or streamed.
+TEST(RunTest, Markdown) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"numbers right-aligned, text left",
+       {"--style", "markdown", "testdata/quotes.csv"},
+       "",
+       Lines({"|    币种    | code |  rate  |", "|:-----------|:-----|-------:|",
+              "| 美元       | USD  | 710.43 |", "| 欧元, 欧洲 | EUR  |  829.1 |"})},
+      {"--align sets the delimiter row",
+       {"--style", "markdown", "--align", "rate=center", "--align", "code=right",
+        "testdata/quotes.csv"},
+       "",
+       Lines({"|    币种    | code |  rate  |", "|:-----------|-----:|:------:|",
+              "| 美元       |  USD | 710.43 |", "| 欧元, 欧洲 |  EUR | 829.1  |"})},
+      {"markup, pipes, line feeds and a lone CR",
+       {"--style", "markdown"},
+       "a|b,c\n\"x\ny\",|\n*b* _i_ `c`,<b>&lt;\n[t](u),a\\|b\rc\n",
+       Lines({"|       a\\|b        |     c      |", "|:------------------|:-----------|",
+              "| x<br>y            | \\|         |", "| \\*b\\* \\_i\\_ \\`c\\` | \\<b\\>\\&lt; |",
+              "| \\[t\\](u)          | a\\\\\\|b␍c   |"})},
+      {"a header without rows keeps its delimiter row",
+       {"--style", "markdown"},
+       "name,rate\n",
+       Lines({"| name | rate |", "|------|------|"})},
+      {"--no-header gets a header of empty titles",
+       {"--style", "markdown", "--no-header"},
+       "a,1\n",
+       Lines({"|   |   |", "|:--|--:|", "| a | 1 |"})},
+      {"the caption is a paragraph after a blank line",
+       {"--style", "markdown", "--caption", "# Rates *today* | 1<2"},
+       "code\nUSD\n",
+       Lines({"| code |", "|:-----|", "| USD  |", "", "\\# Rates \\*today\\* \\| 1\\<2"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool stream : {false, true}) {
+      SCOPED_TRACE(stream ? "streamed" : "at once");
+      std::vector<std::string> args = c.args;
+      if (stream) args.insert(args.begin(), "--stream");
+      const Ran ran = RunTable(args, c.input);
+      EXPECT_EQ(ran.status, 0);
+      EXPECT_EQ(ran.err, "");
+      EXPECT_EQ(ran.out, c.out);
+    }
+  }
+}
+
+// A later wider cell is kept whole, and a later row's extra fields get
+// columns of their own, even when streaming was asked for: Markdown is
+// drawn once the input is read.
+TEST(RunTest, MarkdownKeepsLaterWiderCells) {
+  for (const Stdin kind : {Stdin::kFile, Stdin::kPipe}) {
+    const Ran ran = RunTable({"--stream", "--style", "markdown", "-d", "|", "--sniff", "1"},
+                             "a|b\n1|2\n3|4444|5\n", kind);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.out, Lines({"| a |  b   |   |", "|--:|-----:|--:|", "| 1 |    2 |   |",
+                              "| 3 | 4444 | 5 |"}));
+  }
 }
 
 // The options that shape the table, each on the quotes fixture or a small
@@ -261,15 +336,6 @@ TEST(RunTest, LayoutOptions) {
        "a,b\n1,2,3\n",
        Lines(
            {"+---+---+---+", "| a | b |   |", "+---+---+---+", "| 1 | 2 | 3 |", "+---+---+---+"})},
-      {"markdown",
-       {"--style", "markdown", "testdata/quotes.csv"},
-       "",
-       Lines({"|    币种    | code |  rate  |", "|------------|------|--------|",
-              "| 美元       | USD  | 710.43 |", "| 欧元, 欧洲 | EUR  |  829.1 |"})},
-      {"markdown escapes pipes and line feeds",
-       {"--style", "markdown"},
-       "a|b,c\n\"x\ny\",|\n",
-       Lines({"|  a\\|b  | c  |", "|--------|----|", "| x<br>y | \\| |"})},
       {"--merge vertical",
        {"--style", "1", "--merge", "vertical=region"},
        sorted,

@@ -316,6 +316,48 @@ void LayOut(const Formatting& ctx, const LineFrame& frame, Put&& put) {
   }
 }
 
+// A line of a Markdown table other than a content line: only the delimiter
+// row, which stands right under the header (its separator, or the closing
+// line of a table without rows).
+bool DelimiterRow(const Formatting& ctx) {
+  return ctx.Row.Position == Position::kHeader && ctx.Row.Location != Location::kFirst;
+}
+
+// Appends the delimiter row's run for a column `width` columns wide aligned
+// by `align`: ":---" left, "---:" right, ":---:" center, hyphens alone
+// unset. A column too narrow for its colons and one hyphen gets hyphens.
+void AppendDelimiter(std::string& out, int width, std::string_view align) {
+  const bool left = align == kAlignLeft || align == kAlignCenter;
+  const bool right = align == kAlignRight || align == kAlignCenter;
+  const int colons = (left ? 1 : 0) + (right ? 1 : 0);
+  if (colons == 0 || width < colons + 1) {
+    out.append(static_cast<std::size_t>(std::max(1, width)), '-');
+    return;
+  }
+  if (left) out.push_back(':');
+  out.append(static_cast<std::size_t>(width - colons), '-');
+  if (right) out.push_back(':');
+}
+
+// Appends the delimiter row of a Markdown table: a run per drawn column, as
+// wide as the column, framed by the borders and separators the content
+// lines have. A column's alignment is the one of its cell below, in the
+// first row. The characters are GitHub's, whatever the glyphs.
+void AppendDelimiterRow(const Rendition& config, const Formatting& ctx, std::string& out) {
+  const bool between = config.Settings.Separators.BetweenColumns.Enabled();
+  if (config.Borders.Left.Enabled()) out.push_back('|');
+  bool drawn = false;
+  for (const auto& [col, width] : ctx.Row.Widths) {
+    if (width <= 0) continue;
+    if (drawn && between) out.push_back('|');
+    drawn = true;
+    const CellContext* below = ctx.Row.Next.Find(col);
+    AppendDelimiter(out, width, below != nullptr ? std::string_view(below->Align) : "");
+  }
+  if (config.Borders.Right.Enabled()) out.push_back('|');
+  out.push_back('\n');
+}
+
 using PaintWidths = std::span<const text::MeasuredWidth>;
 
 }  // namespace
@@ -361,6 +403,7 @@ std::string formatCell(std::string_view text, int width, const Padding& padding,
 Blueprint::Blueprint(Rendition config) : config_(std::move(config)) {
   if (!config_.Symbols) config_.Symbols = NewSymbols(2);
   glyphs_ = MeasuredGlyphs::Measure(*config_.Symbols);
+  markdown_ = config_.Symbols->Name() == Style(kMarkdownStyle).Name();
   logger_ = base::Logger().Named("blueprint");
 }
 
@@ -374,7 +417,11 @@ void Blueprint::Row(const CellLine&, const Formatting& ctx) { renderLine(ctx); }
 
 void Blueprint::Line(const Formatting& ctx) {
   line_.clear();
-  AppendLine(*config_.Symbols, glyphs_, config_, ctx, logger_, line_);
+  if (markdown_) {
+    if (DelimiterRow(ctx)) AppendDelimiterRow(config_, ctx, line_);
+  } else {
+    AppendLine(*config_.Symbols, glyphs_, config_, ctx, logger_, line_);
+  }
   if (!line_.empty()) Emit();
 }
 

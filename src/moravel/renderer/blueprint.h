@@ -18,6 +18,19 @@
 // "╔═╡═╗" over "╞ x ╞" and "╔══╗" over an empty "╞  ╞". Columns wide
 // enough keep every glyph whole.
 //
+// The glyph set named "markdown" (style kMarkdownStyle) draws a GitHub
+// Markdown table instead: the content lines as any style, and of the
+// horizontal lines only the one right under the header, as the delimiter row
+// (the header's separator, or the closing line of a table without rows). Its
+// run over each column is ":---" for a column whose first row is aligned
+// left, "---:" right, ":---:" center and "---" unset; no top or bottom
+// border, no separator between rows or above the footer.
+// Note: a Markdown table needs a header and the delimiter row under it, so
+// the bottom border must stay on for a table without rows; and the cells'
+// texts are drawn as they are given, so a caller writes them with
+// text::MarkdownText (text/markdown.h) first. Nothing draws merged cells in
+// Markdown, which has no merges.
+//
 // Example:
 //   std::string out;
 //   StringWriter sink(out);
@@ -94,6 +107,7 @@ class Blueprint final : public Renderer {
 
   Rendition config_;
   MeasuredGlyphs glyphs_;
+  bool markdown_ = false;  // the glyph set is the "markdown" style
   base::Logger logger_;
   base::Writer* w_ = nullptr;
   std::string line_;  // the line being assembled, reused from line to line

@@ -753,6 +753,83 @@ struct Fixture {
   }
 };
 
+// The Markdown style's horizontal lines: the delimiter row right under the
+// header, its runs by the alignment of the first row's cells, and nothing
+// for any other line.
+TEST(Markdown, DelimiterRowByAlignment) {
+  struct Case {
+    const char* name;
+    Position position;
+    Location location;
+    std::vector<std::string> aligns;  // of the cells below, per column
+    Widths widths;
+    std::string want;
+    State sides = kOn;
+    State separators = kOn;
+  } cases[] = {
+      {"left, right, center, unset, none",
+       Position::kHeader,
+       Location::kMiddle,
+       {"left", "right", "center", "", "none"},
+       {{0, 4}, {1, 4}, {2, 5}, {3, 3}, {4, 3}},
+       "|:---|---:|:---:|---|---|\n"},
+      {"the closing line of a table without rows",
+       Position::kHeader,
+       Location::kEnd,
+       {},
+       {{0, 3}, {1, 2}},
+       "|---|--|\n"},
+      {"too narrow for the colons and a hyphen",
+       Position::kHeader,
+       Location::kMiddle,
+       {"center", "right", "left"},
+       {{0, 2}, {1, 1}, {2, 2}},
+       "|--|-|:-|\n"},
+      {"a hidden column is skipped",
+       Position::kHeader,
+       Location::kMiddle,
+       {"right", "right", "left"},
+       {{0, 3}, {1, 0}, {2, 3}},
+       "|--:|:--|\n"},
+      {"no sides",
+       Position::kHeader,
+       Location::kMiddle,
+       {"right", "left"},
+       {{0, 3}, {1, 3}},
+       "--:|:--\n",
+       kOff},
+      {"no column separators",
+       Position::kHeader,
+       Location::kMiddle,
+       {"right", "left"},
+       {{0, 3}, {1, 3}},
+       "|--::--|\n",
+       kOn,
+       kOff},
+      {"no top border", Position::kHeader, Location::kFirst, {"left"}, {{0, 3}}, ""},
+      {"no separator between rows", Position::kRow, Location::kMiddle, {"left"}, {{0, 3}}, ""},
+      {"no bottom border", Position::kRow, Location::kEnd, {"left"}, {{0, 3}}, ""},
+      {"no line above the footer", Position::kFooter, Location::kMiddle, {"left"}, {{0, 3}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellMap below;
+    for (std::size_t i = 0; i < c.aligns.size(); ++i) {
+      below.Set(static_cast<int>(i), CellContext{.Align = c.aligns[i], .Padding = kSpaces});
+    }
+    auto bp = NewBlueprint(Rendition{.Borders = {.Left = c.sides, .Right = c.sides},
+                                     .Symbols = NewSymbols(kMarkdownStyle),
+                                     .Settings = {.Separators = {.BetweenColumns = c.separators}}});
+    std::string out;
+    base::StringWriter sink(out);
+    bp->Start(sink);
+    bp->Line(Formatting{
+        .Row = {
+            .Position = c.position, .Location = c.location, .Next = below, .Widths = c.widths}});
+    EXPECT_EQ(out, c.want);
+  }
+}
+
 enum Layout { kFull, kNoSides, kNoSeparators, kBare };
 
 Rendition Make(int style, Layout layout) {
@@ -828,22 +905,17 @@ TEST(Golden, StylesAndLayouts) {
         "║ 1   ║ 美元 ║ ok ║",
         "║ 22  ║ EUR  ║ 中 ║",
         "╚═════╩══════╩════╝"}},
-      // Empty corners: the first and last segments absorb them, and the
-      // empty junction gives way to the one-column crossing.
+      // Markdown: of the horizontal lines only the delimiter row.
       {11, kFull, 19,
-       {"------|------|-----",
-        "| No  | 币种 | Q  |",
+       {"| No  | 币种 | Q  |",
         "|-----|------|----|",
         "| 1   | 美元 | ok |",
-        "| 22  | EUR  | 中 |",
-        "------|------|-----"}},
+        "| 22  | EUR  | 中 |"}},
       {11, kNoSides, 17,
-       {"-----|------|----",
-        " No  | 币种 | Q  ",
+       {" No  | 币种 | Q  ",
         "-----|------|----",
         " 1   | 美元 | ok ",
-        " 22  | EUR  | 中 ",
-        "-----|------|----"}},
+        " 22  | EUR  | 中 "}},
       // Three-column segments and corners: whole segments, then spaces or a
       // cut segment; three-column junctions give way to the crossing.
       {5, kFull, 19,

@@ -452,6 +452,7 @@ constexpr Glyphs kStyles[] = {
 
 static_assert(std::size(kStyles) == kStyleCount, "one record per style number");
 static_assert(kStyles[13] == kStyles[1], "style 14 repeats style 2");
+static_assert(kStyles[kMarkdownStyle - 1].Name() == "markdown", "the Markdown style's number");
 
 }  // namespace
 

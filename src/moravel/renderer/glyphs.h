@@ -95,6 +95,10 @@ class GlyphSymbols final : public Symbols {
 // The number of built-in styles; they are numbered 1 to kStyleCount.
 inline constexpr int kStyleCount = 44;
 
+// The style whose set the Blueprint draws as a GitHub Markdown table
+// (blueprint.h), named "markdown".
+inline constexpr int kMarkdownStyle = 11;
+
 // Returns the catalogue record of `style`, or the "nothing" record (every
 // glyph empty) for a number outside 1..kStyleCount.
 const Glyphs& Style(int style);
