@@ -23,8 +23,17 @@
 //   - any other range is "[a b c]" from its elements, an enum its underlying
 //     integer, and anything printable with `<<` its printed form.
 // A type that none of these accept has no text form (HasTextForm):
-// convertToString does not compile for it, and Append takes its text from a
-// converter alone (stringer.h). These rules are written once, in
+// convertToString, Header and Footer do not compile for it, and Append takes
+// its text from a converter alone (stringer.h). An Append that meets such a
+// value (the row itself, one of several values, an element of a list or
+// optional, or a record's field, at any depth) without a converter for its
+// type stores nothing and returns an error naming the type, demangled where
+// the compiler allows, and for a record's field the field and the record:
+//   no converter registered for type "shop::Money"
+//   no converter registered for type "shop::Money" of field "price" in
+//   record "shop::Quote"
+// (one line; the innermost record when records nest). So does a type
+// declared with MORAVEL_TABLE_CONVERTED. These rules are written once, in
 // internal::ValueText, which Append's row conversion (row_texts.h) calls with
 // the table's converters and record tags.
 //
@@ -227,8 +236,15 @@ struct PlainContext {
   bool Convert(const T&, std::string&) const {
     return false;
   }
-  // Notes a value that only a converter converts, met without one.
+  // Notes a value of type `T` that only a converter converts, met without
+  // one.
+  template <typename T>
   void Missing() const {}
+  // The context of the field `name` of a record of type `R`.
+  template <typename R>
+  PlainContext InField(std::string_view) const {
+    return *this;
+  }
   const std::vector<std::string>& Tags() const { return DefaultTagKinds(); }
 };
 
@@ -261,7 +277,7 @@ std::string ValueText(const Context& ctx, T&& value) {
     if (std::string text; ctx.Convert(value, text)) return text;
   }
   if constexpr (Context::kConverters && Converted<V>) {
-    ctx.Missing();
+    ctx.template Missing<V>();
     return {};
   } else if constexpr (std::same_as<V, std::nullptr_t> || std::same_as<V, std::monostate>) {
     return {};
@@ -368,7 +384,7 @@ std::vector<std::string> RowCells(const Context& ctx, Input&& input) {
     if (ctx.ConvertCells(input, cells)) return cells;
   }
   if constexpr (Context::kConverters && Converted<V>) {
-    ctx.Missing();
+    ctx.template Missing<V>();
   } else if constexpr (kIsTuple<V>) {
     cells.reserve(std::tuple_size_v<V>);
     std::apply([&](auto&&... values) { (cells.push_back(ValueText(ctx, values)), ...); }, input);

@@ -44,6 +44,7 @@ int WidthCounter::Total() const { return std::max(widest_, text::Width(open_)); 
 
 bool CountingWriter::Write(std::string_view bytes) {
   const bool ok = out_.Write(bytes);
+  if (!ok) return false;
   for (const auto& counter : counters_) {
     if (counter) counter->Write(bytes);
   }

@@ -1,8 +1,10 @@
 // Counters: sinks that watch what a table writes.
 //
 // Counters added with WithCounters see every byte the table writes, after the
-// output has taken it, in the order they were added; their errors are
-// ignored, like the output's. Two are shipped: LineCounter and WidthCounter.
+// output has taken it, in the order they were added; bytes the output
+// refused (a failed write, whose failure the table returns) are not counted.
+// A counter's own errors are ignored. Two are shipped: LineCounter and
+// WidthCounter.
 //
 // Example:
 //   auto lines = std::make_shared<LineCounter>();
@@ -52,8 +54,8 @@ class WidthCounter final : public Counter {
   std::string open_;  // the line not yet ended
 };
 
-// A writer that passes every write to `out` and then to each counter, in
-// order. Returns what `out` returned; flushing flushes `out`.
+// A writer that passes every write to `out` and, when `out` took it, to each
+// counter, in order. Returns what `out` returned; flushing flushes `out`.
 class CountingWriter final : public base::Writer {
  public:
   CountingWriter(base::Writer& out, const std::vector<std::shared_ptr<Counter>>& counters)

@@ -1,5 +1,11 @@
 #include "moravel/record.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 namespace moravel::table {
 
 std::optional<std::string_view> TagValue(std::string_view tags, std::string_view key) {
@@ -36,7 +42,23 @@ std::pair<bool, std::string_view> FieldHeading(std::string_view identifier, std:
 
 namespace internal {
 
-Error MissingConverter() { return Error("no converter registered for a value's type"); }
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 && name != nullptr ? std::string(name.get()) : std::string(type.name());
+}
+
+Error MissingConverter(const std::type_info& type, std::string_view field,
+                       const std::type_info* record) {
+  std::string text = "no converter registered for type \"" + TypeName(type) + "\"";
+  if (record != nullptr) {
+    text += " of field \"";
+    text += field;
+    text += "\" in record \"" + TypeName(*record) + "\"";
+  }
+  return Error(std::move(text));
+}
 
 }  // namespace internal
 

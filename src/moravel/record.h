@@ -34,7 +34,14 @@
 //     the texts of its fields joined by one space.
 //   - A record with its own text form (Format() or String()) is that text;
 //     listing it changes nothing.
-// A struct that is not listed still has no text form and does not compile.
+// A struct that is not listed has no text form: Header, Footer and
+// convertToString do not compile for it, and Append takes its text from a
+// converter (stringer.h) or, without one, returns an error naming its type
+// and stores nothing. A field whose type has no text form and no converter
+// fails the Append the same way, the error naming the type, the field and
+// the record:
+//   no converter registered for type "shop::Money" of field "price" in
+//   record "shop::Quote"
 //
 // Note: list the fields in the struct's namespace (the engine finds the list
 // by argument-dependent lookup), and not inside a class.
@@ -48,6 +55,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -90,8 +98,13 @@ constexpr FieldInfo<R, M> MakeField(std::string_view name, std::string_view tags
   return FieldInfo<R, M>{name, tags, member};
 }
 
-// The failure of a value that only a converter can convert.
-Error MissingConverter();
+// The readable name of `type`: demangled, else as the compiler names it.
+std::string TypeName(const std::type_info& type);
+
+// The failure of a value of `type` that only a converter can convert; inside
+// a record, `field` and `record` name where it was met (else "" and null).
+Error MissingConverter(const std::type_info& type, std::string_view field,
+                       const std::type_info* record);
 
 // The texts of one converter's result joined by one space.
 inline std::string JoinCells(const std::vector<std::string>& cells) {
@@ -110,6 +123,9 @@ struct FieldContext {
   const std::vector<std::string>* tags = nullptr;
   const Stringers* stringers = nullptr;
   Error* error = nullptr;
+  // The record field being converted, for the error; none outside a record.
+  std::string_view field{};
+  const std::type_info* record = nullptr;
 
   static constexpr bool kConverters = true;
   template <typename T>
@@ -127,14 +143,22 @@ struct FieldContext {
     out = (*fn)(&value);
     return true;
   }
+  template <typename T>
   void Missing() const {
-    if (error != nullptr && !*error) *error = MissingConverter();
+    if (error != nullptr && !*error) *error = MissingConverter(typeid(T), field, record);
+  }
+  template <typename R>
+  FieldContext InField(std::string_view name) const {
+    FieldContext in = *this;
+    in.field = name;
+    in.record = &typeid(R);
+    return in;
   }
   const std::vector<std::string>& Tags() const { return tags ? *tags : DefaultTagKinds(); }
 };
 
-// Calls `fn(info, value_of_field)` for each listed field of `record` that the
-// tag kinds keep.
+// Calls `fn(identifier, value_of_field)` for each listed field of `record`
+// that the tag kinds keep.
 template <typename R, typename Fn>
 void ForEachKeptField(const R& record, const std::vector<std::string>& kinds, Fn&& fn) {
   std::apply(
@@ -142,7 +166,7 @@ void ForEachKeptField(const R& record, const std::vector<std::string>& kinds, Fn
         (
             [&] {
               if (FieldHeading(fields.name, fields.tags, kinds).first) {
-                fn(record.*(fields.member));
+                fn(fields.name, record.*(fields.member));
               }
             }(),
             ...);
@@ -153,8 +177,9 @@ void ForEachKeptField(const R& record, const std::vector<std::string>& kinds, Fn
 template <typename Context, ListedRecord R>
 std::vector<std::string> RecordCells(const Context& ctx, const R& record) {
   std::vector<std::string> cells;
-  ForEachKeptField(record, ctx.Tags(),
-                   [&](const auto& value) { cells.push_back(ValueText(ctx, value)); });
+  ForEachKeptField(record, ctx.Tags(), [&](std::string_view name, const auto& value) {
+    cells.push_back(ValueText(ctx.template InField<R>(name), value));
+  });
   return cells;
 }
 

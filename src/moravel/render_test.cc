@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <random>
@@ -415,6 +417,33 @@ TEST(RenderTest, RendererFailuresAreWrapped) {
     EXPECT_EQ(err.Text(), "renderer close failed: disk full");
     EXPECT_EQ(sink.text, Lines({"+---+", "| a |", "+---+"})) << "the whole table is drawn";
     EXPECT_EQ(sink.flushes, 1);
+    EXPECT_FALSE(table->hasPrinted());
+  }
+}
+
+// A write that fails fails the render, and nothing is written after it:
+// neither the lines still to come nor the flush.
+TEST(RenderTest, AFailedWriteFailsTheRenderAndEndsTheWriting) {
+  std::string whole;
+  StringWriter whole_sink(whole);
+  const auto fill = [](Table& t) {
+    t.Header("a", "b");
+    for (int i = 0; i < 4; ++i) t.Append(i, "row");
+    t.Footer("f", "g");
+  };
+  auto full = QuoteTable(whole_sink);
+  fill(*full);
+  ASSERT_FALSE(full->Render());
+  const auto lines = static_cast<int>(std::count(whole.begin(), whole.end(), '\n'));
+  for (const int fail_at : {1, 2, 5, lines}) {
+    SCOPED_TRACE(fail_at);
+    FailingWriter out(fail_at);
+    auto table = QuoteTable(out);
+    fill(*table);
+    const Error err = table->Render();
+    EXPECT_EQ(err.Text(), "write failed: Input/output error");
+    EXPECT_EQ(err.Errno(), EIO);
+    EXPECT_EQ(out.writes, fail_at);
     EXPECT_FALSE(table->hasPrinted());
   }
 }

@@ -62,16 +62,20 @@
 //     whole stream; a Header or Footer call while it runs is kept for the
 //     next table (a Header before anything is drawn replaces the header).
 //   - Rows reach the writer at once; a buffering writer passes them on when
-//     its buffer fills, on its Flush, and at Close.
+//     its buffer fills, on its Flush, and at Close. A failed write fails the
+//     call that wrote: the Append whose row filled the buffer reports the
+//     buffer's failure.
 //   - A table destroyed with its stream open leaves the output as drawn so
 //     far: no footer, no bottom border, no flush.
 //   - Errors: Start without Stream.Enable, Start twice, Append before Start
 //     and Close without Start return an error and write nothing; Render
 //     refuses while Stream.Enable is on or a stream is open. A write that
-//     fails is returned from the Append or Close that made it ("write
-//     failed: " and the system's reason); the stream goes on. An Append
-//     that fails while streaming says "failed to stream append row" and
-//     its cause.
+//     fails is returned from the Start, Append or Close that made it
+//     ("write failed: " and the system's reason, its errno in Error::Errno);
+//     after it nothing more is written, and every later Append and the
+//     Close return the same failure. Any other error leaves the stream
+//     going on. An Append that fails while streaming says "failed to stream
+//     append row" and its cause.
 #ifndef MORAVEL_TABLE_STREAM_H_
 #define MORAVEL_TABLE_STREAM_H_
 

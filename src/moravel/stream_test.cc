@@ -1,7 +1,11 @@
 // Streaming through the public Table API: Start, Append, Close.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -16,6 +20,7 @@
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"
 #include "moravel/text/width.h"
+#include "testing/render_test_support.h"
 
 namespace moravel::table {
 namespace {
@@ -753,6 +758,90 @@ TEST_F(StreamFixture, CountersSeeTheStream) {
   ASSERT_FALSE(t->Close());
   EXPECT_EQ(lines->Total(), 3);
   EXPECT_EQ(std::count(out_.begin(), out_.end(), '\n'), 3);
+}
+
+// Each call that wrote is the one that reports its failed write; from then
+// on every Append and the Close return that failure and write nothing, and
+// counters see only what was written.
+TEST_F(StreamFixture, AFailedWriteFailsItsCallAndEveryCallAfter) {
+  const std::string failed = "write failed: Input/output error";
+  for (const int fail_at : {1, 2, 3, 4, 6, 9}) {
+    SCOPED_TRACE(fail_at);
+    FailingWriter out(fail_at);
+    auto lines = std::make_shared<LineCounter>();
+    auto t = NewTable(out, WithRenderer(Style(1)), WithCounters({lines}),
+                      WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 5}, {1, 5}}}}));
+    t->Header("a", "b");
+    std::vector<Error> errors;
+    errors.push_back(t->Start());
+    for (int i = 0; i < 6; ++i) {
+      const int before = out.writes;
+      errors.push_back(t->Append(i, "x"));
+      // A row that wrote nothing has no failure of its own to report.
+      if (before == out.writes && before < fail_at) {
+        EXPECT_FALSE(errors.back());
+      }
+    }
+    errors.push_back(t->Close());
+    EXPECT_EQ(out.writes, fail_at);
+    EXPECT_EQ(lines->Total(), fail_at - 1);
+    // The first error comes from the call during which the write failed
+    // (the calls before it wrote less); it and all after it report it.
+    const auto first = std::find_if(errors.begin(), errors.end(),
+                                    [](const Error& e) { return static_cast<bool>(e); });
+    ASSERT_NE(first, errors.end());
+    for (auto it = first; it != errors.end(); ++it) {
+      SCOPED_TRACE(it - errors.begin());
+      const bool is_append = it != errors.begin() && it != errors.end() - 1;
+      EXPECT_EQ(it->Text(), is_append ? "failed to stream append row: " + failed : failed);
+      EXPECT_EQ(it->Errno(), EIO);
+    }
+  }
+}
+
+// With the default buffered writer a failed flush fails the Append whose
+// row made it, on a full disk and on a pipe whose reader went away, and the
+// errno tells the two apart.
+TEST(StreamWriteFailureTest, ABufferedWritersFailureReachesTheAppendThatFlushed) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction old {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  struct Target {
+    const char* name;
+    int fd;
+    int errno_value;
+  };
+  for (const Target& target :
+       {Target{"full disk", full, ENOSPC}, Target{"broken pipe", fds[1], EPIPE}}) {
+    SCOPED_TRACE(target.name);
+    base::FdWriter out(target.fd);
+    auto t = NewTable(out, WithRenderer(Style(1)),
+                      WithStreaming({.Enable = true, .Widths = {.PerColumn = {{0, 20}, {1, 20}}}}));
+    ASSERT_FALSE(t->Start());
+    int first_failure = -1;
+    for (int i = 0; i < 5000; ++i) {
+      const Error err = t->Append("row", i);
+      if (first_failure < 0 && !err) continue;
+      if (first_failure < 0) first_failure = i;
+      ASSERT_EQ(err.Errno(), target.errno_value) << "row " << i << ": " << err.Text();
+    }
+    // The top border and each row line are 44 bytes ("|", 20, "|", 20, "|",
+    // line feed): the row that no longer fits in the 64 KiB buffer beside
+    // them sends it out.
+    constexpr int kLine = 44;
+    EXPECT_EQ(first_failure, (64 * 1024 - kLine) / kLine);
+    EXPECT_EQ(t->Close().Errno(), target.errno_value);
+  }
+  ::close(fds[1]);
+  ::close(full);
+  ::sigaction(SIGPIPE, &old, nullptr);
 }
 
 TEST(StreamReadmeTest, Example) {

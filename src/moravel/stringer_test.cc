@@ -98,14 +98,54 @@ TEST(StringerTest, ALaterRegistrationReplacesTheConverterAndFiltersStillApply) {
             "└───────┘\n");
 }
 
-TEST(StringerTest, AConvertedTypeWithoutItsConverterIsAnError) {
+// A record whose fields need converters, at the top and one record down.
+struct Inner {
+  Pair pair{};
+};
+MORAVEL_TABLE_FIELDS(Inner, pair)
+struct Outer {
+  std::string name{};
+  std::optional<Pair> maybe{};
+  std::vector<Tagged> many{};
+  Inner inner{};
+};
+MORAVEL_TABLE_FIELDS(Outer, name, maybe, many, inner)
+
+// The error names the type, and within a record the field and the record
+// it was met in, however deep the value sits.
+TEST(StringerTest, AConvertedTypeWithoutItsConverterIsAnErrorThatNamesIt) {
   std::string out;
   base::StringWriter sink(out);
   auto table = NewWriter(sink);
   table->Append("kept");
-  for (const Error& err : {table->Append(Pair{1, 2}), table->Append("x", Pair{}),
-                           table->Append(std::vector<Pair>{{}}), table->Append(Tagged{1})}) {
-    EXPECT_EQ(err.Text(), "no converter registered for a value's type");
+  const std::string ns = "moravel::table::(anonymous namespace)::";
+  const std::string pair = "no converter registered for type \"" + ns + "Pair\"";
+  const std::string tagged = "no converter registered for type \"" + ns + "Tagged\"";
+  const std::string in_outer = " in record \"" + ns + "Outer\"";
+  const Outer outer{.maybe = Pair{}, .many = {Tagged{}}};
+  const Outer no_pair{.many = {Tagged{}}};
+  const Outer only_inner{};
+  struct Case {
+    const char* name;
+    Error err;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"the row", table->Append(Pair{1, 2}), pair},
+      {"one of several values", table->Append("x", Pair{}), pair},
+      {"a list element", table->Append(std::vector<Pair>{{}}), pair},
+      {"declared converted", table->Append(Tagged{1}), tagged},
+      {"a record field, optional", table->Append(outer), pair + " of field \"maybe\"" + in_outer},
+      {"a record field, a list", table->Append(no_pair), tagged + " of field \"many\"" + in_outer},
+      {"a record's record", table->Append(&only_inner),
+       pair + " of field \"pair\" in record \"" + ns + "Inner\""},
+      {"a record among values", table->Append(1, only_inner),
+       pair + " of field \"pair\" in record \"" + ns + "Inner\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.err.Text(), c.want);
+    EXPECT_EQ(c.err.Errno(), 0);
   }
   table->Options(WithStringer([](const int& v) { return std::to_string(v); }));
   EXPECT_TRUE(table->Append(Pair{1, 2}));

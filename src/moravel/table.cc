@@ -122,11 +122,12 @@ Error Table::Start() {
        .caption = caption_,
        .new_line = kNewLine,
        .table_width = tableWidth_});
-  if (!err) err = open->watch.Failure();
   if (err) return err;
+  // A stream whose writer failed is open all the same, so that each Append
+  // and the Close report that failure as they would after any other.
   open->stream = std::move(stream);
   stream_ = std::move(open);
-  return {};
+  return stream_->watch.Failure();
 }
 
 Error Table::Close() {
@@ -155,6 +156,9 @@ Error Table::appendRow(std::span<const std::string_view> cells, const Error& err
     return {};
   }
   constexpr std::string_view kFailed = "failed to stream append row";
+  // Once the writer has failed, every row fails with it and nothing more is
+  // drawn: the row was lost whatever else is wrong with it.
+  if (stream_ && stream_->watch.Failed()) return Error::Wrap(kFailed, stream_->watch.Failure());
   if (err) return Error::Wrap(kFailed, err);
   if (!stream_) {
     return Error::Wrap(kFailed, Error("the stream is not started: call Start first"));

@@ -109,8 +109,13 @@ class Table {
   // store a row of no cells. With Behavior.Structs.AutoHeader on, a record
   // appended to a table with neither header nor rows also sets the header.
   // While streaming (stream.h) the row is drawn at once instead and any
-  // failure is "failed to stream append row" wrapping its cause; otherwise
-  // the only error is a converted type without its converter.
+  // failure is "failed to stream append row" wrapping its cause: a type
+  // without its converter, a column count the stream has no room for, or a
+  // failed write. A write fails this Append when the row's bytes, or the
+  // buffered bytes that had to go out to make room for them, could not be
+  // written; from then on every Append returns that failure and draws
+  // nothing. Otherwise the only error is a type without its converter,
+  // named in the error (convert.h).
   template <typename... Args>
   Error Append(Args&&... args) {
     if constexpr (sizeof...(Args) == 1) {
@@ -140,14 +145,20 @@ class Table {
   // Draws the stored header, rows and footer to the writer. Returns an error
   // in streaming mode, when the renderer fails, or when a write or the final
   // flush fails ("write failed: " and the system's reason, such as "No space
-  // left on device"); the writer is flushed and restored on every way out.
+  // left on device", with its errno in Error::Errno: EPIPE when the reader
+  // of a pipe went away); nothing is written after the first failed write.
+  // The writer is flushed and restored on every way out.
   [[nodiscard]] Error Render();
 
   // Begins a stream (stream.h): starts the renderer and, when
-  // the widths are known, draws the top border and the header.
+  // the widths are known, draws the top border and the header. Returns the
+  // write failure of what it drew, as Render does; the stream is open all
+  // the same, and its Appends and Close return that failure.
   [[nodiscard]] Error Start();
   // Ends the stream: draws what is owed (the header when no row came, the
-  // footer and the bottom border), closes the renderer and flushes.
+  // footer and the bottom border), closes the renderer and flushes. Returns
+  // the stream's first write failure, whether an Append or this Close met
+  // it; after one it writes nothing.
   [[nodiscard]] Error Close();
 
   // The whole drawn width the table keeps to, outer borders and caption

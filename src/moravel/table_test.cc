@@ -190,7 +190,9 @@ TEST_F(TableTest, EveryAppendFormStreamsAsItIsStored) {
     for (std::size_t i = 0; i < batch_errors.size(); ++i) {
       SCOPED_TRACE(i);
       const bool failed = !c.converts_pairs && i == 5;  // Pair without its converter
-      EXPECT_EQ(batch_errors[i], failed ? "no converter registered for a value's type" : "");
+      EXPECT_EQ(batch_errors[i], failed ? "no converter registered for type "
+                                          "\"moravel::table::(anonymous namespace)::Pair\""
+                                        : "");
       EXPECT_EQ(stream_errors[i], failed ? "failed to stream append row: " + batch_errors[i] : "");
     }
   }

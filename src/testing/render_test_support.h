@@ -1,6 +1,6 @@
 // Test support for the render pipeline and the section renderers: a renderer
-// that records every call it receives, and a helper that compares drawn
-// output with expected lines.
+// that records every call it receives, a helper that compares drawn output
+// with expected lines, and a writer that fails when told to.
 //
 // Do not include from library code.
 #ifndef MORAVEL_TABLE_RENDER_TEST_SUPPORT_H_
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "moravel/base/writer.h"
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/renderer.h"
 #include "moravel/text/width.h"
@@ -140,6 +142,28 @@ inline void ExpectDrawn(const std::string& actual, const std::vector<std::string
   }
   EXPECT_EQ(actual, Lines(expected)) << "actual:\n" << actual << "expected:\n" << Lines(expected);
 }
+
+// A writer that takes every write but its `fail_at`-th, which fails with
+// EIO. It would take the writes after that again, so any it receives is one
+// the engine should not have tried; `writes` counts them all.
+class FailingWriter final : public base::Writer {
+ public:
+  explicit FailingWriter(int fail_at) : fail_at_(fail_at) {}
+  bool Write(std::string_view bytes) override {
+    if (++writes == fail_at_) {
+      errno = EIO;
+      return false;
+    }
+    out.append(bytes);
+    return true;
+  }
+
+  int writes = 0;
+  std::string out;
+
+ private:
+  int fail_at_;
+};
 
 }  // namespace moravel::table
 

@@ -9,23 +9,37 @@
 namespace moravel::table::base {
 
 // A stream may be set to throw on failure; a failed write is reported as
-// false like any other, so nothing is thrown out of the engine.
+// false like any other, so nothing is thrown out of the engine. errno is
+// cleared first, so that what a failure leaves there is the stream's own.
 bool OstreamWriter::Write(std::string_view bytes) {
+  if (failed_) return Refuse();
+  errno = 0;
   try {
     os_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (os_) return true;
   } catch (...) {
-    return false;
   }
-  return static_cast<bool>(os_);
+  failed_ = true;
+  error_ = errno;
+  return false;
 }
 
 bool OstreamWriter::Flush() {
+  if (failed_) return Refuse();
+  errno = 0;
   try {
     os_.flush();
+    if (os_) return true;
   } catch (...) {
-    return false;
   }
-  return static_cast<bool>(os_);
+  failed_ = true;
+  error_ = errno;
+  return false;
+}
+
+bool OstreamWriter::Refuse() const {
+  errno = error_;
+  return false;
 }
 
 FdWriter::FdWriter(int fd, std::size_t buffer_capacity)
@@ -36,39 +50,39 @@ FdWriter::FdWriter(int fd, std::size_t buffer_capacity)
 FdWriter::~FdWriter() { Flush(); }
 
 bool FdWriter::Write(std::string_view bytes) {
-  if (capacity_ == 0) return WriteAll(bytes);
-  bool ok = true;
-  if (used_ + bytes.size() > capacity_) ok = Flush();
-  if (bytes.size() >= capacity_) return WriteAll(bytes) && ok;
+  if (capacity_ == 0 || error_ != 0) return WriteAll(bytes);
+  if (used_ + bytes.size() > capacity_ && !Flush()) return false;
+  if (bytes.size() >= capacity_) return WriteAll(bytes);
   std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
-  return ok;
+  return true;
 }
 
 bool FdWriter::Flush() {
-  if (used_ > 0) {
-    WriteAll(std::string_view(buffer_.get(), used_));
-    used_ = 0;
-  }
-  if (error_ != 0) errno = error_;
-  return error_ == 0;
+  const std::size_t used = used_;
+  used_ = 0;
+  return WriteAll(std::string_view(buffer_.get(), used));
 }
 
 char* FdWriter::Reserve(std::size_t n) {
   // What Write would pass straight through is not lent either.
-  if (n >= capacity_) return nullptr;
-  if (used_ + n > capacity_) Flush();
+  if (n >= capacity_ || error_ != 0) return nullptr;
+  if (used_ + n > capacity_ && !Flush()) return nullptr;
   return buffer_.get() + used_;
 }
 
 void FdWriter::Commit(std::size_t n) { used_ += n; }
 
 bool FdWriter::WriteAll(std::string_view bytes) {
+  if (error_ != 0) {
+    errno = error_;
+    return false;
+  }
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (error_ == 0) error_ = errno;
+      error_ = errno;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -87,7 +101,7 @@ bool FailureWatch::Note(bool ok) {
 Error FailureWatch::Failure() const {
   if (!failed_) return {};
   if (errno_ == 0) return Error("write failed");
-  return Error(std::string("write failed: ") + std::strerror(errno_));
+  return Error(std::string("write failed: ") + std::strerror(errno_), errno_);
 }
 
 }  // namespace moravel::table::base

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -128,6 +129,14 @@ TEST(OstreamWriterTest, FailureIsFalseNeverAnException) {
       bool ok = true;
       EXPECT_NO_THROW(ok = w.Flush());
       EXPECT_FALSE(ok);
+      // The first failure stands: the stream is not written to again.
+      buf.refuse = false;
+      os.clear();
+      EXPECT_NO_THROW(ok = w.Write("y\n"));
+      EXPECT_FALSE(ok);
+      EXPECT_FALSE(w.Flush());
+      EXPECT_EQ(buf.str(), "x\n");
+      EXPECT_EQ(buf.syncs, 1);
     }
   }
 }
@@ -222,6 +231,151 @@ TEST(FdWriterTest, DestructionFlushesAndLeavesTheDescriptorOpen) {
   FdWriter again(pipe.WriteEnd(), 0);
   EXPECT_TRUE(again.Write("ok\n"));
   EXPECT_EQ(pipe.Drain(), "ok\n");
+}
+
+// A pipe whose write end never blocks and is full: the next write(2) fails
+// with EAGAIN, and once drained the pipe shows whether anyone wrote again.
+class FullPipe {
+ public:
+  FullPipe() {
+    if (!pipe_.Ok()) return;
+    const int fd = pipe_.WriteEnd();
+    ::fcntl(fd, F_SETPIPE_SZ, 4096);  // best effort: a small pipe fills sooner
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    full_ = errno == EAGAIN;
+  }
+  bool Ok() const { return full_; }
+  int WriteEnd() const { return pipe_.WriteEnd(); }
+  // Empties the pipe; returns what came after the filling bytes.
+  std::string DrainAfterFill() {
+    const std::string all = pipe_.Drain();
+    return all.substr(std::min(all.find_first_not_of('f'), all.size()));
+  }
+
+ private:
+  Pipe pipe_;
+  bool full_ = false;
+};
+
+// The call that meets a failed write(2) reports it with its errno, and the
+// writer never calls write(2) again: each later call fails the same way and
+// nothing reaches the pipe once it has room again. Buffered bytes are
+// dropped with the failure.
+TEST(FdWriterTest, TheFirstFailureFailsItsCallAndEveryCallAfter) {
+  struct Case {
+    const char* name;
+    std::size_t capacity;
+    bool (*fail)(FdWriter& w);  // the call that meets the full pipe
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"an unbuffered Write", 0, [](FdWriter& w) { return w.Write("row\n"); }},
+      {"the Write whose bytes need the buffer's room", 8,
+       [](FdWriter& w) { return w.Write("abcdef") && w.Write("gh\nij"); }},
+      {"the Write too large for the buffer", 8,
+       [](FdWriter& w) { return w.Write("larger than eight\n"); }},
+      {"the Reserve that needs the buffer's room", 8,
+       [](FdWriter& w) {
+         if (!w.Write("abcdef")) return false;
+         return w.Reserve(4) != nullptr;
+       }},
+      {"a Flush", 8, [](FdWriter& w) { return w.Write("abc") && w.Flush(); }},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FullPipe pipe;
+    ASSERT_TRUE(pipe.Ok());
+    FdWriter w(pipe.WriteEnd(), c.capacity);
+    errno = 0;
+    EXPECT_FALSE(c.fail(w));
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_EQ(pipe.DrainAfterFill(), "");  // room again: a retry would get through
+    for (int i = 0; i < 2; ++i) {
+      errno = 0;
+      EXPECT_FALSE(w.Write("x\n"));
+      EXPECT_EQ(errno, EAGAIN);
+      EXPECT_FALSE(w.Write(std::string(100, 'y')));
+      EXPECT_EQ(w.Reserve(2), nullptr);
+      errno = 0;
+      EXPECT_FALSE(w.Flush());
+      EXPECT_EQ(errno, EAGAIN);
+    }
+    EXPECT_EQ(pipe.DrainAfterFill(), "");
+  }
+}
+
+// Writes to a pipe whose reader went away (SIGPIPE ignored, as a program
+// that wants to hear of it does) and to a full disk fail with EPIPE and
+// ENOSPC, buffered or not; the destructor's flush tries nothing more.
+TEST(FdWriterTest, ABrokenPipeAndAFullDiskReportTheirErrno) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction old {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  struct Target {
+    const char* name;
+    int fd;
+    int errno_value;
+  };
+  for (const Target& t :
+       {Target{"broken pipe", fds[1], EPIPE}, Target{"full disk", full, ENOSPC}}) {
+    for (const std::size_t capacity : {std::size_t{0}, std::size_t{64 * 1024}}) {
+      SCOPED_TRACE(::testing::Message() << t.name << ", capacity " << capacity);
+      FdWriter w(t.fd, capacity);
+      errno = 0;
+      const bool wrote = w.Write("+--+\n");
+      EXPECT_EQ(wrote, capacity > 0);  // buffered: nothing written yet
+      if (wrote) {
+        EXPECT_FALSE(w.Flush());
+      }
+      EXPECT_EQ(errno, t.errno_value);
+      errno = 0;
+      EXPECT_FALSE(w.Write("|ab|\n"));
+      EXPECT_EQ(errno, t.errno_value);
+    }
+  }
+  ::close(fds[1]);
+  ::close(full);
+  ::sigaction(SIGPIPE, &old, nullptr);
+}
+
+// After a failure the watch passes nothing on, whatever the writer below
+// would do, and keeps the first failure's errno.
+TEST(FailureWatchTest, KeepsTheFirstFailureAndPassesNothingOnAfterIt) {
+  struct Flaky final : Writer {
+    int writes = 0;
+    int fail_at = 3;
+    bool Write(std::string_view) override {
+      errno = ++writes == fail_at ? EIO : ENOSPC;
+      return writes != fail_at;
+    }
+  };
+  Flaky flaky;
+  FailureWatch watch(flaky);
+  EXPECT_TRUE(watch.Write("a"));
+  EXPECT_TRUE(watch.Flush());
+  EXPECT_TRUE(watch.Write("b"));
+  EXPECT_FALSE(watch.Failure());
+  EXPECT_FALSE(watch.Write("c"));
+  EXPECT_FALSE(watch.Write("d"));
+  EXPECT_FALSE(watch.Flush());
+  EXPECT_EQ(watch.Reserve(1), nullptr);
+  EXPECT_EQ(flaky.writes, 3);
+  EXPECT_EQ(watch.Failure().Text(), "write failed: Input/output error");
+  EXPECT_EQ(watch.Failure().Errno(), EIO);
+  EXPECT_EQ(Error::Wrap("outer", watch.Failure()).Errno(), EIO);
 }
 
 TEST(FdWriterTest, FailedWritesReportFalse) {
