@@ -41,6 +41,7 @@ const std::optional<Problem>& Feed::CheckColumns() {
 
 bool Feed::Next() {
   if (problem_ || (options_.head && count_ >= *options_.head)) return false;
+  if (watched_ != nullptr && watched_->failure() != 0) return false;
   if (!reader_.Next()) {
     if (reader_.error()) problem_ = Problem{1, reader_.error()->Text()};
     return false;

@@ -11,6 +11,7 @@
 
 #include "cli/columns.h"
 #include "cli/options.h"
+#include "cli/output.h"
 #include "cli/reader.h"
 
 namespace moravel::cli {
@@ -30,9 +31,13 @@ class Feed {
   // Takes the header row of delimited input. False when the input ended
   // (problem() tells whether by an error).
   bool Open();
-  // Reads the next shown row. False at the end, after --head rows, or on a
-  // problem.
+  // Reads the next shown row. False at the end, after --head rows, on a
+  // problem, or once a write to the watched output failed.
   bool Next();
+  // Ends the rows as soon as a write to `out` fails, so that a stream stops
+  // reading when its reader goes away (or its disk is full) whatever the
+  // producer still sends; the output reports the failure.
+  void Watch(const Output& out) { watched_ = &out; }
   // The shown cells of the row read last; valid until the next call.
   std::span<const std::string_view> cells() const { return cells_; }
   // The reader: the raw row read last and the line it began on.
@@ -65,6 +70,7 @@ class Feed {
   std::string number_;
   long count_ = 0;
   std::optional<Problem> problem_;
+  const Output* watched_ = nullptr;
 };
 
 }  // namespace moravel::cli

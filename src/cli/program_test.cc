@@ -35,6 +35,28 @@ TEST(ProgramTest, AReaderThatGoesAwayEndsTheProgramQuietly) {
   }
 }
 
+TEST(ProgramTest, AStreamEndsWhenItsOutputDoes) {
+  // An endless producer: the reader going away ends the program quietly, a
+  // full disk with one message.
+  const auto gone = Bash("yes a,b | \"$0\" | head -n 1; echo \"status ${PIPESTATUS[1]}\" >&2");
+  EXPECT_EQ(gone.out, "┌───┬───┐\n");
+  EXPECT_EQ(gone.err, "status 0\n");
+  const auto full = Bash("yes a,b | \"$0\" >/dev/full; echo \"status $?\" >&2");
+  EXPECT_EQ(full.err, "moravel-table: write error: No space left on device\nstatus 1\n");
+  // A quiet producer: the rows drawn so far reach the reader, and the
+  // program ends when the reader goes away, before the producer does.
+  const auto quiet = Bash(
+      "{ seq 2000 | sed 's/$/,x/'; sleep 1; echo producer >&2; } |"
+      " { \"$0\"; echo \"status $?\" >&2; } | head -n 2");
+  EXPECT_EQ(quiet.out, "┌──────┬───┐\n│  1   │ x │\n");
+  EXPECT_EQ(quiet.err, "status 0\nproducer\n");
+  const auto shown = Bash(
+      "{ printf 'a,b\\n1,2\\n'; sleep 1; echo producer >&2; } | \"$0\" --sniff 1 |"
+      " { head -n 4; echo reader >&2; }");
+  EXPECT_EQ(shown.out, "┌───┬───┐\n│ a │ b │\n├───┼───┤\n│ 1 │ 2 │\n");
+  EXPECT_EQ(shown.err, "reader\nproducer\n");
+}
+
 TEST(ProgramTest, ExitStatusesAndMessagesGoWhereTheyBelong) {
   const auto usage = Bash("\"$0\" --wrap=soft </dev/null");
   EXPECT_EQ(usage.status, 2);

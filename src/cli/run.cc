@@ -91,6 +91,9 @@ int Run(const std::vector<std::string>& args, const Streams& streams) {
         status = 1;
         break;
       }
+      // Rows drawn so far reach a pipe's reader while the producer is quiet,
+      // and a reader that went away ends the input.
+      source.WatchOutput(streams.out, [&out] { out.Flush(); });
       const InputFormat format = FormatOf(options.format, files[i]);
       std::unique_ptr<RowReader> reader;
       switch (format) {
@@ -115,6 +118,7 @@ int Run(const std::vector<std::string>& args, const Streams& streams) {
       surface.stream = options.stream || !source.regular();
       if (i > 0) out.Separate("\n");
       Feed feed(*reader, options, files[i]);
+      feed.Watch(out);
       const std::optional<Problem> problem = options.expanded
                                                  ? DrawExpanded(feed, options, surface, out)
                                                  : DrawTable(feed, options, surface, out);

@@ -1,6 +1,7 @@
 #include "cli/source.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +46,32 @@ Source::~Source() {
   if (owned_) close(fd_);
 }
 
+void Source::WatchOutput(int out_fd, std::function<void()> idle) {
+  if (regular_) return;
+  watched_fd_ = out_fd;
+  idle_ = std::move(idle);
+}
+
+bool Source::AwaitInput() {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {watched_fd_, 0, 0}};
+  // Bytes waiting: the common case costs one poll per read.
+  if (poll(fds, 1, 0) > 0) return true;
+  if (idle_) idle_();
+  while (true) {
+    // An error or hang-up of the output shows in revents though not asked.
+    const int ready = poll(fds, 2, 1000);
+    if (ready < 0 && errno != EINTR) return true;  // let read say what is wrong
+    if ((fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+    if (ready > 0 && fds[0].revents != 0) return true;
+  }
+}
+
 long Source::ReadRaw(char* out, std::size_t n) {
+  if (output_gone_) return 0;
+  if (watched_fd_ >= 0 && !AwaitInput()) {
+    output_gone_ = true;
+    return 0;
+  }
   while (true) {
     const ssize_t got = read(fd_, out, n);
     if (got >= 0) return static_cast<long>(got);
@@ -117,7 +143,7 @@ long Source::Inflate(char* out, std::size_t n) {
   while (true) {
     if (zpos_ == zlen_ && !raw_end_ && Fill() < 0) return -1;
     if (zpos_ == zlen_ && raw_end_) {
-      if (!in_member_) return 0;
+      if (!in_member_ || output_gone_) return 0;
       error_ = "unexpected end of compressed data";
       return -1;
     }

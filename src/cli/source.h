@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +38,17 @@ class Source {
   // on a failure (then error() says why).
   long Read(char* out, std::size_t n);
 
+  // While a read from a pipe or terminal would wait, calls `idle` once (to
+  // flush what was drawn so far) and watches `out_fd`: when its reader goes
+  // away (or it hangs up) the input ends there, as if at its end, so that a
+  // silent producer cannot keep the program alive. Regular files never wait.
+  void WatchOutput(int out_fd, std::function<void()> idle);
+
  private:
   long ReadRaw(char* out, std::size_t n);
+  // Waits until the input has bytes or the watched output went away; false
+  // for the latter.
+  bool AwaitInput();
   long Inflate(char* out, std::size_t n);
   // Reads more compressed bytes behind those not yet inflated; returns the
   // count read or -1.
@@ -58,6 +68,9 @@ class Source {
   std::size_t zpos_ = 0;
   std::size_t zlen_ = 0;
   std::string peeked_;  // bytes read while looking for the magic
+  int watched_fd_ = -1;
+  std::function<void()> idle_;
+  bool output_gone_ = false;
 };
 
 }  // namespace moravel::cli
