@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Source source("-", fd);
     std::unique_ptr<RowReader> reader;
     switch (data[0] % 4) {
-      case 0: reader = NewDelimitedReader(source, ',', true); break;
-      case 1: reader = NewDelimitedReader(source, '\t', false); break;
-      case 2: reader = NewDelimitedReader(source, ';', true); break;
+      case 0: reader = NewDelimitedReader(source, {}); break;
+      case 1: reader = NewDelimitedReader(source, {.delimiter = "\t", .quoting = false}); break;
+      case 2: reader = NewDelimitedReader(source, {.delimiter = ";"}); break;
       default: reader = NewJsonLinesReader(source); break;
     }
     const bool gzip = input.size() >= 2 && input[0] == '\x1f' && input[1] == '\x8b';

@@ -65,6 +65,7 @@ class Feed {
   ColumnMap columns_;
   std::vector<std::string> header_;
   std::size_t resolved_keys_ = 0;
+  std::size_t widest_ = 0;                      // the most fields of a row read so far
   std::optional<std::size_t> expected_fields_;  // under --strict
   std::vector<std::string_view> cells_;
   std::string number_;

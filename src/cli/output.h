@@ -25,6 +25,7 @@ class Output final : public table::base::Writer {
 
   bool Write(std::string_view bytes) override {
     TakePending();
+    written_ = written_ || !bytes.empty();
     Buffered(bytes.size());
     return Note(fd_.Write(bytes));
   }
@@ -40,6 +41,7 @@ class Output final : public table::base::Writer {
     return fd_.Reserve(n);
   }
   void Commit(std::size_t n) override {
+    written_ = written_ || n > 0;
     held_ += n;
     fd_.Commit(n);
   }
@@ -52,6 +54,8 @@ class Output final : public table::base::Writer {
 
   // The errno of the first failed write, 0 while none failed.
   int failure() const { return errno_; }
+  // True once any byte was written (or handed over to be).
+  bool written() const { return written_; }
   // True when the reader of a pipe went away.
   bool broken() const { return errno_ == EPIPE; }
 
@@ -83,7 +87,8 @@ class Output final : public table::base::Writer {
 
   table::base::FdWriter fd_;
   int errno_ = 0;
-  std::size_t held_ = 0;  // bytes in fd_'s buffer, as far as they are known here
+  std::size_t held_ = 0;
+  bool written_ = false;  // bytes in fd_'s buffer, as far as they are known here
   std::string_view pending_;
 };
 

@@ -40,9 +40,11 @@ ReadResult ReadAll(const std::string& bytes, Form form) {
   Source source("-", file.fd());
   std::unique_ptr<RowReader> reader;
   switch (form) {
-    case Form::kCsv: reader = NewDelimitedReader(source, ',', true); break;
-    case Form::kTsv: reader = NewDelimitedReader(source, '\t', false); break;
-    case Form::kSemicolon: reader = NewDelimitedReader(source, ';', true); break;
+    case Form::kCsv: reader = NewDelimitedReader(source, {}); break;
+    case Form::kTsv:
+      reader = NewDelimitedReader(source, {.delimiter = "\t", .quoting = false});
+      break;
+    case Form::kSemicolon: reader = NewDelimitedReader(source, {.delimiter = ";"}); break;
     case Form::kJsonLines: reader = NewJsonLinesReader(source); break;
   }
   ReadResult result;
@@ -146,7 +148,7 @@ TEST(JsonLinesReaderTest, ErrorsNameLineAndColumn) {
     std::string error_prefix;
   };
   const Case cases[] = {
-      {"{\"a\":1}\n{\"a\":tru}\n", "-:2:9: invalid JSON: syntax error"},
+      {"{\"a\":1}\n{\"a\":tru}\n", "-:2:9: invalid JSON: invalid literal"},
       {"{\"a\":1}\n  [1,2]\n", "-:2:3: expected a JSON object"},
       {"{\"a\":1\n", "-:1:7: invalid JSON"},
       {"{\"a\":1} x\n", "-:1:9: invalid JSON"},

@@ -132,8 +132,7 @@ TEST(RunTest, BadInputDrawsNothingAndNamesThePlace) {
       {"invalid JSON",
        {"testdata/bad.jsonl"},
        "",
-       "moravel-table: testdata/bad.jsonl:2:9: invalid JSON: syntax error while parsing value - "
-       "invalid literal; last read: '\"a\":tru}'\n"},
+       "moravel-table: testdata/bad.jsonl:2:9: invalid JSON: invalid literal\n"},
       {"--strict, too many fields",
        {"--strict"},
        "a,b\n1,2\n1,2,3\n",
@@ -152,13 +151,31 @@ TEST(RunTest, BadInputDrawsNothingAndNamesThePlace) {
        "",
        "moravel-table: testdata/unterminated.csv:3:3: unterminated quoted field\n",
        kQuotesTable},
+      {"a bad file, then a good one",
+       {"testdata/unterminated.csv", "testdata/none.csv", "testdata/quotes.csv"},
+       "",
+       "moravel-table: testdata/unterminated.csv:3:3: unterminated quoted field\n"
+       "moravel-table: testdata/none.csv: No such file or directory\n",
+       kQuotesTable},
+      {"a name with controls is shown inert",
+       {"testdata/\x1b[31mred\n.csv"},
+       "",
+       "moravel-table: testdata/␛[31mred␊.csv: No such file or directory\n"},
+      {"a field past the size limit",
+       {"--max-field-size=1K"},
+       "a,b\n1," + std::string(2000, 'x') + "\n",
+       "moravel-table: -:2:3: field longer than 1 KiB (see --max-field-size)\n"},
+      {"a JSON line past the size limit",
+       {"--max-field-size=100", "--jsonl"},
+       "{\"a\":1}\n{\"a\":\"" + std::string(200, 'x') + "\"}\n",
+       "moravel-table: -:2:1: line longer than 100 bytes (see --max-field-size)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Ran ran = RunTable(c.args, c.input);
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.err, c.err);
-    // Only a complete earlier file is drawn, with no separator after it.
+    // Only complete files are drawn, with no separator after them.
     EXPECT_EQ(ran.out, c.out);
   }
 }

@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "moravel/text/inert.h"
+#include "moravel/text/utf8.h"
+
 namespace moravel::cli {
 namespace {
 
@@ -18,9 +21,24 @@ bool GzipMagic(const unsigned char* p, std::size_t n) {
   return n >= 2 && p[0] == 0x1f && p[1] == 0x8b;
 }
 
+// `path` as a message shows it: inert, and on one line, so that a name
+// holding escape codes or line feeds neither drives the terminal nor
+// breaks the message.
+std::string ShownName(const std::string& path) {
+  std::string shown;
+  for (const char c : table::text::Inert(path)) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      table::text::AppendUtf8(table::text::ControlPicture(static_cast<unsigned char>(c)), shown);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
-Source::Source(const std::string& path, int stdin_fd) : name_(path) {
+Source::Source(const std::string& path, int stdin_fd) : name_(ShownName(path)) {
   if (path == "-") {
     fd_ = stdin_fd;
   } else {

@@ -3,7 +3,8 @@
 // A source whose first two bytes are gzip's magic (1f 8b) is inflated as it
 // is read, member after member (as gzip -d reads concatenated members);
 // anything else is read as it is. Names are what messages show: the path as
-// given, or "-" for standard input.
+// given, or "-" for standard input, with every control character shown as
+// a visible picture (an escape code or line feed in a name does nothing).
 #ifndef MORAVEL_CLI_SOURCE_H_
 #define MORAVEL_CLI_SOURCE_H_
 
