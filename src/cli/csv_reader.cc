@@ -141,7 +141,8 @@ bool DelimitedReader::TooLong(State state) {
     FieldTooLong(columns_.size() - 1, field_line_);
     return true;
   }
-  return RowTooLong();
+  // A CR just read may end the line; Emit judges the whole row.
+  return state != State::kCarriageReturn && RowTooLong();
 }
 
 void DelimitedReader::FieldTooLong(std::size_t field, long line) {
@@ -150,10 +151,13 @@ void DelimitedReader::FieldTooLong(std::size_t field, long line) {
 }
 
 bool DelimitedReader::RowTooLong() {
-  if (static_cast<std::size_t>(offset_ + static_cast<long>(pos_) - record_start_) <=
-      rules_.max_size) {
-    return false;
+  std::size_t size = static_cast<std::size_t>(offset_ + static_cast<long>(pos_) - record_start_);
+  // The line ending read last is no part of the row.
+  if (pos_ >= 1 && buffer_[pos_ - 1] == '\n') {
+    --size;
+    if (pos_ >= 2 && buffer_[pos_ - 2] == '\r') --size;
   }
+  if (size <= rules_.max_size) return false;
   error_ = InputError{source_.name(), line_, 1,
                       "row longer than " + SizeText(rules_.max_size) + " (see --max-field-size)"};
   return true;

@@ -57,6 +57,21 @@ TEST(ProgramTest, AStreamEndsWhenItsOutputDoes) {
   EXPECT_EQ(shown.err, "reader\nproducer\n");
 }
 
+TEST(ProgramTest, MemoryIsBounded) {
+  // A compressed field that never ends stops at the size limit.
+  const auto zeros =
+      Bash("head -c 3M /dev/zero | gzip -1 | \"$0\" --max-field-size=1M; echo \"status $?\" >&2");
+  EXPECT_EQ(zeros.err,
+            "moravel-table: -:1:1: field longer than 1 MiB (see --max-field-size)\nstatus 1\n");
+  // Running out of memory is a message and status 1, never an abort, and
+  // the next file is still drawn.
+  const auto oom = Bash(
+      "head -c 300M /dev/zero | (ulimit -v 400000; \"$0\" --max-field-size=1G - "
+      "testdata/quotes.csv | head -n 1; echo \"status ${PIPESTATUS[0]}\" >&2)");
+  EXPECT_EQ(oom.out, "┌────────────┬──────┬────────┐\n");
+  EXPECT_EQ(oom.err, "moravel-table: -: out of memory\nstatus 1\n");
+}
+
 TEST(ProgramTest, ExitStatusesAndMessagesGoWhereTheyBelong) {
   const auto usage = Bash("\"$0\" --wrap=soft </dev/null");
   EXPECT_EQ(usage.status, 2);

@@ -93,7 +93,7 @@ struct Delimiting {
 struct ReadRules {
   static constexpr std::size_t kDefaultMaxSize = std::size_t{64} << 20;
   std::size_t max_size = kDefaultMaxSize;  // bytes of a field, a row or a line
-  std::string comment;                     // skips lines beginning with it; "": none
+  std::string comment{};                   // skips lines beginning with it; "": none
 };
 
 // "64 MiB", "1 KiB" or "1000 bytes": a size limit as messages show it.
