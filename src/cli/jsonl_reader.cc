@@ -3,6 +3,7 @@
 // goes straight to its cell (a string decoded, anything else as its compact
 // text), and a number is copied as written, never converted.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -24,6 +25,14 @@ struct KeyHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
+
+// The bytes a string holds as they are: ASCII but controls, quote and
+// backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+  return plain;
+}();
 
 // A parse failure: the message and the byte of the line it is at.
 struct ParseError {
@@ -60,35 +69,44 @@ class LineParser {
   // A string (at its opening quote), decoded into `out`: escapes resolved,
   // bytes that are not UTF-8 and lone surrogates as U+FFFD.
   bool String(std::string& out) {
-    ++p_;  // the opening quote
+    ++p_;                  // the opening quote
+    const char* run = p_;  // bytes taken as they are, not yet appended
     while (true) {
-      const char* run = p_;
-      while (p_ < end_) {
-        const auto byte = static_cast<unsigned char>(*p_);
-        if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') break;
-        ++p_;
-      }
-      out.append(run, p_);
+      while (p_ < end_ && kPlain[static_cast<unsigned char>(*p_)]) ++p_;
       if (p_ == end_) return Fail("unterminated string");
       const auto byte = static_cast<unsigned char>(*p_);
+      if (byte >= 0x80) {
+        const text::Decoded d = text::DecodeUtf8(reinterpret_cast<const unsigned char*>(p_),
+                                                 reinterpret_cast<const unsigned char*>(end_));
+        if (!d.valid) {
+          out.append(run, p_);
+          text::AppendUtf8(text::kReplacementChar, out);
+          run = p_ + d.size;
+        }
+        p_ += d.size;
+        continue;
+      }
+      out.append(run, p_);
       if (byte == '"') {
         ++p_;
         return true;
       }
       if (byte < 0x20) return Fail("control character in a string");
-      if (byte >= 0x80) {
-        const text::Decoded d = text::DecodeUtf8(reinterpret_cast<const unsigned char*>(p_),
-                                                 reinterpret_cast<const unsigned char*>(end_));
-        if (d.valid) {
-          out.append(p_, d.size);
-        } else {
-          text::AppendUtf8(text::kReplacementChar, out);
-        }
-        p_ += d.size;
-        continue;
-      }
       if (!Escape(out)) return false;
+      run = p_;
     }
+  }
+
+  // Takes the string at p_ when its bytes are `plain` (text with no byte
+  // that a JSON string escapes) between quotes; false, taking nothing,
+  // otherwise.
+  bool TakePlainString(std::string_view plain) {
+    if (static_cast<std::size_t>(end_ - p_) < plain.size() + 2 || p_[0] != '"' ||
+        p_[plain.size() + 1] != '"' || std::memcmp(p_ + 1, plain.data(), plain.size()) != 0) {
+      return false;
+    }
+    p_ += plain.size() + 2;
+    return true;
   }
 
   // A number as written, appended to `out`.
@@ -298,6 +316,10 @@ class JsonLinesReader final : public RowReader {
   }
   // The cell of top-level key `key`, which is added to the keys when new.
   std::string& CellFor(std::string_view key, std::size_t position);
+  // The cell of the key read at p_ as the `position`th of its row.
+  // Rows mostly repeat the keys of the row before, in the same order: such
+  // a key is compared in place, not decoded.
+  bool KeyCell(LineParser& parser, std::size_t position, std::string*& cell);
 
   Source& source_;
   const ReadRules rules_;
@@ -313,6 +335,7 @@ class JsonLinesReader final : public RowReader {
   std::vector<std::string> keys_;
   std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
   std::vector<std::size_t> order_;  // the keys of the last row, in its order
+  std::vector<bool> plain_;         // per key: no byte of it is escaped in JSON
   std::vector<std::string> cells_;
   std::size_t count_ = 0;  // cells that the row being read reaches
 };
@@ -365,8 +388,22 @@ bool JsonLinesReader::ReadLine() {
   }
 }
 
+bool JsonLinesReader::KeyCell(LineParser& parser, std::size_t position, std::string*& cell) {
+  if (position < order_.size()) {
+    const std::size_t index = order_[position];
+    if (plain_[index] && parser.TakePlainString(keys_[index])) {
+      count_ = std::max(count_, index + 1);
+      cell = &cells_[index];
+      return true;
+    }
+  }
+  key_.clear();
+  if (!parser.String(key_)) return false;
+  cell = &CellFor(key_, position);
+  return true;
+}
+
 std::string& JsonLinesReader::CellFor(std::string_view key, std::size_t position) {
-  // Rows mostly repeat the keys of the row before, in the same order.
   std::size_t index;
   if (position < order_.size() && keys_[order_[position]] == key) {
     index = order_[position];
@@ -376,6 +413,9 @@ std::string& JsonLinesReader::CellFor(std::string_view key, std::size_t position
       it = index_.emplace(std::string(key), keys_.size()).first;
       keys_.emplace_back(key);
       cells_.emplace_back();
+      plain_.push_back(std::all_of(key.begin(), key.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || kPlain[static_cast<unsigned char>(c)];
+      }));
     }
     index = it->second;
     if (position < order_.size()) {
@@ -409,9 +449,9 @@ bool JsonLinesReader::Parse(std::string_view line) {
     for (std::size_t position = 0;; ++position) {
       parser.SkipSpace();
       if (parser.Peek() != '"') return fail_with("expected a string key");
-      key_.clear();
-      if (!parser.String(key_)) return fail();
-      std::string& cell = CellFor(key_, position);
+      std::string* cell_ptr = nullptr;
+      if (!KeyCell(parser, position, cell_ptr)) return fail();
+      std::string& cell = *cell_ptr;
       parser.SkipSpace();
       if (!parser.Take(':')) return fail_with("expected ':'");
       parser.SkipSpace();
