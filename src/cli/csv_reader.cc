@@ -3,7 +3,9 @@
 // record. Its state survives a buffer refill, so a record may span reads; a
 // refill keeps the bytes not yet taken, so that a delimiter or comment mark
 // of several bytes is always seen whole.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "cli/reader.h"
@@ -37,7 +39,8 @@ class DelimitedReader final : public RowReader {
         delimiter_(delimiting.delimiter.empty() ? "," : delimiting.delimiter),
         quoting_(delimiting.quoting && !delimiting.blanks),
         blanks_(delimiting.blanks),
-        rules_(rules),
+        rules_{.max_size = std::min(rules.max_size, ReadRules::kLargestMaxSize),
+               .comment = rules.comment},
         buffer_(kChunk) {
     special_.fill(false);
     special_['\n'] = true;
@@ -64,10 +67,10 @@ class DelimitedReader final : public RowReader {
   bool At(std::string_view text);
   long Column() const { return offset_ + static_cast<long>(pos_) - line_start_ + 1; }
   void StartField() {
-    columns_.push_back(Column());
+    columns_.push_back(static_cast<std::uint32_t>(Column()));
     field_line_ = next_line_;
   }
-  void EndField() { ends_.push_back(data_.size()); }
+  void EndField() { ends_.push_back(static_cast<std::uint32_t>(data_.size())); }
   void NewLine() {
     ++next_line_;
     line_start_ = offset_ + static_cast<long>(pos_);
@@ -97,8 +100,8 @@ class DelimitedReader final : public RowReader {
   long field_line_ = 1;    // the line the current field began on
   long record_start_ = 0;  // the input offset of the record's first byte
   bool started_ = false;
-  std::string data_;               // the fields of the record, end to end
-  std::vector<std::size_t> ends_;  // where each field ends in data_
+  std::string data_;                 // the fields of the record, end to end
+  std::vector<std::uint32_t> ends_;  // where each field ends in data_ (below 4 GiB, as a row)
 };
 
 bool DelimitedReader::Fill() {
@@ -146,8 +149,9 @@ bool DelimitedReader::TooLong(State state) {
 }
 
 void DelimitedReader::FieldTooLong(std::size_t field, long line) {
-  error_ = InputError{source_.name(), line, columns_.empty() ? 1 : columns_[field],
-                      "field longer than " + SizeText(rules_.max_size) + " (see --max-field-size)"};
+  error_ =
+      InputError{source_.name(), line, columns_.empty() ? 1 : static_cast<long>(columns_[field]),
+                 "field longer than " + SizeText(rules_.max_size) + " (see --max-field-size)"};
 }
 
 bool DelimitedReader::RowTooLong() {
@@ -166,7 +170,7 @@ bool DelimitedReader::RowTooLong() {
 bool DelimitedReader::Emit() {
   row_.clear();
   std::size_t start = 0;
-  for (std::size_t end : ends_) {
+  for (const std::size_t end : ends_) {
     if (end - start > rules_.max_size) {
       // Only the last field may have begun on a later line than the row.
       const std::size_t field = row_.size();

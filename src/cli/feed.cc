@@ -93,7 +93,12 @@ bool Feed::Next() {
   }
   ++count_;
   if (columns_.numbered()) number_ = std::to_string(count_);
-  columns_.Map(raw, number_, cells_);
+  if (columns_.all() && !columns_.numbered()) {
+    shown_ = raw;
+  } else {
+    columns_.Map(raw, number_, cells_);
+    shown_ = cells_;
+  }
   return true;
 }
 

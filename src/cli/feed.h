@@ -39,7 +39,7 @@ class Feed {
   // producer still sends; the output reports the failure.
   void Watch(const Output& out) { watched_ = &out; }
   // The shown cells of the row read last; valid until the next call.
-  std::span<const std::string_view> cells() const { return cells_; }
+  std::span<const std::string_view> cells() const { return shown_; }
   // The reader: the raw row read last and the line it began on.
   const RowReader& reader() const { return reader_; }
   // The rows shown so far: the number of the last one, from 1.
@@ -68,6 +68,9 @@ class Feed {
   std::size_t widest_ = 0;                      // the most fields of a row read so far
   std::optional<std::size_t> expected_fields_;  // under --strict
   std::vector<std::string_view> cells_;
+  // The shown cells: the reader's own row when every column is shown as it
+  // comes (no copy, which a row of a million fields would feel), else cells_.
+  std::span<const std::string_view> shown_;
   std::string number_;
   long count_ = 0;
   std::optional<Problem> problem_;

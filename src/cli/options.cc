@@ -101,7 +101,7 @@ bool OneCharacter(std::string_view text) {
 }
 
 // A size in bytes: a whole number, optionally with K, M or G (powers of
-// 1024), e.g. "64M"; nullopt when it is none or is 0.
+// 1024), e.g. "64M", at most 2G; nullopt when it is none, 0 or more.
 std::optional<std::size_t> ParseSize(std::string_view text) {
   unsigned shift = 0;
   if (!text.empty()) {
@@ -116,7 +116,7 @@ std::optional<std::size_t> ParseSize(std::string_view text) {
     }
     if (shift != 0) text.remove_suffix(1);
   }
-  const auto count = ParseCount(text, 1, (1LL << 40) >> shift);
+  const auto count = ParseCount(text, 1, (1LL << 31) >> shift);
   if (!count) return std::nullopt;
   return static_cast<std::size_t>(*count) << shift;
 }
@@ -169,7 +169,7 @@ std::string Apply(int opt, std::string_view arg, Options& options) {
         options.max_field_size = *size;
         return {};
       }
-      return invalid("size", "bytes, or with K, M or G; at most 1T");
+      return invalid("size", "bytes, or with K, M or G; at most 2G");
     case kJsonl: options.format = InputFormat::kJsonLines; return {};
     case kNoHeader: options.header = false; return {};
     case kStrict: options.strict = true; return {};
@@ -369,7 +369,7 @@ Input:
                          header's is an error
       --skip-comments[=CHAR]  skip lines that begin with CHAR (default #)
       --max-field-size=SIZE  refuse a field, row or line longer than SIZE
-                         bytes (K, M, G suffixes; default 64M)
+                         bytes (K, M, G suffixes; default 64M, at most 2G)
 
 Layout:
       --style=NAME|N     border style, by name or number 1-44

@@ -31,6 +31,7 @@
 #define MORAVEL_CLI_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -67,7 +68,7 @@ class RowReader {
   // The line the row read last begins on, and its fields' byte columns.
   long line() const { return line_; }
   long FieldColumn(std::size_t field) const {
-    return field < columns_.size() ? columns_[field] : end_column_;
+    return field < columns_.size() ? static_cast<long>(columns_[field]) : end_column_;
   }
   const std::optional<InputError>& error() const { return error_; }
   // JSON Lines: every key met so far, in order of first appearance (the
@@ -76,8 +77,10 @@ class RowReader {
 
  protected:
   std::vector<std::string_view> row_;
-  std::vector<long> columns_;  // the byte column each field starts at
-  long end_column_ = 1;        // the column just past the row's last field
+  // The byte column each field starts at; a row is at most the size limit,
+  // which is below 4 GiB, so 32 bits hold it.
+  std::vector<std::uint32_t> columns_;
+  long end_column_ = 1;  // the column just past the row's last field
   long line_ = 0;
   std::optional<InputError> error_;
 };
@@ -92,7 +95,8 @@ struct Delimiting {
 // What both forms share.
 struct ReadRules {
   static constexpr std::size_t kDefaultMaxSize = std::size_t{64} << 20;
-  std::size_t max_size = kDefaultMaxSize;  // bytes of a field, a row or a line
+  static constexpr std::size_t kLargestMaxSize = std::size_t{2} << 30;
+  std::size_t max_size = kDefaultMaxSize;  // bytes of a field, a row or a line; at most 2 GiB
   std::string comment{};                   // skips lines beginning with it; "": none
 };
 

@@ -261,8 +261,8 @@ TEST(RunTest, UsageErrorsGiveOneLineAndAHint) {
       {{"-d", "；；"}, "invalid delimiter '；；' (one character other than a quote or a line end)"},
       {{"-d", "\""}, "invalid delimiter '\"' (one character other than a quote or a line end)"},
       {{"--skip-comments=ab"}, "invalid comment character 'ab' (one character)"},
-      {{"--max-field-size=0"}, "invalid size '0' (bytes, or with K, M or G; at most 1T)"},
-      {{"--max-field-size=2X"}, "invalid size '2X' (bytes, or with K, M or G; at most 1T)"},
+      {{"--max-field-size=0"}, "invalid size '0' (bytes, or with K, M or G; at most 2G)"},
+      {{"--max-field-size=2X"}, "invalid size '2X' (bytes, or with K, M or G; at most 2G)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
