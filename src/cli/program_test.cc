@@ -41,6 +41,9 @@ TEST(ProgramTest, AStreamEndsWhenItsOutputDoes) {
   const auto gone = Bash("yes a,b | \"$0\" | head -n 1; echo \"status ${PIPESTATUS[1]}\" >&2");
   EXPECT_EQ(gone.out, "┌───┬───┐\n");
   EXPECT_EQ(gone.err, "status 0\n");
+  // A batch of an endless input ends too, when its reader went away.
+  const auto batch = Bash("yes a,b | \"$0\" --batch | true; echo \"status ${PIPESTATUS[1]}\" >&2");
+  EXPECT_EQ(batch.err, "status 0\n");
   const auto full = Bash("yes a,b | \"$0\" >/dev/full; echo \"status $?\" >&2");
   EXPECT_EQ(full.err, "moravel-table: write error: No space left on device\nstatus 1\n");
   // A quiet producer: the rows drawn so far reach the reader, and the

@@ -72,15 +72,19 @@ void Source::WatchOutput(int out_fd, std::function<void()> idle) {
 
 bool Source::AwaitInput() {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {watched_fd_, 0, 0}};
-  // Bytes waiting: the common case costs one poll per read.
-  if (poll(fds, 1, 0) > 0) return true;
-  if (idle_) idle_();
+  // The common case, bytes waiting and the output open, costs one poll per
+  // read; it also ends a batch of an endless input whose reader went away.
+  bool idled = false;
+  int timeout = 0;
   while (true) {
     // An error or hang-up of the output shows in revents though not asked.
-    const int ready = poll(fds, 2, 1000);
+    const int ready = poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR) return true;  // let read say what is wrong
     if ((fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
     if (ready > 0 && fds[0].revents != 0) return true;
+    if (!idled && idle_) idle_();
+    idled = true;
+    timeout = 1000;
   }
 }
 

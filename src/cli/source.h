@@ -39,10 +39,11 @@ class Source {
   // on a failure (then error() says why).
   long Read(char* out, std::size_t n);
 
-  // While a read from a pipe or terminal would wait, calls `idle` once (to
-  // flush what was drawn so far) and watches `out_fd`: when its reader goes
-  // away (or it hangs up) the input ends there, as if at its end, so that a
-  // silent producer cannot keep the program alive. Regular files never wait.
+  // Watches `out_fd` before each read from a pipe or terminal: when its
+  // reader went away (or it hung up) the input ends there, as if at its end,
+  // so that neither a silent nor an endless producer keeps the program
+  // alive. While such a read would wait, calls `idle` once first (to flush
+  // what was drawn so far). Regular files are not watched.
   void WatchOutput(int out_fd, std::function<void()> idle);
 
  private:
