@@ -7,6 +7,7 @@
 # Miller is Debian's `miller`, needed for this measurement only.
 #
 # Usage: bench/cli_compare.sh [BIN_DIR] [ROWS]   (default build-cli/bin, 1000000)
+# The rows are also drawn from JSON Lines (cli_quotes.py N jsonl), streamed.
 # The 10x larger streamed run reads the rows from the generator through a
 # pipe, so its input never lands on disk; its CPU is moravel-table's alone.
 set -euo pipefail
@@ -65,6 +66,10 @@ run() {
 
 run "moravel-table (batch)" box "$bin/moravel-table" --width 0 "$csv"
 run "moravel-table --stream" box "$bin/moravel-table" --width 0 --stream "$csv"
+# The same rows as JSON Lines, streamed: its CPU beside the CSV stream's.
+jsonl=$work/quotes-$rows.jsonl
+[ -s "$jsonl" ] || python3 "$root/bench/cli_quotes.py" "$rows" jsonl >"$jsonl"
+run "moravel-table --stream, JSON Lines" box "$bin/moravel-table" --width 0 --stream "$jsonl"
 if command -v column >/dev/null; then run "column -t -s," columns column -t -s, "$csv"; fi
 if command -v mlr >/dev/null; then
   run "mlr --icsv --opprint --barred cat" box mlr --icsv --opprint --barred cat "$csv"

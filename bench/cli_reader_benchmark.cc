@@ -83,7 +83,7 @@ void BM_OwnReader(benchmark::State& state) {
   long rows = 0;
   for (auto _ : state) {
     moravel::cli::Source source("-", Quotes().Rewound());
-    auto reader = moravel::cli::NewDelimitedReader(source, ',', true);
+    auto reader = moravel::cli::NewDelimitedReader(source, {});
     std::size_t fields = 0;
     while (reader->Next()) {
       fields += reader->row().size();

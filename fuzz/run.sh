@@ -11,7 +11,7 @@ seconds=${1:?seconds}
 mode=${2:-grow}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
-targets=${FUZZ_TARGETS:-flags reply text render stream cli_reader}
+targets=${FUZZ_TARGETS:-flags reply text render stream cli_reader cli_program}
 
 CXX=clang++-14 CC=clang-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORAVEL_BUILD_FUZZ=ON -DMORAVEL_BUILD_TESTS=OFF -DMORAVEL_BUILD_BENCH=OFF -DMORAVEL_WERROR=ON >/dev/null

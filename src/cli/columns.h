@@ -3,8 +3,8 @@
 //
 // A column is named by its header title or by its 1-based number in the
 // input; a title wins over a number, so a column titled "2" is that column.
-// Titles are matched exactly. Numbers past the last column are allowed and
-// show empty cells (rows may be longer than the header). With JSON Lines the
+// Titles are matched exactly. A number past the last column resolves here
+// (and shows empty cells); the feed refuses it once the columns are known. With JSON Lines the
 // header grows as keys appear, and a title is looked up again as it grows.
 #ifndef MORAVEL_CLI_COLUMNS_H_
 #define MORAVEL_CLI_COLUMNS_H_

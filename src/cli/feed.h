@@ -11,6 +11,7 @@
 
 #include "cli/columns.h"
 #include "cli/options.h"
+#include "cli/output.h"
 #include "cli/reader.h"
 
 namespace moravel::cli {
@@ -30,11 +31,15 @@ class Feed {
   // Takes the header row of delimited input. False when the input ended
   // (problem() tells whether by an error).
   bool Open();
-  // Reads the next shown row. False at the end, after --head rows, or on a
-  // problem.
+  // Reads the next shown row. False at the end, after --head rows, on a
+  // problem, or once a write to the watched output failed.
   bool Next();
+  // Ends the rows as soon as a write to `out` fails, so that a stream stops
+  // reading when its reader goes away (or its disk is full) whatever the
+  // producer still sends; the output reports the failure.
+  void Watch(const Output& out) { watched_ = &out; }
   // The shown cells of the row read last; valid until the next call.
-  std::span<const std::string_view> cells() const { return cells_; }
+  std::span<const std::string_view> cells() const { return shown_; }
   // The reader: the raw row read last and the line it began on.
   const RowReader& reader() const { return reader_; }
   // The rows shown so far: the number of the last one, from 1.
@@ -60,11 +65,16 @@ class Feed {
   ColumnMap columns_;
   std::vector<std::string> header_;
   std::size_t resolved_keys_ = 0;
+  std::size_t widest_ = 0;                      // the most fields of a row read so far
   std::optional<std::size_t> expected_fields_;  // under --strict
   std::vector<std::string_view> cells_;
+  // The shown cells: the reader's own row when every column is shown as it
+  // comes (no copy, which a row of a million fields would feel), else cells_.
+  std::span<const std::string_view> shown_;
   std::string number_;
   long count_ = 0;
   std::optional<Problem> problem_;
+  const Output* watched_ = nullptr;
 };
 
 }  // namespace moravel::cli

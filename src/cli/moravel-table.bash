@@ -8,7 +8,9 @@ _moravel_table() {
   case $prev in
     --style)
       local styles
-      styles=$("$1" --list-styles 2>/dev/null | sed -n 's/^[0-9][0-9]* \([a-z0-9]\{1,\}\)$/\1/p')
+      # Two styles may share a name: each is offered once.
+      styles=$("$1" --list-styles 2>/dev/null |
+        sed -n 's/^[0-9][0-9]* \([a-z0-9]\{1,\}\)$/\1/p' | sort -u)
       COMPREPLY=($(compgen -W "$styles" -- "$cur"))
       return
       ;;
@@ -20,19 +22,22 @@ _moravel_table() {
       COMPREPLY=($(compgen -W 'vertical hierarchical' -- "$cur"))
       return
       ;;
-    -d | --delimiter | -w | --width | --align | -c | --columns | --head | --caption | --sniff)
+    -d | --delimiter | -w | --width | --align | -c | --columns | --head | --caption | --sniff | \
+      --max-field-size | --skip-comments)
       return
       ;;
   esac
   $split && return
 
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--delimiter= --tsv --jsonl --no-header --strict --style=
-      --list-styles --width= --wrap= --align= --number --columns= --head= --merge=
-      --caption= --expanded --stream --sniff= --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '--delimiter= --tsv --whitespace --jsonl --no-header --strict
+      --skip-comments --max-field-size= --style= --list-styles --width= --wrap= --align=
+      --number --columns= --head= --merge= --caption= --expanded --stream --batch --sniff=
+      --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
-  _filedir '@(csv|tsv|tab|jsonl|ndjson)?(.gz)'
+  # Any file is read (CSV when its name says nothing else).
+  _filedir
 } &&
   complete -F _moravel_table moravel-table

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "moravel/renderer/glyphs.h"
+#include "moravel/text/utf8.h"
 
 namespace moravel::cli {
 namespace {
@@ -31,6 +32,9 @@ enum LongOnly : int {
   kStrict,
   kNoHeader,
   kVersion,
+  kBatch,
+  kSkipComments,
+  kMaxFieldSize,
 };
 
 constexpr option kLongOptions[] = {
@@ -51,12 +55,16 @@ constexpr option kLongOptions[] = {
     {"caption", required_argument, nullptr, kCaption},
     {"expanded", no_argument, nullptr, 'x'},
     {"stream", no_argument, nullptr, kStream},
+    {"batch", no_argument, nullptr, kBatch},
+    {"whitespace", no_argument, nullptr, 'W'},
+    {"skip-comments", optional_argument, nullptr, kSkipComments},
+    {"max-field-size", required_argument, nullptr, kMaxFieldSize},
     {"sniff", required_argument, nullptr, kSniff},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
-constexpr char kShortOptions[] = ":d:tw:nc:xh";
+constexpr char kShortOptions[] = ":d:tWw:nc:xh";
 
 // Returns the value of `text` when it is a whole decimal number in
 // [min, max].
@@ -85,6 +93,34 @@ std::vector<ColumnRef> ParseColumnList(std::string_view text) {
   return refs;
 }
 
+// True when `text` is exactly one character in UTF-8.
+bool OneCharacter(std::string_view text) {
+  if (text.empty()) return false;
+  const table::text::Decoded d = table::text::DecodeUtf8(text, 0);
+  return d.valid && d.size == text.size();
+}
+
+// A size in bytes: a whole number, optionally with K, M or G (powers of
+// 1024), e.g. "64M", at most 2G; nullopt when it is none, 0 or more.
+std::optional<std::size_t> ParseSize(std::string_view text) {
+  unsigned shift = 0;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 'K':
+      case 'k': shift = 10; break;
+      case 'M':
+      case 'm': shift = 20; break;
+      case 'G':
+      case 'g': shift = 30; break;
+      default: break;
+    }
+    if (shift != 0) text.remove_suffix(1);
+  }
+  const auto count = ParseCount(text, 1, (1LL << 31) >> shift);
+  if (!count) return std::nullopt;
+  return static_cast<std::size_t>(*count) << shift;
+}
+
 template <typename T, std::size_t N>
 std::optional<T> Lookup(std::string_view word, const std::pair<std::string_view, T> (&table)[N]) {
   for (const auto& [name, value] : table) {
@@ -109,14 +145,31 @@ std::string Apply(int opt, std::string_view arg, Options& options) {
            (what.empty() ? "" : " (" + std::string(what) + ")");
   };
   switch (opt) {
-    case 'd':
-      if (arg.size() != 1 || arg[0] == '"' || arg[0] == '\n' || arg[0] == '\r') {
+    case 'd': {
+      // A tab is hard to type: '\t' and "tab" name it.
+      const std::string_view delimiter = arg == "\\t" || arg == "tab" ? "\t" : arg;
+      if (!OneCharacter(delimiter) || delimiter == "\"" || delimiter == "\n" || delimiter == "\r") {
         return invalid("delimiter", "one character other than a quote or a line end");
       }
       options.format = InputFormat::kDelimited;
-      options.delimiter = arg[0];
+      options.delimiter = std::string(delimiter);
       return {};
+    }
     case 't': options.format = InputFormat::kTsv; return {};
+    case 'W': options.format = InputFormat::kBlanks; return {};
+    case kSkipComments:
+      if (arg.empty() && optarg == nullptr) arg = "#";
+      if (!OneCharacter(arg) || arg == "\n" || arg == "\r") {
+        return invalid("comment character", "one character");
+      }
+      options.comment = std::string(arg);
+      return {};
+    case kMaxFieldSize:
+      if (auto size = ParseSize(arg)) {
+        options.max_field_size = *size;
+        return {};
+      }
+      return invalid("size", "bytes, or with K, M or G; at most 2G");
     case kJsonl: options.format = InputFormat::kJsonLines; return {};
     case kNoHeader: options.header = false; return {};
     case kStrict: options.strict = true; return {};
@@ -172,6 +225,7 @@ std::string Apply(int opt, std::string_view arg, Options& options) {
     case kCaption: options.caption = std::string(arg); return {};
     case 'x': options.expanded = true; return {};
     case kStream: options.stream = true; return {};
+    case kBatch: options.batch = true; return {};
     case kSniff:
       if (auto sniff = ParseCount(arg, 1, 10000000)) {
         options.sniff = static_cast<int>(*sniff);
@@ -180,6 +234,36 @@ std::string Apply(int opt, std::string_view arg, Options& options) {
       return invalid("sniff row count", "1 or more");
     default: return "internal error: unhandled option";
   }
+}
+
+// The long name of an option that chooses the input form, or null.
+const char* FormOption(int opt) {
+  switch (opt) {
+    case 'd': return "--delimiter";
+    case 't': return "--tsv";
+    case 'W': return "--whitespace";
+    case kJsonl: return "--jsonl";
+    default: return nullptr;
+  }
+}
+
+// getopt's message for a long option that abbreviates several, or "".
+std::string Ambiguity(std::string_view given) {
+  if (given.rfind("--", 0) != 0) return {};
+  const std::string_view name = given.substr(2, given.find('=') - 2);
+  std::string possibilities;
+  int count = 0;
+  for (const option& o : kLongOptions) {
+    if (o.name == nullptr) break;
+    const std::string_view long_name(o.name);
+    if (long_name == name) return {};
+    if (long_name.substr(0, name.size()) == name) {
+      possibilities += " '--" + std::string(long_name) + "'";
+      ++count;
+    }
+  }
+  if (count < 2) return {};
+  return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possibilities;
 }
 
 }  // namespace
@@ -210,12 +294,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   };
   int opt;
   int long_index = -1;
+  const char* form_option = nullptr;  // the option that chose the input form
   while ((opt = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, &long_index)) != -1) {
     // The text of the option as given, for messages: argv[optind - 1] holds
     // it unless its value was a separate argument.
     const std::string given = argv[optind - 1] != nullptr ? argv[optind - 1] : "";
     if (opt == '?') {
-      if (optopt != 0) return fail(std::string("invalid option -- '") + char(optopt) + "'");
+      if (optopt != 0 && optopt < 256 && given.rfind("--", 0) != 0) {
+        return fail(std::string("invalid option -- '") + char(optopt) + "'");
+      }
+      if (optopt != 0) return fail("option '" + given + "' doesn't allow an argument");
+      if (std::string ambiguous = Ambiguity(given); !ambiguous.empty()) return fail(ambiguous);
       return fail("unrecognized option '" + given + "'");
     }
     if (opt == ':') {
@@ -236,19 +325,29 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       parsed.action = Action::kListStyles;
       continue;
     }
+    if (const char* form = FormOption(opt)) {
+      if (form_option != nullptr && std::string_view(form) != form_option) {
+        return fail(std::string(form_option) + " and " + form + " cannot be used together");
+      }
+      form_option = form;
+    }
     if (std::string message = Apply(opt, optarg != nullptr ? optarg : "", parsed.options);
         !message.empty()) {
       return fail(message);
     }
   }
   for (int i = optind; i < argc; ++i) parsed.options.files.push_back(argv[i]);
-  if (parsed.options.expanded && parsed.options.merge != MergeMode::kNone) {
+  const Options& o = parsed.options;
+  if (o.expanded && o.merge != MergeMode::kNone) {
     return fail("--expanded and --merge cannot be used together");
   }
   // Markdown has no merged cells: a merge would blank the values it covers.
-  if (parsed.options.merge != MergeMode::kNone &&
-      parsed.options.style == renderer::kMarkdownStyle) {
+  if (o.merge != MergeMode::kNone && o.style == renderer::kMarkdownStyle) {
     return fail("--merge cannot be used with markdown");
+  }
+  if (o.stream && o.batch) return fail("--stream and --batch cannot be used together");
+  if (o.strict && o.format == InputFormat::kJsonLines) {
+    return fail("--strict and --jsonl cannot be used together");
   }
   return parsed;
 }
@@ -257,17 +356,24 @@ std::string HelpText() {
   return R"(Usage: moravel-table [OPTION]... [FILE]...
 Draw CSV, TSV or JSON Lines as a text table. With no FILE, or when FILE
 is -, read standard input. Gzip-compressed input is read as it is.
-Each FILE is drawn as a table of its own.
+Each FILE is drawn as a table of its own; after a FILE that cannot be
+read or drawn the others still are, and the exit status is 1.
 
 Input:
-  -d, --delimiter=CHAR   fields separated by CHAR, quoted as in CSV
+  -d, --delimiter=CHAR   fields separated by CHAR (any one character;
+                         '\t' or tab for a tab), quoted as in CSV
   -t, --tsv              tab-separated values (no quoting)
+  -W, --whitespace       fields separated by runs of spaces and tabs
+                         (no quoting), as column -t splits
       --jsonl            JSON Lines: one object per line
                          (default: by extension .csv .tsv .jsonl .ndjson,
                          else CSV)
       --no-header        the first row is data, not the header
       --strict           a row whose field count differs from the
                          header's is an error
+      --skip-comments[=CHAR]  skip lines that begin with CHAR (default #)
+      --max-field-size=SIZE  refuse a field, row or line longer than SIZE
+                         bytes (K, M, G suffixes; default 64M, at most 2G)
 
 Layout:
       --style=NAME|N     border style, by name or number 1-44
@@ -290,15 +396,21 @@ Layout:
 
 Streaming:
       --stream           draw rows as they are read (the default when the
-                         input is not a regular file)
+                         input is not a regular file); the program ends
+                         when its output is closed
+      --batch            read all rows before drawing, even from a pipe
       --sniff=N          take column widths from the first N rows
                          (default 1000)
 
   -h, --help             show this help and exit
       --version          show the version and exit
 
-Exit status: 0 on success, 1 for bad input or an output failure,
-2 for a usage error.
+Options that contradict each other are refused: two input forms, --stream
+with --batch, --expanded with --merge, --strict with --jsonl.
+
+Exit status: 0 on success (also when the reader of the output goes away),
+1 for bad input, an unreadable file, running out of memory or an output
+failure, 2 for a usage error.
 )";
 }
 

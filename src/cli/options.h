@@ -11,6 +11,7 @@
 #ifndef MORAVEL_CLI_OPTIONS_H_
 #define MORAVEL_CLI_OPTIONS_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@ namespace moravel::cli {
 
 // How the input is read; kAuto decides per file by its extension (.csv,
 // .tsv, .tab, .jsonl, .ndjson, each optionally followed by .gz) and falls
-// back to CSV.
-enum class InputFormat { kAuto, kCsv, kTsv, kDelimited, kJsonLines };
+// back to CSV. kBlanks splits at runs of blanks, as `column -t` does.
+enum class InputFormat { kAuto, kCsv, kTsv, kDelimited, kBlanks, kJsonLines };
 
 // The wrap modes of --wrap.
 enum class WrapMode { kNormal, kBreak, kTruncate, kNone };
@@ -42,7 +43,9 @@ struct AlignRule {
 
 struct Options {
   InputFormat format = InputFormat::kAuto;
-  char delimiter = ',';  // for kDelimited
+  std::string delimiter = ",";  // for kDelimited: one character, in UTF-8
+  std::string comment{};        // --skip-comments: lines beginning with it; "": none
+  std::size_t max_field_size = std::size_t{64} << 20;  // bytes of a field, row or line
   bool header = true;
   bool strict = false;
   int style = 2;               // 1..44, see renderer/glyphs.h
@@ -57,6 +60,7 @@ struct Options {
   std::string caption{};
   bool expanded = false;
   bool stream = false;
+  bool batch = false;  // read a pipe whole before drawing
   int sniff = 1000;
   std::vector<std::string> files{};  // empty: standard input
 };
@@ -70,7 +74,10 @@ struct ParsedOptions {
   std::string error{};  // for kUsageError: the message, without program name
 };
 
-// Parses `args` (args[0] is the program name).
+// Parses `args` (args[0] is the program name). Options that contradict each
+// other are a usage error: two input forms (-d, -t, -W, --jsonl), --stream
+// with --batch, --expanded with --merge, and --strict with --jsonl (JSON
+// Lines has no field count to check).
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
 // Returns the style number a --style value names (a number 1..44 or a style

@@ -35,6 +35,46 @@ TEST(ProgramTest, AReaderThatGoesAwayEndsTheProgramQuietly) {
   }
 }
 
+TEST(ProgramTest, AStreamEndsWhenItsOutputDoes) {
+  // An endless producer: the reader going away ends the program quietly, a
+  // full disk with one message.
+  const auto gone = Bash("yes a,b | \"$0\" | head -n 1; echo \"status ${PIPESTATUS[1]}\" >&2");
+  EXPECT_EQ(gone.out, "┌───┬───┐\n");
+  EXPECT_EQ(gone.err, "status 0\n");
+  // A batch of an endless input ends too, when its reader went away.
+  const auto batch = Bash("yes a,b | \"$0\" --batch | true; echo \"status ${PIPESTATUS[1]}\" >&2");
+  EXPECT_EQ(batch.err, "status 0\n");
+  const auto full = Bash("yes a,b | \"$0\" >/dev/full; echo \"status $?\" >&2");
+  EXPECT_EQ(full.err, "moravel-table: write error: No space left on device\nstatus 1\n");
+  // A quiet producer: the rows drawn so far reach the reader, and the
+  // program ends when the reader goes away, before the producer does.
+  const auto quiet = Bash(
+      "{ seq 2000 | sed 's/$/,x/'; sleep 1; echo producer >&2; } |"
+      " { \"$0\"; echo \"status $?\" >&2; } | head -n 2");
+  EXPECT_EQ(quiet.out, "┌──────┬───┐\n│  1   │ x │\n");
+  EXPECT_EQ(quiet.err, "status 0\nproducer\n");
+  const auto shown = Bash(
+      "{ printf 'a,b\\n1,2\\n'; sleep 1; echo producer >&2; } | \"$0\" --sniff 1 |"
+      " { head -n 4; echo reader >&2; }");
+  EXPECT_EQ(shown.out, "┌───┬───┐\n│ a │ b │\n├───┼───┤\n│ 1 │ 2 │\n");
+  EXPECT_EQ(shown.err, "reader\nproducer\n");
+}
+
+TEST(ProgramTest, MemoryIsBounded) {
+  // A compressed field that never ends stops at the size limit.
+  const auto zeros =
+      Bash("head -c 3M /dev/zero | gzip -1 | \"$0\" --max-field-size=1M; echo \"status $?\" >&2");
+  EXPECT_EQ(zeros.err,
+            "moravel-table: -:1:1: field longer than 1 MiB (see --max-field-size)\nstatus 1\n");
+  // Running out of memory is a message and status 1, never an abort, and
+  // the next file is still drawn.
+  const auto oom = Bash(
+      "head -c 300M /dev/zero | (ulimit -v 400000; \"$0\" --max-field-size=1G - "
+      "testdata/quotes.csv | head -n 1; echo \"status ${PIPESTATUS[0]}\" >&2)");
+  EXPECT_EQ(oom.out, "┌────────────┬──────┬────────┐\n");
+  EXPECT_EQ(oom.err, "moravel-table: -: out of memory\nstatus 1\n");
+}
+
 TEST(ProgramTest, ExitStatusesAndMessagesGoWhereTheyBelong) {
   const auto usage = Bash("\"$0\" --wrap=soft </dev/null");
   EXPECT_EQ(usage.status, 2);

@@ -6,13 +6,23 @@
 // unquoted field is kept as a character, text after a closing quote is kept
 // after the quoted text, and a lone CR is kept. An empty line is no record.
 // A UTF-8 byte order mark at the start is skipped. Without quoting (TSV) the
-// quote is an ordinary character.
+// quote is an ordinary character. The delimiter is any one character, in
+// UTF-8 (";", "\t", "；"). Split at blanks (like `column -t`), a field is a
+// run of bytes other than space, tab and CR; blanks at either end of a line
+// are no field, and quotes are text.
 //
 // JSON Lines: one JSON object per line; blank lines are skipped. Columns
 // are the keys in order of first appearance; a string is its text, null is
 // an empty cell, numbers and booleans are their JSON text, and arrays and
-// objects are compact JSON. Bytes that are not valid UTF-8 are read as
-// U+FFFD, here as in CSV (where the table engine replaces them on drawing).
+// objects are compact JSON. A number is its text exactly as written ("-0",
+// "1e400", "1.50"), never converted. Bytes that are not valid UTF-8 are read
+// as U+FFFD, here as in CSV (where the table engine replaces them on
+// drawing). A UTF-8 byte order mark at the start is skipped.
+//
+// Both forms: a line beginning with the comment text, if one is set, is no
+// row (only where a record begins: not inside a quoted field). A field, a
+// row and a line are at most the size limit in bytes, so that no input can
+// take memory without bound; past it the reading fails.
 //
 // Errors name the place: line and column count from 1, the column in bytes.
 // An unterminated quote is reported at the opening quote; invalid JSON where
@@ -20,6 +30,8 @@
 #ifndef MORAVEL_CLI_READER_H_
 #define MORAVEL_CLI_READER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,7 +68,7 @@ class RowReader {
   // The line the row read last begins on, and its fields' byte columns.
   long line() const { return line_; }
   long FieldColumn(std::size_t field) const {
-    return field < columns_.size() ? columns_[field] : end_column_;
+    return field < columns_.size() ? static_cast<long>(columns_[field]) : end_column_;
   }
   const std::optional<InputError>& error() const { return error_; }
   // JSON Lines: every key met so far, in order of first appearance (the
@@ -65,15 +77,35 @@ class RowReader {
 
  protected:
   std::vector<std::string_view> row_;
-  std::vector<long> columns_;  // the byte column each field starts at
-  long end_column_ = 1;        // the column just past the row's last field
+  // The byte column each field starts at; a row is at most the size limit,
+  // which is below 4 GiB, so 32 bits hold it.
+  std::vector<std::uint32_t> columns_;
+  long end_column_ = 1;  // the column just past the row's last field
   long line_ = 0;
   std::optional<InputError> error_;
 };
 
-// CSV with `delimiter`; `quoting` false reads TSV-style, quotes as text.
-std::unique_ptr<RowReader> NewDelimitedReader(Source& source, char delimiter, bool quoting);
-std::unique_ptr<RowReader> NewJsonLinesReader(Source& source);
+// How delimited input is split into fields.
+struct Delimiting {
+  std::string delimiter = ",";  // one character, in UTF-8
+  bool quoting = true;          // CSV quoting; false: quotes are text (TSV)
+  bool blanks = false;          // split at runs of blanks instead (no quoting)
+};
+
+// What both forms share.
+struct ReadRules {
+  static constexpr std::size_t kDefaultMaxSize = std::size_t{64} << 20;
+  static constexpr std::size_t kLargestMaxSize = std::size_t{2} << 30;
+  std::size_t max_size = kDefaultMaxSize;  // bytes of a field, a row or a line; at most 2 GiB
+  std::string comment{};                   // skips lines beginning with it; "": none
+};
+
+// "64 MiB", "1 KiB" or "1000 bytes": a size limit as messages show it.
+std::string SizeText(std::size_t bytes);
+
+std::unique_ptr<RowReader> NewDelimitedReader(Source& source, const Delimiting& delimiting,
+                                              const ReadRules& rules = {});
+std::unique_ptr<RowReader> NewJsonLinesReader(Source& source, const ReadRules& rules = {});
 
 }  // namespace moravel::cli
 

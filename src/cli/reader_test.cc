@@ -40,9 +40,11 @@ ReadResult ReadAll(const std::string& bytes, Form form) {
   Source source("-", file.fd());
   std::unique_ptr<RowReader> reader;
   switch (form) {
-    case Form::kCsv: reader = NewDelimitedReader(source, ',', true); break;
-    case Form::kTsv: reader = NewDelimitedReader(source, '\t', false); break;
-    case Form::kSemicolon: reader = NewDelimitedReader(source, ';', true); break;
+    case Form::kCsv: reader = NewDelimitedReader(source, {}); break;
+    case Form::kTsv:
+      reader = NewDelimitedReader(source, {.delimiter = "\t", .quoting = false});
+      break;
+    case Form::kSemicolon: reader = NewDelimitedReader(source, {.delimiter = ";"}); break;
     case Form::kJsonLines: reader = NewJsonLinesReader(source); break;
   }
   ReadResult result;
@@ -114,6 +116,70 @@ TEST(DelimitedReaderTest, UnterminatedQuoteNamesTheOpeningQuote) {
   EXPECT_EQ(ReadAll("\"", Form::kCsv).error, "-:1:1: unterminated quoted field");
 }
 
+// Reads `bytes` as delimited input under the given rules.
+ReadResult ReadDelimited(const std::string& bytes, const Delimiting& delimiting,
+                         const ReadRules& rules = {}) {
+  MemoryFile file(bytes);
+  Source source("-", file.fd());
+  auto reader = NewDelimitedReader(source, delimiting, rules);
+  ReadResult result;
+  while (reader->Next()) result.rows.emplace_back(reader->row().begin(), reader->row().end());
+  if (reader->error()) result.error = reader->error()->Text();
+  return result;
+}
+
+TEST(DelimitedReaderTest, WideDelimitersCommentsAndBlanksAcrossReads) {
+  // A delimiter or comment mark of several bytes is found whole where a
+  // read ends inside it: the padding puts one across each 256 KiB boundary.
+  for (std::size_t pad : {0u, 1u, 2u}) {
+    SCOPED_TRACE(pad);
+    const std::string filler(256 * 1024 - 5 - pad, 'x');
+    const ReadResult semi = ReadDelimited("a；" + filler + "；b\n；；\n", {.delimiter = "；"});
+    EXPECT_EQ(semi.error, "");
+    EXPECT_EQ(semi.rows, (Rows{{"a", filler, "b"}, {"", "", ""}}));
+    const std::string comment_first = "h\n" + std::string(256 * 1024 - 3 - pad, 'y') + "\n";
+    const ReadResult comments =
+        ReadDelimited(comment_first + "§ skipped,x\nlast\n", {}, {.comment = "§"});
+    EXPECT_EQ(comments.rows.size(), 3u);
+    EXPECT_EQ(comments.rows.back(), (std::vector<std::string>{"last"}));
+  }
+  // The first byte of a wide delimiter alone is text.
+  EXPECT_EQ(ReadDelimited("a\xEF\xBC,b\n", {.delimiter = "；"}).rows, (Rows{{"a\xEF\xBC,b"}}));
+  // Blanks: runs split, ends ignored, a line of blanks is no record.
+  EXPECT_EQ(ReadDelimited(" a \t b\r\n \t \n\"c d\"\n", {.blanks = true}).rows,
+            (Rows{{"a", "b"}, {"\"c", "d\""}}));
+  // A comment mark counts only at the start of a record's line.
+  EXPECT_EQ(ReadDelimited("#x\na,#b\n\"q\n#\"\n", {}, {.comment = "#"}).rows,
+            (Rows{{"a", "#b"}, {"q\n#"}}));
+}
+
+TEST(DelimitedReaderTest, TheSizeLimitHoldsForAFieldAndARow) {
+  const ReadRules rules{.max_size = 10};
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a field and a row at the limit", "1234567890\r\n12345,7890", ""},
+      {"a field past it", "ok\nab,12345678901\n",
+       "-:2:4: field longer than 10 bytes (see --max-field-size)"},
+      {"a quoted field over lines", "a,\"1234\n5678901\"\n",
+       "-:1:3: field longer than 10 bytes (see --max-field-size)"},
+      {"a row past it", "1,2,3,4,5,6\n", "-:1:1: row longer than 10 bytes (see --max-field-size)"},
+      {"a field past it at the end", "a,12345678901",
+       "-:1:3: field longer than 10 bytes (see --max-field-size)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadDelimited(c.input, {}, rules).error, c.error);
+  }
+  // A field that never ends stops at the limit, not at the end of memory.
+  const std::string endless(4 << 20, '\0');
+  EXPECT_EQ(ReadDelimited(endless, {}, {.max_size = 1 << 20}).error,
+            "-:1:1: field longer than 1 MiB (see --max-field-size)");
+}
+
 TEST(JsonLinesReaderTest, ColumnsByFirstAppearanceAndValuesAsText) {
   const ReadResult result = ReadAll(
       "{\"b\":\"x\",\"a\":1.5}\n"
@@ -140,17 +206,36 @@ TEST(JsonLinesReaderTest, NumbersAsWrittenAndNestedValuesAsCompactJson) {
                                 "{\"s\":\"q\\\"\\u000a\",\"a\":[],\"x\":[{\"y\":null},2]}"}}));
 }
 
+TEST(JsonLinesReaderTest, StringsDecodedAndNumbersNeverConverted) {
+  const ReadResult result = ReadAll(
+      "\xEF\xBB\xBF{\"n\":-0,\"big\":1e400,\"s\":\"\\u00e9\\ud83d\\ude00\\ud800x\\/\\t\","
+      "\"a\":[-0,1E-400,\"\\u0000\"]}\n"
+      "{\"s\":\"2\",\"n\":1,\"s\":\"last\"}\n",
+      Form::kJsonLines);
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.rows, (Rows{{"n", "big", "s", "a"},
+                               {"-0", "1e400", "é😀\xEF\xBF\xBDx/\t", "[-0,1E-400,\"\\u0000\"]"},
+                               {"1", "", "last"}}));
+}
+
 TEST(JsonLinesReaderTest, ErrorsNameLineAndColumn) {
   struct Case {
     std::string input;
     std::string error_prefix;
   };
   const Case cases[] = {
-      {"{\"a\":1}\n{\"a\":tru}\n", "-:2:9: invalid JSON: syntax error"},
+      {"{\"a\":1}\n{\"a\":tru}\n", "-:2:9: invalid JSON: invalid literal"},
       {"{\"a\":1}\n  [1,2]\n", "-:2:3: expected a JSON object"},
       {"{\"a\":1\n", "-:1:7: invalid JSON"},
       {"{\"a\":1} x\n", "-:1:9: invalid JSON"},
       {"{\"\xff\xff\":1,}\n", "-:1:9: invalid JSON"},  // placed in the bytes as read
+      {"{\"a\":01}\n", "-:1:7: invalid JSON: expected ',' or '}'"},
+      {"{\"a\":1.}\n", "-:1:8: invalid JSON: invalid number"},
+      {"{\"a\":\"x\\q\"}\n", "-:1:9: invalid JSON: invalid escape"},
+      {"{\"a\":\"x\tb\"}\n", "-:1:8: invalid JSON: control character in a string"},
+      {"{\"a\":[1,}\n", "-:1:9: invalid JSON: expected a value"},
+      {"{\"a\":{\"b\" 1}}\n", "-:1:11: invalid JSON: expected ':'"},
+      {std::string(100, '[') + "\n", "-:1:1: expected a JSON object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "cli/draw.h"
@@ -59,6 +61,62 @@ InputFormat FormatOf(InputFormat given, std::string_view path) {
   return InputFormat::kCsv;
 }
 
+// Draws one input; returns its exit status (0, or 1 after a complaint) or
+// 2 after a usage error, which ends the run.
+int DrawFile(const std::string& file, const Options& options, Surface& surface, Output& out,
+             const Streams& streams) {
+  Source source(file, streams.in);
+  if (!source.ok()) {
+    Complain(streams.err, source.name() + ": " + source.error());
+    return 1;
+  }
+  // Rows drawn so far reach a pipe's reader while the producer is quiet,
+  // and a reader that went away ends the input.
+  source.WatchOutput(streams.out, [&out] { out.Flush(); });
+  const ReadRules rules{.max_size = options.max_field_size, .comment = options.comment};
+  std::unique_ptr<RowReader> reader;
+  switch (FormatOf(options.format, file)) {
+    case InputFormat::kJsonLines:
+      reader = NewJsonLinesReader(source, rules);
+      surface.join = ", ";
+      break;
+    case InputFormat::kTsv:
+      reader = NewDelimitedReader(source, {.delimiter = "\t", .quoting = false}, rules);
+      surface.join = "\t";
+      break;
+    case InputFormat::kBlanks:
+      reader = NewDelimitedReader(source, {.quoting = false, .blanks = true}, rules);
+      surface.join = " ";
+      break;
+    case InputFormat::kDelimited:
+      reader = NewDelimitedReader(source, {.delimiter = options.delimiter}, rules);
+      surface.join = options.delimiter;
+      break;
+    case InputFormat::kAuto:
+    case InputFormat::kCsv:
+      reader = NewDelimitedReader(source, {}, rules);
+      surface.join = ",";
+      break;
+  }
+  surface.stream = options.stream || (!options.batch && !source.regular());
+  if (out.written()) out.Separate("\n");
+  Feed feed(*reader, options, source.name());
+  feed.Watch(out);
+  std::optional<Problem> problem;
+  try {
+    problem = options.expanded ? DrawExpanded(feed, options, surface, out)
+                               : DrawTable(feed, options, surface, out);
+  } catch (const std::bad_alloc&) {
+    // Everything this input held is freed by now; the next may fit.
+    problem = Problem{1, source.name() + ": out of memory"};
+  }
+  if (!problem || out.failure() != 0) return 0;
+  out.Flush();
+  if (problem->status == 2) return UsageError(streams.err, problem->message);
+  Complain(streams.err, problem->message);
+  return problem->status;
+}
+
 }  // namespace
 
 int Run(const std::vector<std::string>& args, const Streams& streams) {
@@ -66,65 +124,36 @@ int Run(const std::vector<std::string>& args, const Streams& streams) {
   if (parsed.action == Action::kUsageError) return UsageError(streams.err, parsed.error);
   Output out(streams.out);
   int status = 0;
-  if (parsed.action == Action::kHelp) {
-    out.Write(HelpText());
-  } else if (parsed.action == Action::kVersion) {
-    out.Write("moravel-table (moravel) " MORAVEL_VERSION "\n");
-  } else if (parsed.action == Action::kListStyles) {
-    DrawStyles(out);
-  } else {
-    Options options = parsed.options;
-    if (options.expanded) options.number = false;  // each block is numbered already
-    std::vector<std::string> files = options.files;
-    if (files.empty()) files.push_back("-");
-    Surface surface;
-    // The terminal's width limits only what goes to a terminal: $COLUMNS
-    // does not apply to a file or a pipe.
-    surface.width = options.width              ? *options.width
-                    : isatty(streams.out) != 0 ? table::TerminalWidth(streams.out)
-                                               : 0;
-    surface.warn = [&](const std::string& message) { Complain(streams.err, message); };
-    for (std::size_t i = 0; i < files.size() && status == 0 && out.failure() == 0; ++i) {
-      Source source(files[i], streams.in);
-      if (!source.ok()) {
-        Complain(streams.err, source.name() + ": " + source.error());
-        status = 1;
-        break;
-      }
-      const InputFormat format = FormatOf(options.format, files[i]);
-      std::unique_ptr<RowReader> reader;
-      switch (format) {
-        case InputFormat::kJsonLines:
-          reader = NewJsonLinesReader(source);
-          surface.join = ", ";
-          break;
-        case InputFormat::kTsv:
-          reader = NewDelimitedReader(source, '\t', false);
-          surface.join = "\t";
-          break;
-        case InputFormat::kDelimited:
-          reader = NewDelimitedReader(source, options.delimiter, true);
-          surface.join = std::string_view(&options.delimiter, 1);
-          break;
-        case InputFormat::kAuto:
-        case InputFormat::kCsv:
-          reader = NewDelimitedReader(source, ',', true);
-          surface.join = ",";
-          break;
-      }
-      surface.stream = options.stream || !source.regular();
-      if (i > 0) out.Separate("\n");
-      Feed feed(*reader, options, files[i]);
-      const std::optional<Problem> problem = options.expanded
-                                                 ? DrawExpanded(feed, options, surface, out)
-                                                 : DrawTable(feed, options, surface, out);
-      if (problem && out.failure() == 0) {
-        out.Flush();
-        if (problem->status == 2) return UsageError(streams.err, problem->message);
-        Complain(streams.err, problem->message);
-        status = problem->status;
+  try {
+    if (parsed.action == Action::kHelp) {
+      out.Write(HelpText());
+    } else if (parsed.action == Action::kVersion) {
+      out.Write("moravel-table (moravel) " MORAVEL_VERSION "\n");
+    } else if (parsed.action == Action::kListStyles) {
+      DrawStyles(out);
+    } else {
+      Options options = parsed.options;
+      if (options.expanded) options.number = false;  // each block is numbered already
+      std::vector<std::string> files = options.files;
+      if (files.empty()) files.push_back("-");
+      Surface surface;
+      // The terminal's width limits only what goes to a terminal: $COLUMNS
+      // does not apply to a file or a pipe.
+      surface.width = options.width              ? *options.width
+                      : isatty(streams.out) != 0 ? table::TerminalWidth(streams.out)
+                                                 : 0;
+      surface.warn = [&](const std::string& message) { Complain(streams.err, message); };
+      // A bad input does not stop the others, as with cat; the status says
+      // one was bad.
+      for (std::size_t i = 0; i < files.size() && out.failure() == 0; ++i) {
+        const int file_status = DrawFile(files[i], options, surface, out, streams);
+        if (file_status == 2) return 2;
+        status = std::max(status, file_status);
       }
     }
+  } catch (const std::bad_alloc&) {
+    Complain(streams.err, "out of memory");
+    status = 1;
   }
   out.Flush();
   if (out.broken()) return 0;

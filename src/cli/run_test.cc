@@ -101,6 +101,26 @@ TEST(RunTest, EveryInputFormDrawsTheSameTable) {
        {"--jsonl"},
        "{\"币种\":\"美元\",\"code\":\"USD\",\"rate\":710.43}\n"
        "{\"币种\":\"欧元, 欧洲\",\"code\":\"EUR\",\"rate\":829.1}\n"},
+      {"JSON Lines after a byte order mark",
+       {"--jsonl"},
+       "\xEF\xBB\xBF{\"币种\":\"美元\",\"code\":\"USD\",\"rate\":710.43}\n"
+       "{\"币种\":\"欧元, 欧洲\",\"code\":\"EUR\",\"rate\":829.1}\n"},
+      {"-d '\\t', quoted as in CSV",
+       {"-d", "\\t"},
+       "币种\tcode\trate\n美元\tUSD\t710.43\n\"欧元, 欧洲\"\tEUR\t829.1\n"},
+      {"-d tab", {"-d", "tab"}, "币种\tcode\trate\n美元\tUSD\t710.43\n欧元, 欧洲\tEUR\t829.1\n"},
+      {"a delimiter that is not ASCII",
+       {"-d", "；"},
+       "币种；code；rate\n美元；USD；710.43\n欧元, 欧洲；EUR；829.1\n"},
+      {"--skip-comments",
+       {"--skip-comments"},
+       "# a comment,with,fields\n币种,code,rate\n#美元,USD,0\n美元,USD,710.43\n"
+       "\"欧元, 欧洲\",EUR,829.1\n"},
+      {"--skip-comments=;, JSON Lines",
+       {"--skip-comments=;", "--jsonl"},
+       "; a comment\n{\"币种\":\"美元\",\"code\":\"USD\",\"rate\":710.43}\n"
+       "{\"币种\":\"欧元, 欧洲\",\"code\":\"EUR\",\"rate\":829.1}\n"},
+      {"--batch from a pipe", {"--batch"}, csv, Stdin::kPipe},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +129,25 @@ TEST(RunTest, EveryInputFormDrawsTheSameTable) {
     EXPECT_EQ(ran.err, "");
     EXPECT_EQ(ran.out, kQuotesTable);
   }
+}
+
+TEST(RunTest, SplittingAtBlanksAndNumbersAsWritten) {
+  // -W splits at runs of spaces and tabs and ignores blanks at the ends.
+  const Ran blanks = RunTable({"-W"}, "  name   code\t rate \n\nx  \"a b\"   -0\r\n   \n");
+  EXPECT_EQ(blanks.err, "");
+  // Quotes are text: "a b" is two fields, so the row is longer than the header.
+  EXPECT_EQ(blanks.out, Lines({
+                            "┌──────┬──────┬──────┬────┐",
+                            "│ name │ code │ rate │    │",
+                            "├──────┼──────┼──────┼────┤",
+                            "│ x    │ \"a   │ b\"   │ -0 │",
+                            "└──────┴──────┴──────┴────┘",
+                        }));
+  // JSON numbers are their text: -0 keeps its sign, 1e400 is no error.
+  const Ran numbers = RunTable({"--jsonl"}, "{\"a\":-0,\"b\":1e400,\"c\":[-0.0,1E+2]}\n");
+  EXPECT_EQ(numbers.err, "");
+  EXPECT_EQ(numbers.status, 0);
+  EXPECT_NE(numbers.out.find("│ -0 │ 1e400 │ [-0.0,1E+2] │"), std::string::npos) << numbers.out;
 }
 
 TEST(RunTest, SeveralFilesAreTablesOneAfterAnother) {
@@ -132,8 +171,7 @@ TEST(RunTest, BadInputDrawsNothingAndNamesThePlace) {
       {"invalid JSON",
        {"testdata/bad.jsonl"},
        "",
-       "moravel-table: testdata/bad.jsonl:2:9: invalid JSON: syntax error while parsing value - "
-       "invalid literal; last read: '\"a\":tru}'\n"},
+       "moravel-table: testdata/bad.jsonl:2:9: invalid JSON: invalid literal\n"},
       {"--strict, too many fields",
        {"--strict"},
        "a,b\n1,2\n1,2,3\n",
@@ -152,13 +190,31 @@ TEST(RunTest, BadInputDrawsNothingAndNamesThePlace) {
        "",
        "moravel-table: testdata/unterminated.csv:3:3: unterminated quoted field\n",
        kQuotesTable},
+      {"a bad file, then a good one",
+       {"testdata/unterminated.csv", "testdata/none.csv", "testdata/quotes.csv"},
+       "",
+       "moravel-table: testdata/unterminated.csv:3:3: unterminated quoted field\n"
+       "moravel-table: testdata/none.csv: No such file or directory\n",
+       kQuotesTable},
+      {"a name with controls is shown inert",
+       {"testdata/\x1b[31mred\n.csv"},
+       "",
+       "moravel-table: testdata/␛[31mred␊.csv: No such file or directory\n"},
+      {"a field past the size limit",
+       {"--max-field-size=1K"},
+       "a,b\n1," + std::string(2000, 'x') + "\n",
+       "moravel-table: -:2:3: field longer than 1 KiB (see --max-field-size)\n"},
+      {"a JSON line past the size limit",
+       {"--max-field-size=100", "--jsonl"},
+       "{\"a\":1}\n{\"a\":\"" + std::string(200, 'x') + "\"}\n",
+       "moravel-table: -:2:1: line longer than 100 bytes (see --max-field-size)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Ran ran = RunTable(c.args, c.input);
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.err, c.err);
-    // Only a complete earlier file is drawn, with no separator after it.
+    // Only complete files are drawn, with no separator after them.
     EXPECT_EQ(ran.out, c.out);
   }
 }
@@ -192,6 +248,23 @@ TEST(RunTest, UsageErrorsGiveOneLineAndAHint) {
        "no column 'price' in testdata/quotes.csv"},
       {{"--align", "price=left", "testdata/quotes.jsonl"},
        "no column 'price' in testdata/quotes.jsonl"},
+      {{"-c", "99", "testdata/quotes.csv"},
+       "no column '99' in testdata/quotes.csv (it has 3 columns)"},
+      {{"--align=9=right", "testdata/quotes.jsonl"},
+       "no column '9' in testdata/quotes.jsonl (it has 3 columns)"},
+      {{"--no-header", "--merge=vertical=4", "testdata/quotes.tsv"},
+       "no column '4' in testdata/quotes.tsv (it has 3 columns)"},
+      {{"--st"}, "option '--st' is ambiguous; possibilities: '--strict' '--style' '--stream'"},
+      {{"--tsv=x"}, "option '--tsv=x' doesn't allow an argument"},
+      {{"-d", ";", "-t"}, "--delimiter and --tsv cannot be used together"},
+      {{"-W", "--jsonl"}, "--whitespace and --jsonl cannot be used together"},
+      {{"--stream", "--batch"}, "--stream and --batch cannot be used together"},
+      {{"--jsonl", "--strict"}, "--strict and --jsonl cannot be used together"},
+      {{"-d", "；；"}, "invalid delimiter '；；' (one character other than a quote or a line end)"},
+      {{"-d", "\""}, "invalid delimiter '\"' (one character other than a quote or a line end)"},
+      {{"--skip-comments=ab"}, "invalid comment character 'ab' (one character)"},
+      {{"--max-field-size=0"}, "invalid size '0' (bytes, or with K, M or G; at most 2G)"},
+      {{"--max-field-size=2X"}, "invalid size '2X' (bytes, or with K, M or G; at most 2G)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -208,9 +281,11 @@ TEST(RunTest, HelpVersionAndStyles) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: moravel-table [OPTION]... [FILE]...\n", 0), 0u);
   for (const char* option :
-       {"--delimiter", "--tsv", "--jsonl", "--no-header", "--strict", "--style", "--list-styles",
-        "--width", "--wrap", "--align", "--number", "--columns", "--head", "--merge", "--caption",
-        "--expanded", "--stream", "--sniff", "--version"}) {
+       {"--delimiter",     "--tsv",         "--jsonl",         "--no-header", "--strict",
+        "--style",         "--list-styles", "--width",         "--wrap",      "--align",
+        "--number",        "--columns",     "--head",          "--merge",     "--caption",
+        "--expanded",      "--stream",      "--sniff",         "--version",   "--whitespace",
+        "--skip-comments", "--batch",       "--max-field-size"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Ran version = RunTable({"--version"});

@@ -1,12 +1,16 @@
 #include "cli/source.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "moravel/text/inert.h"
+#include "moravel/text/utf8.h"
 
 namespace moravel::cli {
 namespace {
@@ -17,9 +21,24 @@ bool GzipMagic(const unsigned char* p, std::size_t n) {
   return n >= 2 && p[0] == 0x1f && p[1] == 0x8b;
 }
 
+// `path` as a message shows it: inert, and on one line, so that a name
+// holding escape codes or line feeds neither drives the terminal nor
+// breaks the message.
+std::string ShownName(const std::string& path) {
+  std::string shown;
+  for (const char c : table::text::Inert(path)) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      table::text::AppendUtf8(table::text::ControlPicture(static_cast<unsigned char>(c)), shown);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
-Source::Source(const std::string& path, int stdin_fd) : name_(path) {
+Source::Source(const std::string& path, int stdin_fd) : name_(ShownName(path)) {
   if (path == "-") {
     fd_ = stdin_fd;
   } else {
@@ -45,7 +64,36 @@ Source::~Source() {
   if (owned_) close(fd_);
 }
 
+void Source::WatchOutput(int out_fd, std::function<void()> idle) {
+  if (regular_) return;
+  watched_fd_ = out_fd;
+  idle_ = std::move(idle);
+}
+
+bool Source::AwaitInput() {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {watched_fd_, 0, 0}};
+  // The common case, bytes waiting and the output open, costs one poll per
+  // read; it also ends a batch of an endless input whose reader went away.
+  bool idled = false;
+  int timeout = 0;
+  while (true) {
+    // An error or hang-up of the output shows in revents though not asked.
+    const int ready = poll(fds, 2, timeout);
+    if (ready < 0 && errno != EINTR) return true;  // let read say what is wrong
+    if ((fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+    if (ready > 0 && fds[0].revents != 0) return true;
+    if (!idled && idle_) idle_();
+    idled = true;
+    timeout = 1000;
+  }
+}
+
 long Source::ReadRaw(char* out, std::size_t n) {
+  if (output_gone_) return 0;
+  if (watched_fd_ >= 0 && !AwaitInput()) {
+    output_gone_ = true;
+    return 0;
+  }
   while (true) {
     const ssize_t got = read(fd_, out, n);
     if (got >= 0) return static_cast<long>(got);
@@ -117,7 +165,7 @@ long Source::Inflate(char* out, std::size_t n) {
   while (true) {
     if (zpos_ == zlen_ && !raw_end_ && Fill() < 0) return -1;
     if (zpos_ == zlen_ && raw_end_) {
-      if (!in_member_) return 0;
+      if (!in_member_ || output_gone_) return 0;
       error_ = "unexpected end of compressed data";
       return -1;
     }

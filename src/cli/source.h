@@ -3,13 +3,15 @@
 // A source whose first two bytes are gzip's magic (1f 8b) is inflated as it
 // is read, member after member (as gzip -d reads concatenated members);
 // anything else is read as it is. Names are what messages show: the path as
-// given, or "-" for standard input.
+// given, or "-" for standard input, with every control character shown as
+// a visible picture (an escape code or line feed in a name does nothing).
 #ifndef MORAVEL_CLI_SOURCE_H_
 #define MORAVEL_CLI_SOURCE_H_
 
 #include <zlib.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +39,18 @@ class Source {
   // on a failure (then error() says why).
   long Read(char* out, std::size_t n);
 
+  // Watches `out_fd` before each read from a pipe or terminal: when its
+  // reader went away (or it hung up) the input ends there, as if at its end,
+  // so that neither a silent nor an endless producer keeps the program
+  // alive. While such a read would wait, calls `idle` once first (to flush
+  // what was drawn so far). Regular files are not watched.
+  void WatchOutput(int out_fd, std::function<void()> idle);
+
  private:
   long ReadRaw(char* out, std::size_t n);
+  // Waits until the input has bytes or the watched output went away; false
+  // for the latter.
+  bool AwaitInput();
   long Inflate(char* out, std::size_t n);
   // Reads more compressed bytes behind those not yet inflated; returns the
   // count read or -1.
@@ -58,6 +70,9 @@ class Source {
   std::size_t zpos_ = 0;
   std::size_t zlen_ = 0;
   std::string peeked_;  // bytes read while looking for the magic
+  int watched_fd_ = -1;
+  std::function<void()> idle_;
+  bool output_gone_ = false;
 };
 
 }  // namespace moravel::cli
