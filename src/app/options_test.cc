@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -201,9 +200,9 @@ TEST_F(OptionsTest, TheTableFitsTheTerminal) {
   ASSERT_EQ(table_width, 99);
 
   // The narrowest width that keeps the figures of the recorded reply whole:
-  // names one character wide, codes and prices whole, the publish time in
-  // "2025-11-", "04" and "09:30:00", eight rules.
-  constexpr int kNarrowest = (2 + 2) + (3 + 2) + 4 * (6 + 2) + (8 + 2) + 8;
+  // names, titles and the publish time one character wide (a wide one, two
+  // columns, for the names and titles), codes and prices whole, eight rules.
+  constexpr int kNarrowest = (2 + 2) + (3 + 2) + 4 * (6 + 2) + (2 + 2) + 8;
   const nlohmann::json quotes = Quotes();
   const struct {
     int columns;
@@ -224,9 +223,14 @@ TEST_F(OptionsTest, TheTableFitsTheTerminal) {
       EXPECT_EQ(r.out, pipe.out);
       continue;
     }
-    ASSERT_TRUE(r.out.ends_with(kNotes));
-    std::vector<std::string> lines =
-        SplitLines(r.out.substr(0, r.out.size() - std::strlen(kNotes)));
+    // The notes follow the table, fitted to the wider of the terminal and
+    // the table.
+    const std::size_t notes = r.out.find("备注：");
+    ASSERT_NE(notes, std::string::npos);
+    for (const std::string& line : SplitLines(r.out.substr(notes))) {
+      EXPECT_LE(table::text::Width(line), std::max(c.columns, c.drawn)) << line;
+    }
+    std::vector<std::string> lines = SplitLines(r.out.substr(0, notes));
     for (const std::string& line : lines) EXPECT_EQ(table::text::Width(line), c.drawn) << line;
     // A quote's code and prices stand whole on one line, the first of its row.
     for (const nlohmann::json& q : quotes) {
@@ -249,26 +253,30 @@ TEST_F(OptionsTest, TheTableFitsTheTerminal) {
 }
 
 TEST_F(OptionsTest, FittedTableGolden) {
-  // 60 columns hold the figures of two quotes whole only with the names a
-  // character wide and the publish time on three lines.
+  // 60 columns for two quotes: the titles and names wrap between characters,
+  // the publish time at its space and after the hyphens, then between
+  // characters; the second note wraps to the width rather than being folded
+  // by the terminal.
   ProcessResult r = Run({"-currency=USD,KZT"}, {.terminal_columns = 60});
   // clang-format off
   EXPECT_EQ(r.out, JoinLines({
-      "+-----+-----+--------+--------+--------+--------+----------+",
-      "| 币  | 缩  | 现汇买 | 现钞买 | 现汇卖 | 现钞卖 | 发布时间 |",
-      "| 种  | 写  |  入价  |  入价  |  出价  |  出价  |          |",
-      "+-----+-----+--------+--------+--------+--------+----------+",
-      "| 美  | USD | 712.34 | 706.53 | 715.35 | 715.35 | 2025-11- |",
-      "| 元  |     |        |        |        |        | 04       |",
-      "|     |     |        |        |        |        | 09:30:00 |",
-      "| 哈  | KZT | 1.3420 | 1.2980 | 1.3530 | 1.4010 | 2025-11- |",
-      "| 萨  |     |        |        |        |        | 04       |",
-      "| 克  |     |        |        |        |        | 09:30:00 |",
-      "| 斯  |     |        |        |        |        |          |",
-      "| 坦  |     |        |        |        |        |          |",
-      "| 坚  |     |        |        |        |        |          |",
-      "| 戈  |     |        |        |        |        |          |",
-      "+-----+-----+--------+--------+--------+--------+----------+"}) + kNotes);
+      "+------+-----+--------+--------+--------+--------+---------+",
+      "| 币种 | 缩  | 现汇买 | 现钞买 | 现汇卖 | 现钞卖 | 发布时  |",
+      "|      | 写  |  入价  |  入价  |  出价  |  出价  |   间    |",
+      "+------+-----+--------+--------+--------+--------+---------+",
+      "| 美元 | USD | 712.34 | 706.53 | 715.35 | 715.35 | 2025-   |",
+      "|      |     |        |        |        |        | 11-04   |",
+      "|      |     |        |        |        |        | 09:30:0 |",
+      "|      |     |        |        |        |        | 0       |",
+      "| 哈萨 | KZT | 1.3420 | 1.2980 | 1.3530 | 1.4010 | 2025-   |",
+      "| 克斯 |     |        |        |        |        | 11-04   |",
+      "| 坦坚 |     |        |        |        |        | 09:30:0 |",
+      "| 戈   |     |        |        |        |        | 0       |",
+      "+------+-----+--------+--------+--------+--------+---------+",
+      "备注：",
+      "1. 单位：人民币/100外币。",
+      "2.",
+      "本牌价展示的汇率仅供参考，成交价以各地分行实际交易汇率为准。"}));
   // clang-format on
   EXPECT_EQ(r.status, 0);
 }

@@ -6,11 +6,17 @@
 // U+FFFD for C1), so a reply cannot colour the terminal, set its title or
 // hide a border; all other text is shown as sent.
 //
-// Fitting: given a width, a table wider than it is drawn that wide (see
-// fit.h): the titles, the names and the publish time wrap, the currency
-// codes and the prices never break. When even that cannot fit, the table is
-// drawn at the narrowest width that keeps them whole and the terminal folds
-// its lines. A table that fits is drawn as without a width.
+// Fitting: the width is the engine's table width (WithTableWidth), and the
+// columns wrap by their own rules: the titles and the names between any two
+// characters, the publish time at its space, after the hyphens of its date
+// and then between characters; the currency codes and the prices never
+// break. When even that cannot fit, the table is drawn at the narrowest
+// width that keeps them whole and the terminal folds its lines. A table that
+// fits is drawn as without a width.
+//
+// The notes are fitted (FitText) to the same width, or to the table's drawn
+// width when the table is held at its narrowest above it, so that the
+// terminal folds the notes as it folds the table.
 #ifndef MORAVEL_APP_PRINT_TABLE_H_
 #define MORAVEL_APP_PRINT_TABLE_H_
 

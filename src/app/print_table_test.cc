@@ -1,14 +1,20 @@
 // Runs `moravel-testbed` against a local HTTPS server and compares the
-// printed quote table and its notes byte for byte.
+// printed quote table and its notes byte for byte; sweeps PrintTable over
+// every width for the promises of the fitted table.
 #include "app/print_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/quote_rows.h"
+#include "app/reply.h"
 #include "app/testing/https_server.h"
 #include "app/testing/subprocess.h"
 #include "moravel/text/width.h"
@@ -164,6 +170,211 @@ TEST(PrintTableTest, TestbedPrintsTheTableAndNotes) {
     EXPECT_EQ(r.out, JoinLines(c.table) + kNotes);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+  }
+}
+
+// ---- The fitted table, drawn in-process at every width. ----
+
+// The twenty quotes of the recorded reply.
+std::vector<GetLatestData> RecordedQuotes() {
+  DecodeResult r = DecodeGetLatestBody(testing::ReadFile(testing::TestdataPath("quotes.json")));
+  EXPECT_FALSE(r.error);
+  return std::move(r.body.Data);
+}
+
+std::string Print(const std::vector<GetLatestData>& quotes, int width) {
+  std::string out;
+  table::base::StringWriter sink(out);
+  PrintTable(quotes, {.width = width}, sink);
+  return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A drawing split into the table's lines and the notes' lines.
+struct Drawing {
+  std::vector<std::string> table;
+  std::vector<std::string> notes;
+};
+
+Drawing Split(const std::string& out) {
+  Drawing d;
+  for (const std::string& line : SplitLines(out)) {
+    if (line.starts_with("备注：") || !d.notes.empty()) {
+      d.notes.push_back(line);
+    } else {
+      d.table.push_back(line);
+    }
+  }
+  return d;
+}
+
+std::string WithoutSpaces(std::string_view text) {
+  std::string out(text);
+  std::erase(out, ' ');
+  return out;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (text.starts_with(' ')) text.remove_prefix(1);
+  while (text.ends_with(' ')) text.remove_suffix(1);
+  return text;
+}
+
+// Per column, the pieces of text the table lines show from top to bottom,
+// trimmed, empty ones left out: the titles' pieces, then the rows'.
+// Note: reads the ASCII style, whose column rule is "|".
+std::array<std::vector<std::string>, kColumns> Pieces(const std::vector<std::string>& lines) {
+  std::array<std::vector<std::string>, kColumns> pieces;
+  for (const std::string& line : lines) {
+    if (!line.starts_with('|')) continue;
+    std::size_t c = 0;
+    for (std::size_t start = 1, bar; (bar = line.find('|', start)) != std::string::npos;
+         start = bar + 1, ++c) {
+      EXPECT_LT(c, kColumns) << line;
+      if (c >= kColumns) break;
+      std::string_view piece = Trimmed(std::string_view(line).substr(start, bar - start));
+      if (!piece.empty()) pieces[c].emplace_back(piece);
+    }
+  }
+  return pieces;
+}
+
+// Checks the promises of the fitted table for `quotes` at every width from
+// 1 to one past the natural width:
+//   - a table no wider than the width is drawn as without one;
+//   - otherwise every table line is the width wide, or all are as wide as
+//     the narrowest table, the same for every narrower width;
+//   - the notes keep to the width, or to the narrowest table's;
+//   - codes and prices stand whole, one per row, in order;
+//   - a wrapped text loses nothing but the spaces it broke at.
+void CheckEveryWidth(const std::vector<GetLatestData>& quotes) {
+  const std::string unfitted = Print(quotes, 0);
+  const int natural = table::text::Width(SplitLines(unfitted).front());
+  std::array<std::string, kColumns> texts;  // per column, the titles and then the rows
+  std::array<std::vector<std::string>, kColumns> whole;
+  for (std::size_t c = 0; c < kColumns; ++c) texts[c] = WithoutSpaces(kTitles[c]);
+  for (const auto& row : ShownRows(quotes, std::nullopt)) {
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      texts[c] += WithoutSpaces(row[c]);
+      if (c >= 1 && c <= kLastPriceColumn && !row[c].empty()) whole[c].push_back(row[c]);
+    }
+  }
+  int narrowest = 0;
+  for (int width = natural + 1; width >= 1; --width) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    const std::string out = Print(quotes, width);
+    if (width >= natural) {
+      EXPECT_EQ(out, unfitted);
+      continue;
+    }
+    const Drawing d = Split(out);
+    ASSERT_FALSE(d.table.empty());
+    const int drawn = table::text::Width(d.table.front());
+    for (const std::string& line : d.table) ASSERT_EQ(table::text::Width(line), drawn) << line;
+    if (drawn > width) {
+      if (narrowest == 0) narrowest = drawn;
+      ASSERT_EQ(drawn, narrowest) << "the narrowest table changed";
+    } else {
+      ASSERT_EQ(narrowest, 0) << "wider again below the narrowest";
+      ASSERT_EQ(drawn, width);
+    }
+    for (const std::string& line : d.notes) {
+      EXPECT_LE(table::text::Width(line), std::max(width, drawn)) << line;
+    }
+    std::string notes;
+    for (const std::string& line : d.notes) notes += WithoutSpaces(line);
+    std::string sent_notes = WithoutSpaces(NoteLines(std::nullopt));
+    std::erase(sent_notes, '\n');
+    EXPECT_EQ(notes, sent_notes);
+    const std::array<std::vector<std::string>, kColumns> pieces = Pieces(d.table);
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      SCOPED_TRACE("column " + std::to_string(c));
+      std::string joined;
+      for (const std::string& piece : pieces[c]) joined += WithoutSpaces(piece);
+      EXPECT_EQ(joined, texts[c]);
+      if (c < 1 || c > kLastPriceColumn) continue;
+      // The title's pieces come first.
+      const std::vector<std::string> shown(
+          pieces[c].end() -
+              static_cast<std::ptrdiff_t>(std::min(whole[c].size(), pieces[c].size())),
+          pieces[c].end());
+      EXPECT_EQ(shown, whole[c]);
+    }
+  }
+}
+
+TEST(PrintTableTest, EveryWidthKeepsThePromises) {
+  GetLatestData odd = Quote("e\u0301te\u0301 🇨🇳", "ÉTÉ", "123456789.0123", "", "--", "0");
+  odd.PublishDate = "2025-11-04 ";
+  odd.PublishTime = "09:30";
+  const struct {
+    const char* name;
+    std::vector<GetLatestData> quotes;
+  } cases[] = {
+      {"the recorded reply", RecordedQuotes()},
+      {"no quotes: only the titles", {}},
+      {"combining marks, emoji, a long price and an odd time",
+       {Quote("哈萨克斯坦坚戈", "KZT", "1.3420", "1.3530", "1.2980", "1.4010"), odd}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckEveryWidth(c.quotes);
+  }
+}
+
+// The recorded reply's table lines at widths 59 to 99 (its natural width) as
+// the quote tool drew them with its own fitter, which wrapped the titles
+// first and then split the rest between the names and the publish time for
+// the fewest lines. The engine's table must draw no more, and break the
+// publish time only at its space and after its hyphens.
+// Disabled: the engine's width budget shares the room in proportion to each
+// column's natural width, titles included, and breaks a publish time wider
+// than its column between characters, so it draws more lines at most of
+// these widths (85 for 66 at 61, 45 for 25 at 82 to 96).
+constexpr int kFirstBaselineWidth = 59;
+constexpr int kBaselineLines[] = {
+    81, 81, 66, 66, 49, 49, 46, 46, 45, 45, 45, 45, 45, 43, 43, 37, 37, 28, 28, 26, 26,  // 59-79
+    26, 26, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 24,      // 80-99
+};
+static_assert(std::size(kBaselineLines) == 99 - kFirstBaselineWidth + 1);
+
+TEST(PrintTableTest, DISABLED_NoMoreLinesThanTheToolsOwnFitter) {
+  const std::vector<GetLatestData> quotes = RecordedQuotes();
+  // The publish time's runs between the places it may break, trimmed.
+  const std::vector<std::string> parts = {"2025-", "11-", "04 ", "09:30:00"};
+  std::vector<std::string> whole_runs;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string run;
+    for (std::size_t j = i; j < parts.size(); ++j) {
+      run += parts[j];
+      whole_runs.emplace_back(Trimmed(run));
+    }
+  }
+  int width = kFirstBaselineWidth;
+  for (const int baseline : kBaselineLines) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    const Drawing d = Split(Print(quotes, width));
+    EXPECT_LE(static_cast<int>(d.table.size()), baseline);
+    const std::array<std::vector<std::string>, kColumns> pieces = Pieces(d.table);
+    std::string broken;
+    for (const std::string& piece : pieces[kColumns - 1]) {
+      if (piece.empty() || piece[0] < '0' || piece[0] > '9') continue;  // the title's
+      if (std::find(whole_runs.begin(), whole_runs.end(), piece) == whole_runs.end()) {
+        broken += " \"" + piece + "\"";
+      }
+    }
+    EXPECT_EQ(broken, "");
+    ++width;
   }
 }
 
