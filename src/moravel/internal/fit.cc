@@ -44,13 +44,14 @@ void BreakAtLimit(std::string_view line, int limit, text::TextArena& arena,
   const int marker_width = text::Width(kBreakMarker);
   std::string_view rest = line;
   std::string piece;
-  // Escape sequences are never split: a line that holds one is cut between
-  // grapheme clusters, as a room cuts it.
-  const bool escapes = line.find('\x1b') != std::string_view::npos;
+  // Escape sequences are never split, nor an emoji cluster that grapheme
+  // widths measure whole: such a line is cut between grapheme clusters, as a
+  // room cuts it.
+  const bool by_clusters = line.find('\x1b') != std::string_view::npos || text::GraphemeWidths();
   while (text::Width(rest) > limit) {
     const int target = std::max(0, limit - marker_width);
     std::size_t cut;
-    if (escapes) {
+    if (by_clusters) {
       cut = Head(rest, std::max(target, 1)).size();
     } else {
       cut = CodePointsPrefix(rest, target >= 1 ? BreakPoint(rest, target) : 1);
