@@ -29,7 +29,7 @@ _moravel_table() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--delimiter= --tsv --jsonl --no-header --strict --style=
       --list-styles --width= --wrap= --align= --number --columns= --head= --merge=
-      --caption= --expanded --stream --sniff= --help --version' -- "$cur"))
+      --caption= --expanded --graphemes --stream --sniff= --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

@@ -56,6 +56,7 @@ struct Options {
   std::vector<ColumnRef> merge_columns{};  // empty: every column
   std::string caption{};
   bool expanded = false;
+  bool graphemes = false;  // --graphemes: emoji sequences and flags count 2 columns
   bool stream = false;
   int sniff = 1000;
   std::vector<std::string> files{};  // empty: standard input
