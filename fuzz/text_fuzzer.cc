@@ -3,8 +3,9 @@
 // keeps every word, in order, and no line is wider than the limit it reports;
 // wrapping within the limit keeps every character and overflows only by a
 // lone cluster, as do the pieces of BreakGraphemes; Inert leaves no control
-// acting and loses no character; ConfineColours adds no width and leaves no
-// colour open.
+// acting, lets no escape sequence but colour (SGR) and OSC 8 links through
+// and loses no character; ConfineColours adds no width and leaves no colour
+// open.
 //
 // Input: one byte for Truncate's maximum (signed), one for the wrap limit,
 // one choosing the suffix, then the text.
@@ -165,9 +166,39 @@ std::size_t LineEndings(std::string_view s) {
   return count;
 }
 
+// Whether every ESC of `s` begins a harmless sequence: SGR ("ESC [", digits,
+// ";" and ":", "m") or an OSC 8 hyperlink ("ESC ] 8 ;" printable ASCII with
+// a second ";", ended by BEL or ESC "\"). Read here byte by byte, apart from
+// the text layer's own matcher.
+bool OnlyHarmlessEscapes(std::string_view s) {
+  for (std::size_t esc = s.find('\x1b'); esc != std::string_view::npos; esc = s.find('\x1b', esc)) {
+    const std::string_view rest = s.substr(esc);
+    if (rest.starts_with("\x1b[")) {
+      const std::size_t m = rest.find_first_not_of("0123456789;:", 2);
+      if (m == std::string_view::npos || rest[m] != 'm') return false;
+      esc += m + 1;
+    } else if (rest.starts_with("\x1b]8;")) {
+      std::size_t k = 4;
+      while (k < rest.size() && rest[k] >= 0x20 && rest[k] <= 0x7E) ++k;
+      if (rest.substr(4, k - 4).find(';') == std::string_view::npos) return false;
+      if (rest.substr(k).starts_with("\x07")) {
+        esc += k + 1;
+      } else if (rest.substr(k).starts_with("\x1b\\")) {
+        esc += k + 2;
+      } else {
+        return false;
+      }
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 void CheckInert(std::string_view s) {
   const std::string inert = text::Inert(s);
   Check(text::IsInert(inert) && text::IsSealed(inert) && !text::HasStrayEscape(inert));
+  Check(OnlyHarmlessEscapes(inert));
   Check(text::Inert(inert) == inert);
   Check(text::IsInert(s) == (inert == s));
   // One character for each, but a CR LF that becomes one LF.
