@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "harmless_escapes.h"
 #include "moravel/text/colour.h"
 #include "moravel/text/escape.h"
 #include "moravel/text/inert.h"
@@ -166,39 +167,10 @@ std::size_t LineEndings(std::string_view s) {
   return count;
 }
 
-// Whether every ESC of `s` begins a harmless sequence: SGR ("ESC [", digits,
-// ";" and ":", "m") or an OSC 8 hyperlink ("ESC ] 8 ;" printable ASCII with
-// a second ";", ended by BEL or ESC "\"). Read here byte by byte, apart from
-// the text layer's own matcher.
-bool OnlyHarmlessEscapes(std::string_view s) {
-  for (std::size_t esc = s.find('\x1b'); esc != std::string_view::npos; esc = s.find('\x1b', esc)) {
-    const std::string_view rest = s.substr(esc);
-    if (rest.starts_with("\x1b[")) {
-      const std::size_t m = rest.find_first_not_of("0123456789;:", 2);
-      if (m == std::string_view::npos || rest[m] != 'm') return false;
-      esc += m + 1;
-    } else if (rest.starts_with("\x1b]8;")) {
-      std::size_t k = 4;
-      while (k < rest.size() && rest[k] >= 0x20 && rest[k] <= 0x7E) ++k;
-      if (rest.substr(4, k - 4).find(';') == std::string_view::npos) return false;
-      if (rest.substr(k).starts_with("\x07")) {
-        esc += k + 1;
-      } else if (rest.substr(k).starts_with("\x1b\\")) {
-        esc += k + 2;
-      } else {
-        return false;
-      }
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 void CheckInert(std::string_view s) {
   const std::string inert = text::Inert(s);
   Check(text::IsInert(inert) && text::IsSealed(inert) && !text::HasStrayEscape(inert));
-  Check(OnlyHarmlessEscapes(inert));
+  Check(moravel::fuzz::OnlyHarmlessEscapes(inert));
   Check(text::Inert(inert) == inert);
   Check(text::IsInert(s) == (inert == s));
   // One character for each, but a CR LF that becomes one LF.
