@@ -312,11 +312,18 @@ inline const unsigned char* SumThreeByteRun(const unsigned char* p, const unsign
   return p;
 }
 
-// Sums code point widths over `text` from byte `start`. With `stop_at_esc`,
-// returns -1 at the first ESC so that the caller can strip and measure again.
-// `plain`, when given, is cleared at a control byte or a malformed sequence.
-std::int64_t SumCodePoints(std::string_view text, std::size_t start, const Settings& settings,
-                           bool stop_at_esc, bool* plain = nullptr) {
+std::int64_t SumClusters(std::string_view text, std::size_t start, const Settings& settings,
+                         bool stop_at_esc, bool* plain);
+
+// Sums code point widths over `text` from byte `start`, the bytes before it
+// being printable ASCII. With `stop_at_esc`, returns -1 at the first ESC so
+// that the caller can strip and measure again. `plain`, when given, is
+// cleared at a control byte or a malformed sequence.
+std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings& settings,
+                       bool stop_at_esc, bool* plain = nullptr) {
+  if (settings.graphemes && MayHoldEmojiCluster(text.substr(start))) [[unlikely]] {
+    return SumClusters(text, start, settings, stop_at_esc, plain);
+  }
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   const int ambiguous = settings.eastAsian ? 2 : 1;
@@ -358,31 +365,23 @@ std::int64_t SumCodePoints(std::string_view text, std::size_t start, const Setti
   return total;
 }
 
-// SumCodePoints under grapheme widths: cluster by cluster, an emoji
-// cluster 2 columns and any other the sum of its code points.
+// SumWidths under grapheme widths: cluster by cluster, an emoji cluster 2
+// columns and any other the sum of its code points.
 std::int64_t SumClusters(std::string_view text, std::size_t start, const Settings& settings,
                          bool stop_at_esc, bool* plain) {
   if (stop_at_esc && text.find(kEsc, start) != std::string_view::npos) return -1;
+  Settings by_code_points = settings;
+  by_code_points.graphemes = false;
   // The last character of the printable prefix may begin a keycap.
   std::size_t pos = start > 0 ? start - 1 : 0;
   std::int64_t total = static_cast<std::int64_t>(pos);
   while (pos < text.size()) {
     const std::size_t end = NextGraphemeEnd(text, pos);
     const std::string_view cluster = text.substr(pos, end - pos);
-    total += IsEmojiCluster(cluster) ? 2 : SumCodePoints(cluster, 0, settings, false, plain);
+    total += IsEmojiCluster(cluster) ? 2 : SumWidths(cluster, 0, by_code_points, false, plain);
     pos = end;
   }
   return total;
-}
-
-// The width of `text` from byte `start`, the first `start` bytes being
-// printable ASCII; SumCodePoints' contract.
-std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings& settings,
-                       bool stop_at_esc, bool* plain = nullptr) {
-  if (settings.graphemes && MayHoldEmojiCluster(text.substr(start))) {
-    return SumClusters(text, start, settings, stop_at_esc, plain);
-  }
-  return SumCodePoints(text, start, settings, stop_at_esc, plain);
 }
 
 int ClampWidth(std::int64_t width) { return width > INT_MAX ? INT_MAX : static_cast<int>(width); }
