@@ -103,17 +103,20 @@ TEST(ProcessTest, GraphemeWidthsAreChosenOnceByTheProgramOrTheEnvironment) {
       {"off by default: code points add up",
        "graphemes",
        {},
-       "chose=-1 on=0 flag=4 keycap=3 cut=🇯 wrap=[🇯🇵][🇰🇷][ab1️⃣][👨‍👩‍👧] "
+       "chose=-1 on=0 flag=4 keycap=3 cut=🇯 "
+       "wrap=[🇯🇵][🇰🇷][ab1️⃣][👨‍👩‍👧] "
        "late=0"},
       {"MORAVEL_GRAPHEMES",
        "graphemes",
        {"MORAVEL_GRAPHEMES=1"},
-       "chose=-1 on=1 flag=2 keycap=4 cut=🇯🇵 wrap=[🇯🇵🇰🇷][ab1️⃣][👨‍👩‍👧] "
+       "chose=-1 on=1 flag=2 keycap=4 cut=🇯🇵 "
+       "wrap=[🇯🇵🇰🇷][ab1️⃣][👨‍👩‍👧] "
        "late=0"},
       {"the program's choice",
        "choose_graphemes",
        {"MORAVEL_GRAPHEMES=off"},
-       "chose=1 on=1 flag=2 keycap=4 cut=🇯🇵 wrap=[🇯🇵🇰🇷][ab1️⃣][👨‍👩‍👧] "
+       "chose=1 on=1 flag=2 keycap=4 cut=🇯🇵 "
+       "wrap=[🇯🇵🇰🇷][ab1️⃣][👨‍👩‍👧] "
        "late=0"},
   };
   for (const Case& c : cases) {
