@@ -2,7 +2,8 @@
 // no crash, no hang, painted row lines equal to the lines drawn cell by cell,
 // and, with the ascii style, both side borders on and no control characters
 // in the cells but line feed, tab and ESC, every line of the output has one
-// display width.
+// display width; no escape sequence but colour (SGR) and OSC 8 links
+// reaches the output.
 //
 // Input: the configuration first, then the cells: 0x1F ends a cell, 0x1E a
 // row. The first row is the header; a flag makes the last one the footer.
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "harmless_escapes.h"
 #include "moravel/base/writer.h"
 #include "moravel/config.h"
 #include "moravel/renderer/blueprint.h"
@@ -88,5 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (fuzz::EvenLinesExpected(rows, style, r) && !fuzz::EvenLines(out)) __builtin_trap();
+  // Only colour and links of the cells reach the terminal.
+  if (!fuzz::OnlyHarmlessEscapes(out)) __builtin_trap();
   return 0;
 }

@@ -3,8 +3,9 @@
 // keeps every word, in order, and no line is wider than the limit it reports;
 // wrapping within the limit keeps every character and overflows only by a
 // lone cluster, as do the pieces of BreakGraphemes; Inert leaves no control
-// acting and loses no character; ConfineColours adds no width and leaves no
-// colour open.
+// acting, lets no escape sequence but colour (SGR) and OSC 8 links through
+// and loses no character; ConfineColours adds no width and leaves no colour
+// open.
 //
 // Input: one byte for Truncate's maximum (signed), one for the wrap limit,
 // one choosing the suffix, then the text.
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "harmless_escapes.h"
 #include "moravel/text/colour.h"
 #include "moravel/text/escape.h"
 #include "moravel/text/inert.h"
@@ -168,6 +170,7 @@ std::size_t LineEndings(std::string_view s) {
 void CheckInert(std::string_view s) {
   const std::string inert = text::Inert(s);
   Check(text::IsInert(inert) && text::IsSealed(inert) && !text::HasStrayEscape(inert));
+  Check(moravel::fuzz::OnlyHarmlessEscapes(inert));
   Check(text::Inert(inert) == inert);
   Check(text::IsInert(s) == (inert == s));
   // One character for each, but a CR LF that becomes one LF.

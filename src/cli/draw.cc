@@ -9,6 +9,7 @@
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"
 #include "moravel/text/markdown.h"
+#include "moravel/text/inert.h"
 #include "moravel/text/width.h"
 
 namespace moravel::cli {
@@ -219,8 +220,14 @@ std::optional<Problem> DrawBatch(Feed& feed, const Options& options, const Surfa
   return std::nullopt;
 }
 
-// The widest line of `cell`, in display columns.
+// The widest line of `cell` as the table shows it (inert.h: an escape
+// sequence other than colour and links is text), in display columns.
 int WidestLine(std::string_view cell) {
+  std::string shown;
+  if (!text::IsInert(cell)) {
+    shown = text::Inert(cell);
+    cell = shown;
+  }
   int widest = 0;
   while (true) {
     const std::size_t nl = cell.find('\n');

@@ -154,7 +154,7 @@ std::optional<Problem> DrawExpanded(Feed& feed, const Options& options, const Su
   }
   if (feed.problem() || feed.CheckColumns()) return feed.problem();
   if (!options.caption.empty()) {
-    out.Write(options.caption);
+    out.Write(text::Inert(options.caption));
     out.Write("\n");
   }
   return std::nullopt;

@@ -32,8 +32,8 @@ _moravel_table() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--delimiter= --tsv --whitespace --jsonl --no-header --strict
       --skip-comments --max-field-size= --style= --list-styles --width= --wrap= --align=
-      --number --columns= --head= --merge= --caption= --expanded --stream --batch --sniff=
-      --help --version' -- "$cur"))
+      --number --columns= --head= --merge= --caption= --expanded --graphemes --stream --batch
+      --sniff= --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

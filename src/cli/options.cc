@@ -27,6 +27,7 @@ enum LongOnly : int {
   kMerge,
   kCaption,
   kExpanded,
+  kGraphemes,
   kStream,
   kSniff,
   kStrict,
@@ -54,6 +55,7 @@ constexpr option kLongOptions[] = {
     {"merge", required_argument, nullptr, kMerge},
     {"caption", required_argument, nullptr, kCaption},
     {"expanded", no_argument, nullptr, 'x'},
+    {"graphemes", no_argument, nullptr, kGraphemes},
     {"stream", no_argument, nullptr, kStream},
     {"batch", no_argument, nullptr, kBatch},
     {"whitespace", no_argument, nullptr, 'W'},
@@ -224,6 +226,7 @@ std::string Apply(int opt, std::string_view arg, Options& options) {
     }
     case kCaption: options.caption = std::string(arg); return {};
     case 'x': options.expanded = true; return {};
+    case kGraphemes: options.graphemes = true; return {};
     case kStream: options.stream = true; return {};
     case kBatch: options.batch = true; return {};
     case kSniff:
@@ -393,6 +396,10 @@ Layout:
                          hierarchical, in COLS (default: every column)
       --caption=TEXT     print TEXT under the table
   -x, --expanded         one block per record: names left, values right
+      --graphemes        count an emoji sequence or a flag 2 columns, as
+                         tmux and terminals with grapheme clustering (mode
+                         2027) draw it (also MORAVEL_GRAPHEMES=1; default:
+                         the sum of its characters, as other terminals)
 
 Streaming:
       --stream           draw rows as they are read (the default when the

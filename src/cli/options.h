@@ -59,6 +59,7 @@ struct Options {
   std::vector<ColumnRef> merge_columns{};  // empty: every column
   std::string caption{};
   bool expanded = false;
+  bool graphemes = false;  // --graphemes: emoji sequences and flags count 2 columns
   bool stream = false;
   bool batch = false;  // read a pipe whole before drawing
   int sniff = 1000;

@@ -116,5 +116,23 @@ TEST(ProgramTest, TheTerminalsWidthLimitsOnlyATerminal) {
   EXPECT_EQ(piped.out, "┌────────────┬──────┬────────┐\n");
 }
 
+TEST(ProgramTest, GraphemesCountAFlagTwoColumns) {
+  // Without the switch a flag is its two regional indicators, 4 columns, and
+  // a family of three 6.
+  const char* input = "printf '🇯🇵,x\\n👨‍👩‍👧 ok,y\\n' | ";
+  const std::string by_code_points =
+      "+-----------+---+\n| 🇯🇵      | x |\n| 👨‍👩‍👧 ok | y "
+      "|\n+-----------+---+\n";
+  const std::string by_clusters =
+      "+-------+---+\n| 🇯🇵    | x |\n| 👨‍👩‍👧 ok | y |\n+-------+---+\n";
+  const std::string args = "\"$0\" --no-header --style=ascii --stream";
+  EXPECT_EQ(Bash(input + args).out, by_code_points);
+  EXPECT_EQ(Bash(input + args + " --graphemes").out, by_clusters);
+  EXPECT_EQ(Bash(input + std::string("MORAVEL_GRAPHEMES=1 ") + args).out, by_clusters);
+  EXPECT_EQ(
+      Bash(input + std::string("MORAVEL_GRAPHEMES=1 ") + args + " -x").out,
+      "-[ RECORD 1 ]-\n1 | 🇯🇵\n2 | x\n-[ RECORD 2 ]-\n1 | 👨‍👩‍👧 ok\n2 | y\n");
+}
+
 }  // namespace
 }  // namespace moravel::cli

@@ -15,6 +15,7 @@
 #include "cli/reader.h"
 #include "cli/source.h"
 #include "moravel/table.h"
+#include "moravel/text/width.h"
 
 #ifndef MORAVEL_VERSION
 #define MORAVEL_VERSION "unknown"
@@ -134,6 +135,10 @@ int Run(const std::vector<std::string>& args, const Streams& streams) {
     } else {
       Options options = parsed.options;
       if (options.expanded) options.number = false;  // each block is numbered already
+      // Widths are fixed at the first measurement; the choice must come first.
+      if (options.graphemes && !table::text::SetGraphemeWidths(true)) {
+        Complain(streams.err, "--graphemes: widths were already fixed without it");
+      }
       std::vector<std::string> files = options.files;
       if (files.empty()) files.push_back("-");
       Surface surface;

@@ -284,7 +284,7 @@ TEST(RunTest, HelpVersionAndStyles) {
        {"--delimiter",     "--tsv",         "--jsonl",         "--no-header", "--strict",
         "--style",         "--list-styles", "--width",         "--wrap",      "--align",
         "--number",        "--columns",     "--head",          "--merge",     "--caption",
-        "--expanded",      "--stream",      "--sniff",         "--version",   "--whitespace",
+        "--expanded",      "--graphemes",   "--stream",      "--sniff",         "--version",   "--whitespace",
         "--skip-comments", "--batch",       "--max-field-size"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
@@ -475,6 +475,57 @@ TEST(RunTest, BadBytesAndControlsAreShownInert) {
     const std::string first_line = ran.out.substr(0, ran.out.find('\n'));
     ExpectEvenLines(ran.out, table::text::Width(first_line));
   }
+}
+
+// Whether every ESC of `out` begins an SGR sequence or an OSC 8 hyperlink
+// ended by BEL.
+bool OnlyColourAndLinks(std::string_view out) {
+  for (std::size_t esc = out.find('\x1b'); esc != std::string_view::npos;
+       esc = out.find('\x1b', esc + 1)) {
+    const std::string_view rest = out.substr(esc);
+    if (rest.starts_with("\x1b[")) {
+      const std::size_t m = rest.find_first_not_of("0123456789;:", 2);
+      if (m == std::string_view::npos || rest[m] != 'm') return false;
+    } else if (!rest.starts_with("\x1b]8;;") || rest.find('\x07') > rest.find('\n')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Only colour and links reach the terminal, in every mode and from every
+// input form: a screen clear, a cursor move, a window title and a clipboard
+// write in titles, cells and the caption (JSON as \u001b) are shown as text.
+TEST(RunTest, OnlyColourAndLinksReachTheTerminal) {
+  const std::string csv =
+      "\x1b[1;34mname\x1b[0m,\x1b[2Jv\n"
+      "\x1b[31mred\x1b[0m,\x1b]8;;http://e.x/\x07link\x1b]8;;\x07\n"
+      "\x1b[1Aup,\x1b]0;t\x07 \x1b]52;c;eA==\x07\n";
+  const std::string jsonl =
+      R"({"\u001b[1;34mname\u001b[0m":"\u001b[31mred\u001b[0m","\u001b[2Jv":"\u001b]8;;http://e.x/\u0007link\u001b]8;;\u0007"})"
+      "\n"
+      R"({"\u001b[1;34mname\u001b[0m":"\u001b[1Aup","\u001b[2Jv":"\u001b]0;t\u0007 \u001b]52;c;eA==\u0007"})"
+      "\n";
+  for (const bool json : {false, true}) {
+    for (const std::vector<std::string>& mode :
+         std::vector<std::vector<std::string>>{{}, {"--stream"}, {"-x"}, {"--style=markdown"}}) {
+      std::vector<std::string> args = mode;
+      args.push_back("--caption=\x1b]0;cap\x07");
+      if (json) args.push_back("--jsonl");
+      SCOPED_TRACE(::testing::PrintToString(args));
+      const Ran ran = RunTable(args, json ? jsonl : csv);
+      EXPECT_EQ(ran.status, 0) << ran.err;
+      EXPECT_TRUE(OnlyColourAndLinks(ran.out)) << ran.out;
+      EXPECT_EQ(ran.out.find('\x07'), ran.out.find("\x07link"));
+      for (const char* shown : {"␛[2J", "␛[1Aup", "␛]0;t␇", "␛]52;c;eA==␇", "␛]0;cap␇",
+                                "\x1b[31mred", "\x1b]8;;http://e.x/\x07link\x1b]8;;\x07"}) {
+        EXPECT_NE(ran.out.find(shown), std::string::npos) << shown;
+      }
+    }
+  }
+  // The screen clear is shown, and measured, as the four characters it is.
+  EXPECT_EQ(RunTable({"--style=ascii", "--no-header"}, "\x1b[2J,x\n").out,
+            Lines({"+------+---+", "| ␛[2J | x |", "+------+---+"}));
 }
 
 TEST(RunTest, WidthAndWrapModes) {

@@ -29,6 +29,13 @@ TEST(TitleTest, Cases) {
       {"币种", "币种"},
       {"é", "É"},
       {"a\xff", "A\xEF\xBF\xBD"},
+      // Escape sequences are kept whole and are no characters.
+      {"\x1b[1;34mdescription\x1b[0m", "\x1b[1;34mDESCRIPTION\x1b[0m"},
+      {" \x1b[31m a_b \x1b[0m ", "\x1b[31mA B\x1b[0m"},
+      {"1\x1b[1m.5", "1\x1b[1m.5"},
+      {"\x1b]8;;http://x\x07link\x1b]8;;\x07", "\x1b]8;;http://x\x07LINK\x1b]8;;\x07"},
+      {"\x1b[31m \x1b[0m", "\x1b[31m \x1b[0m"},
+      {"\x1b[m", "\x1b[m"},
   };
   // ß has no simple upper-case mapping and stays.
   for (const Case& c : cases) {
@@ -59,6 +66,12 @@ TEST(SplitCamelCaseTest, Cases) {
        "Case",
        {"bad\xff"
         "Case"}},
+      {"\x1b[1;34mdescription\x1b[0m", {"\x1b[1;34mdescription\x1b[0m"}},
+      {"\x1b[1mHTMLParser", {"\x1b[1mHTML", "Parser"}},
+      {"HTM\x1b[4mLParser", {"HTM\x1b[4mL", "Parser"}},
+      {"foo\x1b[0m bar", {"foo\x1b[0m", "bar"}},
+      {"foo \x1b[31mbar_\x1b[0m", {"foo", "\x1b[31mbar\x1b[0m"}},
+      {"\x1b[31m \x1b[0m", {"\x1b[31m\x1b[0m"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

@@ -200,6 +200,35 @@ TEST(WidthPromiseTest, ColourStaysInItsCellAndControlsAreInert) {
   }
 }
 
+// Only colour and links reach the terminal: every other escape sequence, in
+// a title, a cell, the footer or the caption, is drawn as the characters it
+// is made of, its ESC as "␛", and measured so. A title keeps its colour
+// whole; what a sequence shows is text like any other, and a title's words.
+TEST(WidthPromiseTest, OnlyColourAndLinksReachTheTerminal) {
+  const Caption caption = {.Text = "\x1b]0;cap\x07"};
+  for (const bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "stream" : "batch");
+    std::string out;
+    base::StringWriter sink(out);
+    auto t = NewTable(sink, WithRenderer(Ascii()), WithCaption(caption));
+    if (stream) t->SetConfig(Defaults([](Config& c) { c.Stream.Enable = true; }));
+    t->Header("\x1b[1;34mdescription\x1b[0m", "\x1b[2Jv");
+    t->Footer("\x1b[1A", "");
+    if (stream) {
+      ASSERT_FALSE(t->Start());
+    }
+    ASSERT_FALSE(t->Append("\x1b[2J", "\x1b[31mred\x1b[0m"));
+    ASSERT_FALSE(t->Append("\x1b]0;t\x07", "\x1b]8;;http://e.x/\x07link\x1b]8;;\x07"));
+    ASSERT_FALSE(t->Append("\x1b]52;c;x\x07", "\x1bP1$r\x1b\\"));
+    ASSERT_FALSE(stream ? t->Close() : t->Render());
+    EXPECT_EQ(out, Lines({"+-------------+---------+", "| \x1b[1;34mDESCRIPTION\x1b[0m | ␛[ 2 JV |",
+                          "+-------------+---------+", "| ␛[2J        | \x1b[31mred\x1b[0m     |",
+                          "| ␛]0;t␇      | \x1b]8;;http://e.x/\x07link\x1b]8;;\x07    |",
+                          "| ␛]52;c;x␇   | ␛P1$r␛\\ |", "+-------------+---------+",
+                          "|        ␛[1A |         |", "+-------------+---------+", "␛]0;cap␇"}));
+  }
+}
+
 TEST(WidthPromiseTest, TerminalWidthComesFromColumnsWithoutATerminal) {
   ::setenv("COLUMNS", "57", 1);
   EXPECT_EQ(TerminalWidth(-1), 57);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "moravel/text/inert.h"
 #include "moravel/text/width.h"
 #include "moravel/text/wrap.h"
 
@@ -24,7 +25,9 @@ std::vector<std::string> CaptionLines(const Caption& caption, int table_width) {
     out.push_back(std::move(placed));
   };
 
-  const std::string_view text = caption.Text;
+  // Shown, never acted on, as a cell is.
+  const std::string inert = text::Inert(caption.Text);
+  const std::string_view text = inert;
   for (std::size_t start = 0;;) {
     const std::size_t nl = text.find('\n', start);
     const std::string_view paragraph =

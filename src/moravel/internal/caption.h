@@ -17,7 +17,8 @@ namespace moravel::table::internal {
 // are `table_width` columns wide. Each line feed of the text starts a new
 // paragraph, which is wrapped with text::WrapString to caption.Width, or to
 // `table_width` when that is 0 or less (no wrapping when both are below 1).
-// "center" puts an odd spare column on the right, like centred cells.
+// "center" puts an odd spare column on the right, like centred cells. The
+// text is made inert first (moravel/text/inert.h), as a cell's is.
 // Note: an empty text gives no line, while an empty paragraph between two
 // others gives an empty line.
 std::vector<std::string> CaptionLines(const Caption& caption, int table_width);

@@ -110,10 +110,9 @@ Effect ReadEffect(std::string_view params) {
 
 // Returns the parameters when `seq` (a recognised sequence) is SGR.
 bool IsSgr(std::string_view seq, std::string_view* params) {
-  if (seq.size() < 3 || seq[1] != '[' || seq.back() != 'm') return false;
+  if (!internal::IsSgr(seq)) return false;
   *params = seq.substr(2, seq.size() - 3);
-  return std::all_of(params->begin(), params->end(),
-                     [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; });
+  return true;
 }
 
 // The SGR sequences that make the state open so far, each with the slots it

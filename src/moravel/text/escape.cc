@@ -37,6 +37,21 @@ std::size_t EscapeMatcher::End(std::string_view text, std::size_t pos) {
 
 }  // namespace internal
 
+std::vector<std::string_view> EscapeSequences(std::string_view text) {
+  std::vector<std::string_view> found;
+  internal::EscapeMatcher matcher;
+  for (std::size_t esc = text.find(internal::kEsc); esc != std::string_view::npos;) {
+    const std::size_t end = matcher.End(text, esc);
+    if (end == std::string_view::npos) {
+      esc = text.find(internal::kEsc, esc + 1);
+      continue;
+    }
+    found.push_back(text.substr(esc, end - esc));
+    esc = text.find(internal::kEsc, end);
+  }
+  return found;
+}
+
 bool HasStrayEscape(std::string_view text) {
   internal::EscapeMatcher matcher;
   for (std::size_t esc = text.find(internal::kEsc); esc != std::string_view::npos;) {

@@ -25,8 +25,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace moravel::table::text {
+
+// Returns the recognised sequences of `text`, left to right, as views into
+// it; empty when it holds none. One walk over the text.
+std::vector<std::string_view> EscapeSequences(std::string_view text);
 
 // Returns whether `text` holds an ESC that begins no recognised sequence.
 bool HasStrayEscape(std::string_view text);

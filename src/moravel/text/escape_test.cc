@@ -52,6 +52,49 @@ TEST(EscapeMatcherTest, Cases) {
   }
 }
 
+TEST(EscapeSequencesTest, FindsEachRecognisedSequenceInOrder) {
+  const std::string text =
+      "a\x1b[31mb\x1b]8;;u\x07\x1b[0m\x1b"
+      "7\x1b]0;t";
+  const std::vector<std::string_view> found = EscapeSequences(text);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0], "\x1b[31m");
+  EXPECT_EQ(found[1], "\x1b]8;;u\x07");
+  EXPECT_EQ(found[2], "\x1b[0m");
+  EXPECT_EQ(found[2].data(), text.data() + 14);
+  EXPECT_TRUE(EscapeSequences("plain").empty());
+}
+
+// Only SGR and OSC 8 pass a cell (inert.h); each case names why.
+TEST(PassesThroughTest, Cases) {
+  struct Case {
+    const char* name;
+    std::string seq;
+    bool want;
+  } cases[] = {
+      {"SGR", "\x1b[1;31m", true},
+      {"SGR reset without parameters", "\x1b[m", true},
+      {"SGR with colon sub-parameters", "\x1b[4:3m", true},
+      {"private parameters are not SGR", "\x1b[?1m", false},
+      {"an intermediate byte is not SGR", "\x1b[1 m", false},
+      {"erase display", "\x1b[2J", false},
+      {"hyperlink ended by BEL", "\x1b]8;;http://x\x07", true},
+      {"hyperlink end ended by ST", "\x1b]8;;\x1b\\", true},
+      {"hyperlink with parameters", "\x1b]8;id=7;http://x\x07", true},
+      {"hyperlink without its URI field", "\x1b]8;http://x\x07", false},
+      {"hyperlink holding a tab", "\x1b]8;;a\tb\x07", false},
+      {"hyperlink holding UTF-8", "\x1b]8;;\xc3\xa9\x07", false},
+      {"OSC 80 is not OSC 8", "\x1b]80;;x\x07", false},
+      {"window title", "\x1b]0;t\x07", false},
+      {"clipboard", "\x1b]52;c;eA==\x07", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(EscapeSequences(c.seq), std::vector<std::string_view>{c.seq});
+    EXPECT_EQ(internal::PassesThrough(c.seq), c.want);
+  }
+}
+
 TEST(DropStrayEscapesTest, Cases) {
   struct Case {
     const char* name;

@@ -24,8 +24,12 @@ Offender NextOffender(std::string_view text, std::size_t pos, internal::EscapeMa
     if (b == '\t' || b == '\n') {
       ++pos;
     } else if (b == static_cast<unsigned char>(internal::kEsc)) {
+      // Only colour and links pass; any other sequence is shown from its
+      // ESC on.
       const std::size_t end = matcher.End(text, pos);
-      if (end == std::string_view::npos) return {pos, 1, ControlPicture(b)};
+      if (end == std::string_view::npos || !internal::PassesThrough(text.substr(pos, end - pos))) {
+        return {pos, 1, ControlPicture(b)};
+      }
       pos = end;
     } else if (b == '\r' && pos + 1 < n && text[pos + 1] == '\n') {
       return {pos, 2, U'\n'};

@@ -10,6 +10,7 @@
 
 #include "moravel/text/tab_width.h"
 #include "moravel/text/width.h"
+#include "moravel/text/wrap.h"
 
 namespace moravel::table::text {
 namespace {
@@ -45,6 +46,16 @@ int Probe(const std::string& mode) {
         info.lang.c_str(), info.runewidth_east_asian.c_str(), info.term.c_str(),
         info.term_program.c_str(), info.normalized_locale.c_str(), info.cjk_locale,
         info.modern_environment);
+  } else if (mode == "graphemes" || mode == "choose_graphemes") {
+    // A program's choice counts only before the first measurement.
+    const int chose = mode == "choose_graphemes" ? SetGraphemeWidths(true) : -1;
+    std::string lines;
+    for (const std::string& line :
+         WrapWithin("🇯🇵🇰🇷 ab1️⃣ 👨‍👩‍👧", 4).lines)
+      lines += "[" + line + "]";
+    std::printf("RESULT chose=%d on=%d flag=%d keycap=%d cut=%s wrap=%s\n", chose, GraphemeWidths(),
+                Width("🇯🇵"), Width("ab1️⃣"), Truncate("🇯🇵🇰🇷", 3).c_str(), lines.c_str());
+    std::printf("RESULT late=%d\n", SetGraphemeWidths(!GraphemeWidths()));
   } else if (mode == "tab") {
     std::printf("RESULT tab=%d\n", TabWidth());
   } else if (mode == "hammer") {

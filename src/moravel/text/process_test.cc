@@ -92,6 +92,41 @@ TEST(ProcessTest, EastAsianDecisionIsMadeOnceFromTheEnvironment) {
   }
 }
 
+TEST(ProcessTest, GraphemeWidthsAreChosenOnceByTheProgramOrTheEnvironment) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::vector<std::string> env;
+    const char* want;
+  } cases[] = {
+      // Wrapping never splits a cluster; a family of 6 columns stands alone.
+      {"off by default: code points add up",
+       "graphemes",
+       {},
+       "chose=-1 on=0 flag=4 keycap=3 cut=🇯 "
+       "wrap=[🇯🇵][🇰🇷][ab1️⃣][👨‍👩‍👧] "
+       "late=0"},
+      {"MORAVEL_GRAPHEMES",
+       "graphemes",
+       {"MORAVEL_GRAPHEMES=1"},
+       "chose=-1 on=1 flag=2 keycap=4 cut=🇯🇵 "
+       "wrap=[🇯🇵🇰🇷][ab1️⃣][👨‍👩‍👧] "
+       "late=0"},
+      {"the program's choice",
+       "choose_graphemes",
+       {"MORAVEL_GRAPHEMES=off"},
+       "chose=1 on=1 flag=2 keycap=4 cut=🇯🇵 "
+       "wrap=[🇯🇵🇰🇷][ab1️⃣][👨‍👩‍👧] "
+       "late=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Child child = RunChild(c.mode, c.env);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.result, c.want);
+  }
+}
+
 TEST(ProcessTest, DebuggingReportsEachVariableInItsField) {
   struct Case {
     const char* name;

@@ -6,10 +6,13 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "moravel/text/escape.h"
 #include "moravel/text/escape_internal.h"
+#include "moravel/text/grapheme.h"
 #include "moravel/text/tab_width.h"
 #include "moravel/text/unicode_tables.h"
 #include "moravel/text/utf8.h"
@@ -139,15 +142,43 @@ std::string eastAsianModeName(const EnvLookup& env) {
   return "default_ascii";
 }
 
-Settings SettingsFor(const EnvLookup& env) {
+bool checkGraphemes(const EnvLookup& env) {
+  const std::string value = LowerCase(env("MORAVEL_GRAPHEMES"));
+  return value == "1" || value == "on" || value == "true" || value == "yes";
+}
+
+Settings SettingsFor(const EnvLookup& env, std::optional<bool> graphemes) {
   const bool east_asian = detectEastAsian(env);
   return Settings{.eastAsian = east_asian,
-                  .narrowBoxDrawing = east_asian && isModernEnvironment(env)};
+                  .narrowBoxDrawing = east_asian && isModernEnvironment(env),
+                  .graphemes = graphemes.value_or(checkGraphemes(env))};
 }
+
+namespace {
+
+// A program's choice of grapheme widths, taken until the settings are fixed.
+struct GraphemeChoice {
+  std::mutex mutex;
+  std::optional<bool> chosen;
+  std::optional<bool> fixed;  // the setting in force, once decided
+};
+
+GraphemeChoice& ProcessGraphemeChoice() {
+  static GraphemeChoice choice;
+  return choice;
+}
+
+}  // namespace
 
 const Settings& ProcessSettings() {
   // Fixed once decided, so readers need no lock after the guarded first call.
-  static const Settings settings = SettingsFor(ProcessEnv());
+  static const Settings settings = [] {
+    GraphemeChoice& choice = ProcessGraphemeChoice();
+    const std::lock_guard<std::mutex> lock(choice.mutex);
+    const Settings decided = SettingsFor(ProcessEnv(), choice.chosen);
+    choice.fixed = decided.graphemes;
+    return decided;
+  }();
   return settings;
 }
 
@@ -168,6 +199,45 @@ int calculateRunewidth(char32_t cp, const Settings& settings) {
     case kAmbiguous: return settings.eastAsian ? 2 : 1;
   }
   return 1;
+}
+
+bool IsEmojiCluster(std::string_view cluster) {
+  const Decoded first = DecodeUtf8(cluster, 0);
+  if (first.size >= cluster.size()) return false;  // one code point
+  const auto is_regional = [](char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; };
+  const bool keycap_base =
+      (first.cp >= '0' && first.cp <= '9') || first.cp == '#' || first.cp == '*';
+  const bool pictographic =
+      utf8proc_get_property(static_cast<utf8proc_int32_t>(first.cp))->boundclass ==
+      UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+  for (std::size_t i = first.size; i < cluster.size();) {
+    const Decoded d = DecodeUtf8(cluster, i);
+    if (is_regional(first.cp)) return is_regional(d.cp);
+    if (keycap_base && d.cp == 0x20E3) return true;
+    if (pictographic &&
+        (d.cp == 0x200D || d.cp == 0xFE0F || (d.cp >= 0x1F3FB && d.cp <= 0x1F3FF))) {
+      return true;
+    }
+    i += d.size;
+  }
+  return false;
+}
+
+bool MayHoldEmojiCluster(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i + 2 < n; ++i) {
+    if (p[i] < 0xE2) continue;
+    const unsigned b1 = p[i + 1], b2 = p[i + 2];
+    if (p[i] == 0xE2 && ((b1 == 0x80 && b2 == 0x8D) || (b1 == 0x83 && b2 == 0xA3))) return true;
+    if (p[i] == 0xEF && b1 == 0xB8 && b2 == 0x8F) return true;  // VS16
+    // Regional indicators U+1F1E6..U+1F1FF, skin tones U+1F3FB..U+1F3FF.
+    if (p[i] == 0xF0 && b1 == 0x9F && i + 3 < n &&
+        ((b2 == 0x87 && p[i + 3] >= 0xA6) || (b2 == 0x8F && p[i + 3] >= 0xBB))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string EscapePattern() {
@@ -242,11 +312,18 @@ inline const unsigned char* SumThreeByteRun(const unsigned char* p, const unsign
   return p;
 }
 
-// Sums code point widths over `text` from byte `start`. With `stop_at_esc`,
-// returns -1 at the first ESC so that the caller can strip and measure again.
-// `plain`, when given, is cleared at a control byte or a malformed sequence.
+std::int64_t SumClusters(std::string_view text, std::size_t start, const Settings& settings,
+                         bool stop_at_esc, bool* plain);
+
+// Sums code point widths over `text` from byte `start`, the bytes before it
+// being printable ASCII. With `stop_at_esc`, returns -1 at the first ESC so
+// that the caller can strip and measure again. `plain`, when given, is
+// cleared at a control byte or a malformed sequence.
 std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings& settings,
                        bool stop_at_esc, bool* plain = nullptr) {
+  if (settings.graphemes && MayHoldEmojiCluster(text.substr(start))) [[unlikely]] {
+    return SumClusters(text, start, settings, stop_at_esc, plain);
+  }
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   const int ambiguous = settings.eastAsian ? 2 : 1;
@@ -284,6 +361,25 @@ std::int64_t SumWidths(std::string_view text, std::size_t start, const Settings&
     } else {
       total += class_width[ClassOf(d.cp)];
     }
+  }
+  return total;
+}
+
+// SumWidths under grapheme widths: cluster by cluster, an emoji cluster 2
+// columns and any other the sum of its code points.
+std::int64_t SumClusters(std::string_view text, std::size_t start, const Settings& settings,
+                         bool stop_at_esc, bool* plain) {
+  if (stop_at_esc && text.find(kEsc, start) != std::string_view::npos) return -1;
+  Settings by_code_points = settings;
+  by_code_points.graphemes = false;
+  // The last character of the printable prefix may begin a keycap.
+  std::size_t pos = start > 0 ? start - 1 : 0;
+  std::int64_t total = static_cast<std::int64_t>(pos);
+  while (pos < text.size()) {
+    const std::size_t end = NextGraphemeEnd(text, pos);
+    const std::string_view cluster = text.substr(pos, end - pos);
+    total += IsEmojiCluster(cluster) ? 2 : SumWidths(cluster, 0, by_code_points, false, plain);
+    pos = end;
   }
   return total;
 }
@@ -380,6 +476,21 @@ std::string Truncate(std::string_view text, int max_width, std::string_view suff
       }
       continue;
     }
+    if (settings.graphemes) {
+      // A cluster is kept whole or not at all, measured as Width does.
+      const std::size_t end = NextGraphemeEnd(text, i);
+      const std::string_view cluster = text.substr(i, end - i);
+      const std::int64_t w = SumWidths(cluster, 0, settings, false);
+      if (budget == 0 || kept + w > budget) break;
+      for (std::size_t at = i; at < end;) {
+        const Decoded d = DecodeUtf8(text, at);
+        AppendUtf8(d.cp, out);
+        at += d.size;
+      }
+      kept += w;
+      i = end;
+      continue;
+    }
     const Decoded d = DecodeUtf8(text, i);
     const int w = calculateRunewidth(d.cp, settings);
     if (budget == 0 || kept + w > budget) break;
@@ -436,6 +547,16 @@ std::string Truncate(std::string_view text, int max_width, std::string_view suff
 }
 
 bool IsEastAsian() { return internal::ProcessSettings().eastAsian; }
+
+bool GraphemeWidths() { return internal::ProcessSettings().graphemes; }
+
+bool SetGraphemeWidths(bool on) {
+  internal::GraphemeChoice& choice = internal::ProcessGraphemeChoice();
+  const std::lock_guard<std::mutex> lock(choice.mutex);
+  if (choice.fixed) return *choice.fixed == on;
+  choice.chosen = on;
+  return true;
+}
 
 std::string EastAsianMode() { return internal::eastAsianModeName(internal::ProcessEnv()); }
 

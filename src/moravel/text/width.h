@@ -21,10 +21,23 @@
 // Invalid UTF-8 counts as U+FFFD: one column per bad byte; bytes on the two
 // sides of an escape sequence never join into one character.
 //
+// Grapheme widths (off by default) come before these rules: a grapheme
+// cluster that is an emoji sequence (a ZWJ sequence such as a family, an
+// emoji with a skin-tone modifier, a character with the emoji presentation
+// selector VS16, a keycap) or a flag (a pair of regional indicators) counts
+// 2 columns, as terminals that cluster graphemes draw it: tmux, and the
+// terminals that follow the grapheme-cluster mode (DEC mode 2027). Other
+// terminals draw each code point on its own, as the sum above counts them: a
+// flag 4 columns, a family of three 6. Every other cluster is the sum of its
+// code points in either mode. Truncate and wrapping then never split such a
+// cluster.
+//
 // The East Asian mode is decided once per process, on first use, from the
 // environment: RUNEWIDTH_EASTASIAN forces it; otherwise a modern terminal
 // (TERM_PROGRAM, TERM_PROGRAM_WSL, VTE_VERSION, ALACRITTY_LOG, TERM) turns it
-// off; otherwise a CJK locale (LC_ALL, LC_CTYPE, LANG) turns it on.
+// off; otherwise a CJK locale (LC_ALL, LC_CTYPE, LANG) turns it on. Grapheme
+// widths are decided at the same moment: by SetGraphemeWidths when a program
+// called it before, else by MORAVEL_GRAPHEMES (on for 1, on, true or yes).
 //
 // Example:
 //   Width("美元 USD") == 8
@@ -83,6 +96,17 @@ std::string Truncate(std::string_view text, int max_width, std::string_view firs
 // Returns whether East Asian Ambiguous characters count 2 columns in this
 // process. Decided once, on first use; later environment changes are ignored.
 bool IsEastAsian();
+
+// Returns whether grapheme widths are on in this process (see above).
+// Decided once, on first use, with the East Asian mode.
+bool GraphemeWidths();
+
+// Chooses grapheme widths on or off for this process in place of
+// MORAVEL_GRAPHEMES; a program calls it before it measures anything, as
+// moravel-table does for --graphemes. Returns whether the process measures
+// so: once the settings are fixed (by the first measurement) the choice
+// changes nothing, and the result tells whether they agree with it.
+bool SetGraphemeWidths(bool on);
 
 // Returns the name of the rule that decides the East Asian mode under the
 // current environment: "override_on", "override_off", "modern_env",

@@ -34,12 +34,18 @@ std::string eastAsianModeName(const EnvLookup& env);
 // Lower-cases by the simple Unicode mapping; invalid bytes become U+FFFD.
 std::string LowerCase(std::string_view text);
 
+// MORAVEL_GRAPHEMES: true for 1/on/true/yes (any case), else false.
+bool checkGraphemes(const EnvLookup& env);
+
 // The width settings a process measures with.
 struct Settings {
   bool eastAsian = false;         // Ambiguous characters count 2
   bool narrowBoxDrawing = false;  // U+2500..U+257F count 1 even so
+  bool graphemes = false;         // an emoji sequence or a flag counts 2 (width.h)
 };
-Settings SettingsFor(const EnvLookup& env);
+// The settings `env` decides; `graphemes`, when given, in place of
+// MORAVEL_GRAPHEMES.
+Settings SettingsFor(const EnvLookup& env, std::optional<bool> graphemes = std::nullopt);
 // The settings of this process, decided on first use.
 const Settings& ProcessSettings();
 
@@ -47,6 +53,15 @@ bool isBoxDrawingChar(char32_t cp);
 inline bool IsTab(char32_t cp) { return cp == '\t'; }
 // The width of one code point under `settings`.
 int calculateRunewidth(char32_t cp, const Settings& settings);
+// Returns whether the grapheme cluster `cluster` (NextGraphemeEnd's unit) is
+// an emoji sequence or a flag: a regional indicator pair; an
+// Extended_Pictographic character with a ZWJ, VS16 or skin-tone modifier in
+// its cluster; a keycap (0-9, "#" or "*" with U+20E3). Grapheme widths count
+// such a cluster 2 columns.
+bool IsEmojiCluster(std::string_view cluster);
+// Returns whether `text` holds a ZWJ, VS16, keycap mark, regional indicator
+// or skin-tone modifier, one of which every emoji cluster holds.
+bool MayHoldEmojiCluster(std::string_view text);
 
 // The escape-sequence pattern (CSI or OSC ended by ST or BEL) in ECMAScript
 // syntax, with its literal pieces quoted.

@@ -21,6 +21,7 @@ using internal::Settings;
 constexpr Settings kNarrow{};
 constexpr Settings kEastAsian{.eastAsian = true};
 constexpr Settings kEastAsianNarrowBox{.eastAsian = true, .narrowBoxDrawing = true};
+constexpr Settings kGraphemes{.graphemes = true};
 
 internal::EnvLookup FakeEnv(std::map<std::string, std::string, std::less<>> vars) {
   return [vars = std::move(vars)](std::string_view name) {
@@ -91,6 +92,43 @@ TEST(WidthTest, NarrowBoxDrawingOnlyTouchesBoxDrawing) {
   EXPECT_EQ(internal::MeasureWidth("╿", kEastAsianNarrowBox), 1);  // U+257F, last of the range
   EXPECT_EQ(internal::MeasureWidth("▀", kEastAsianNarrowBox), 2);  // U+2580, just past it
   EXPECT_EQ(internal::MeasureWidth("…", kEastAsianNarrowBox), 2);
+}
+
+// Each row: the width by the sum over code points, then under grapheme
+// widths.
+TEST(WidthTest, GraphemeWidthsCountEmojiClustersTwo) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int sum;
+    int clusters;
+  } cases[] = {
+      {"flag", "🇯🇵", 4, 2},
+      {"two flags", "🇯🇵🇰🇷", 8, 4},
+      {"lone regional indicator", "🇯", 2, 2},
+      {"three indicators: a flag and a lone one", "🇯🇵🇰", 6, 4},
+      {"family of three (ZWJ)", "👨‍👩‍👧", 6, 2},
+      {"heart on fire: VS16 and ZWJ", "❤️‍🔥", 3, 2},
+      {"skin-tone modifier", "👋🏽", 4, 2},
+      {"VS16 widens a narrow pictograph", "❤️", 1, 2},
+      {"keycap with VS16", "1️⃣", 1, 2},
+      {"keycap without VS16", "#⃣", 1, 2},
+      {"keycap after a printable prefix", "ab1️⃣", 3, 4},
+      {"flag among letters", "a🇯🇵b", 6, 4},
+      {"VS16 after a letter is no emoji", "a\uFE0F", 1, 1},
+      {"VS15 keeps text presentation", "☺︎", 1, 1},
+      {"ZWJ between letters", "a\u200Db", 2, 2},
+      {"combining mark", "e\u0301", 1, 1},
+      {"CJK", "中文", 4, 4},
+      {"colour around a flag", "\x1b[31m🇯🇵\x1b[0m", 4, 2},
+      {"a sequence parts the indicators", "🇯\x1b[0m🇵", 4, 4},
+      {"long text takes the same rule", std::string(70, 'x') + "👨‍👩‍👧", 76, 72},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(internal::MeasureWidth(c.text, kNarrow), c.sum);
+    EXPECT_EQ(internal::MeasureWidth(c.text, kGraphemes), c.clusters);
+  }
 }
 
 TEST(WidthTest, BadBytesDoNotJoinAcrossASequence) {
@@ -265,6 +303,31 @@ TEST(TruncateTest, EastAsianCases) {
   for (const auto& c : cases) CheckTruncate(c, kEastAsian);
 }
 
+// Under grapheme widths a cluster is kept whole or left out; without them
+// the cut goes by code points.
+TEST(TruncateTest, GraphemeCases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int max_width;
+    std::string suffix;
+    std::string by_code_points;
+    std::string by_clusters;
+  } cases[] = {
+      {"flags", "🇯🇵🇰🇷", 3, "", "🇯", "🇯🇵"},
+      {"family", "👨‍👩‍👧 x", 4, "", "👨‍👩‍", "👨‍👩‍👧 x"},
+      {"family with an ellipsis", "👨‍👩‍👧x", 2, "…", "…", "…"},
+      {"keycap", "1️⃣23", 2, "", "1️⃣2", "1️⃣"},
+      {"skin tone cut", "👋🏽👋🏽", 3, "", "👋", "👋🏽"},
+      {"colour kept", "\x1b[31m🇯🇵🇰🇷\x1b[0m", 2, "", "\x1b[31m🇯\x1b[0m", "\x1b[31m🇯🇵\x1b[0m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(internal::Truncate(c.text, c.max_width, c.suffix, kNarrow), c.by_code_points);
+    EXPECT_EQ(internal::Truncate(c.text, c.max_width, c.suffix, kGraphemes), c.by_clusters);
+  }
+}
+
 TEST(TruncateTest, SequenceWithATabIsText) {
   // Width counts "[", the tab and "h"; the cut must see the same text.
   const std::string got = internal::Truncate("\x1b[\th", 4, "", kNarrow);
@@ -280,7 +343,9 @@ TEST(TruncateTest, SuffixPiecesAreJoined) {
 TEST(TruncateTest, ResultNeverWiderThanMax) {
   std::mt19937 rng(3);
   static const char* const kPieces[] = {
-      "a", "中", "…", "e\u0301", "\x1b[1;31m", "\x1b[0m", "\x1b]8;;u\x1b\\", "😀", "\t", "xyz"};
+      "a", "中", "…",   "e\u0301", "\x1b[1;31m", "\x1b[0m", "\x1b]8;;u\x1b\\",
+      "😀", "\t", "xyz", "🇯",       "\u200D",     "\uFE0F",  "🏽",
+      "1", "⃣",   "❤"};
   static const char* const kSuffixes[] = {"", "…", "...", "中"};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   for (int round = 0; round < 4000; ++round) {
@@ -288,7 +353,7 @@ TEST(TruncateTest, ResultNeverWiderThanMax) {
     for (int i = round % 12; i > 0; --i) text += kPieces[pick(rng)];
     const std::string suffix = kSuffixes[round % 4];
     const int max_width = round % 15;
-    for (const Settings& settings : {kNarrow, kEastAsian}) {
+    for (const Settings& settings : {kNarrow, kEastAsian, kGraphemes}) {
       const std::string got = internal::Truncate(text, max_width, suffix, settings);
       ASSERT_LE(internal::MeasureWidth(got, settings), max_width)
           << ::testing::PrintToString(text) << " -> " << ::testing::PrintToString(got);
@@ -435,6 +500,19 @@ TEST(EastAsianTest, OverrideValues) {
     EXPECT_EQ(internal::checkOverrides(FakeEnv({{"RUNEWIDTH_EASTASIAN", other}})), std::nullopt)
         << other;
   }
+}
+
+TEST(GraphemeWidthsTest, EnvironmentValues) {
+  for (const char* on : {"1", "on", "TRUE", "Yes"}) {
+    EXPECT_TRUE(internal::checkGraphemes(FakeEnv({{"MORAVEL_GRAPHEMES", on}}))) << on;
+    EXPECT_TRUE(internal::SettingsFor(FakeEnv({{"MORAVEL_GRAPHEMES", on}})).graphemes) << on;
+  }
+  for (const char* off : {"", "0", "off", "2", "y"}) {
+    EXPECT_FALSE(internal::checkGraphemes(FakeEnv({{"MORAVEL_GRAPHEMES", off}}))) << off;
+  }
+  // A program's choice goes before the environment.
+  EXPECT_FALSE(internal::SettingsFor(FakeEnv({{"MORAVEL_GRAPHEMES", "1"}}), false).graphemes);
+  EXPECT_TRUE(internal::SettingsFor(FakeEnv({}), true).graphemes);
 }
 
 TEST(EastAsianTest, DebuggingReportsTheDecisionInputs) {
