@@ -516,6 +516,15 @@ TEST(RunTest, OnlyColourAndLinksReachTheTerminal) {
       const Ran ran = RunTable(args, json ? jsonl : csv);
       EXPECT_EQ(ran.status, 0) << ran.err;
       EXPECT_TRUE(OnlyColourAndLinks(ran.out)) << ran.out;
+      if (mode == std::vector<std::string>{"--style=markdown"}) {
+        // A Markdown document is read, not played to a terminal: every
+        // sequence is shown, its markup escaped.
+        EXPECT_EQ(ran.out.find('\x1b'), std::string::npos) << ran.out;
+        for (const char* shown : {"␛\\[2J", "␛\\[1Aup", "␛\\[31mred"}) {
+          EXPECT_NE(ran.out.find(shown), std::string::npos) << shown;
+        }
+        continue;
+      }
       EXPECT_EQ(ran.out.find('\x07'), ran.out.find("\x07link"));
       for (const char* shown : {"␛[2J", "␛[1Aup", "␛]0;t␇", "␛]52;c;eA==␇", "␛]0;cap␇",
                                 "\x1b[31mred", "\x1b]8;;http://e.x/\x07link\x1b]8;;\x07"}) {
