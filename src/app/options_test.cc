@@ -200,9 +200,10 @@ TEST_F(OptionsTest, TheTableFitsTheTerminal) {
   ASSERT_EQ(table_width, 99);
 
   // The narrowest width that keeps the figures of the recorded reply whole:
-  // names, titles and the publish time one character wide (a wide one, two
-  // columns, for the names and titles), codes and prices whole, eight rules.
-  constexpr int kNarrowest = (2 + 2) + (3 + 2) + 4 * (6 + 2) + (2 + 2) + 8;
+  // names and titles one character wide (a wide one, two columns), the
+  // publish time its widest piece between its breaks ("09:30:00"), codes
+  // and prices whole, eight rules.
+  constexpr int kNarrowest = (2 + 2) + (3 + 2) + 4 * (6 + 2) + (8 + 2) + 8;
   const nlohmann::json quotes = Quotes();
   const struct {
     int columns;
@@ -254,25 +255,27 @@ TEST_F(OptionsTest, TheTableFitsTheTerminal) {
 
 TEST_F(OptionsTest, FittedTableGolden) {
   // 60 columns for two quotes: the titles and names wrap between characters,
-  // the publish time at its space and after the hyphens, then between
-  // characters; the second note wraps to the width rather than being folded
-  // by the terminal.
+  // the publish time only at its space and after the hyphens, so that the
+  // table has the fewest lines; the second note wraps to the width rather
+  // than being folded by the terminal.
   ProcessResult r = Run({"-currency=USD,KZT"}, {.terminal_columns = 60});
   // clang-format off
   EXPECT_EQ(r.out, JoinLines({
-      "+------+-----+--------+--------+--------+--------+---------+",
-      "| 币种 | 缩  | 现汇买 | 现钞买 | 现汇卖 | 现钞卖 | 发布时  |",
-      "|      | 写  |  入价  |  入价  |  出价  |  出价  |   间    |",
-      "+------+-----+--------+--------+--------+--------+---------+",
-      "| 美元 | USD | 712.34 | 706.53 | 715.35 | 715.35 | 2025-   |",
-      "|      |     |        |        |        |        | 11-04   |",
-      "|      |     |        |        |        |        | 09:30:0 |",
-      "|      |     |        |        |        |        | 0       |",
-      "| 哈萨 | KZT | 1.3420 | 1.2980 | 1.3530 | 1.4010 | 2025-   |",
-      "| 克斯 |     |        |        |        |        | 11-04   |",
-      "| 坦坚 |     |        |        |        |        | 09:30:0 |",
-      "| 戈   |     |        |        |        |        | 0       |",
-      "+------+-----+--------+--------+--------+--------+---------+",
+      "+-----+-----+--------+--------+--------+--------+----------+",
+      "| 币  | 缩  | 现汇买 | 现钞买 | 现汇卖 | 现钞卖 | 发布时间 |",
+      "| 种  | 写  |  入价  |  入价  |  出价  |  出价  |          |",
+      "+-----+-----+--------+--------+--------+--------+----------+",
+      "| 美  | USD | 712.34 | 706.53 | 715.35 | 715.35 | 2025-11- |",
+      "| 元  |     |        |        |        |        | 04       |",
+      "|     |     |        |        |        |        | 09:30:00 |",
+      "| 哈  | KZT | 1.3420 | 1.2980 | 1.3530 | 1.4010 | 2025-11- |",
+      "| 萨  |     |        |        |        |        | 04       |",
+      "| 克  |     |        |        |        |        | 09:30:00 |",
+      "| 斯  |     |        |        |        |        |          |",
+      "| 坦  |     |        |        |        |        |          |",
+      "| 坚  |     |        |        |        |        |          |",
+      "| 戈  |     |        |        |        |        |          |",
+      "+-----+-----+--------+--------+--------+--------+----------+",
       "备注：",
       "1. 单位：人民币/100外币。",
       "2.",

@@ -30,6 +30,7 @@ tbl::Config QuoteTableConfig() {
   tbl::Config config{
       .Header = {.Wrapping = {.Global = {.Mode = tbl::WrapNormal}}},
       .Row = {.Alignment = {.Global = "left"}, .Wrapping = {.Global = {.Mode = tbl::WrapNone}}},
+      .Behavior = {.FewestLines = tbl::kOn},
   };
   config.Row.Wrapping.PerColumn.resize(kColumns);
   config.Row.Wrapping.PerColumn.front() = {.Mode = tbl::WrapNormal};

@@ -348,7 +348,7 @@ constexpr int kBaselineLines[] = {
 };
 static_assert(std::size(kBaselineLines) == 99 - kFirstBaselineWidth + 1);
 
-TEST(PrintTableTest, DISABLED_NoMoreLinesThanTheToolsOwnFitter) {
+TEST(PrintTableTest, NoMoreLinesThanTheToolsOwnFitter) {
   const std::vector<GetLatestData> quotes = RecordedQuotes();
   // The publish time's runs between the places it may break, trimmed.
   const std::vector<std::string> parts = {"2025-", "11-", "04 ", "09:30:00"};
@@ -364,7 +364,7 @@ TEST(PrintTableTest, DISABLED_NoMoreLinesThanTheToolsOwnFitter) {
   for (const int baseline : kBaselineLines) {
     SCOPED_TRACE("width " + std::to_string(width));
     const Drawing d = Split(Print(quotes, width));
-    EXPECT_LE(static_cast<int>(d.table.size()), baseline);
+    EXPECT_LE(static_cast<int>(d.table.size()), baseline) << Print(quotes, width);
     const std::array<std::vector<std::string>, kColumns> pieces = Pieces(d.table);
     std::string broken;
     for (const std::string& piece : pieces[kColumns - 1]) {

@@ -118,6 +118,7 @@ Config mergeConfig(Config dst, const Config& src) {
   dst.Behavior.Header = src.Behavior.Header;
   dst.Behavior.Footer = src.Behavior.Footer;
   dst.Behavior.Compact = src.Behavior.Compact;
+  if (src.Behavior.FewestLines != kUnset) dst.Behavior.FewestLines = src.Behavior.FewestLines;
   dst.Behavior.Structs.AutoHeader = src.Behavior.Structs.AutoHeader;
   if (!src.Behavior.Structs.Tags.empty()) dst.Behavior.Structs.Tags = src.Behavior.Structs.Tags;
 

@@ -152,6 +152,12 @@ struct Behavior {
   Control Footer{};
   table::Compact Compact{};
   Struct Structs{};
+  // On: a width budget (Widths.Global, WithTableWidth) is shared so that the
+  // table draws the fewest lines, one column at a time where narrowing costs
+  // the fewest, rather than in proportion to each column's slack. Floors
+  // hold as ever. Worth it for small tables read at a terminal; its cost
+  // grows with rows times columns times the columns given up.
+  State FewestLines{};
 };
 
 // A sink that counts what the table writes. Nothing in the engine adds one.

@@ -10,6 +10,7 @@
 
 #include "moravel/internal/column_maxima.h"
 #include "moravel/internal/fit.h"
+#include "moravel/text/text_arena.h"
 
 namespace moravel::table::internal {
 namespace {
@@ -149,11 +150,214 @@ void AddSpanFloors(std::size_t lines, const LineAt& line_at, const SectionMerges
     for (std::size_t c = 0; c < line.size(); ++c) {
       const renderer::MergeStateOption h = merges.At(row, static_cast<int>(c)).Horizontal;
       if (!h.Present || !h.Start) continue;
-      out.push_back({.first = static_cast<int>(c),
-                     .span = h.Span,
-                     .width = pad(c) + NarrowestRoom(line[c], section.Wrap(c))});
+      out.push_back(
+          {.first = static_cast<int>(c),
+           .span = h.Span,
+           .width = pad(c) + NarrowestRoom(line[c], section.Wrap(c), section.BreakAfter(c))});
     }
   }
+}
+
+// The lines a table of the lines of `in` draws, counted per column: how many
+// lines each cell of column `col` takes at a room of `room` columns, per row
+// (the header first, then each row, then the footer).
+class LineCounts {
+ public:
+  explicit LineCounts(const LayoutInput& in) : in_(in) {}
+
+  // Per row, the lines column `col` takes when `width` wide.
+  std::vector<int> Column(std::size_t col, int width) {
+    std::vector<int> counts;
+    const Settings& settings = in_.settings;
+    const auto count = [&](const SectionSettings& section, auto lines_of_row) {
+      int lines = 0;
+      lines_of_row([&](std::string_view text) {
+        if (text.empty()) return;
+        fitted_.clear();
+        const int room = std::max(1, width - section.PaddingWidth(col));
+        FitLine(text, room, section.Wrap(col), Fit::kRoom, settings.TrimAll(), arena_, fitted_,
+                section.BreakAfter(col));
+        lines += static_cast<int>(fitted_.size());
+      });
+      counts.push_back(lines);
+    };
+    const auto visual = [&](const VisualLines& lines) {
+      return [&lines, col](auto each) {
+        for (const CellLine& line : lines) each(col < line.size() ? line[col] : "");
+      };
+    };
+    count(settings.header, visual(in_.headerLines));
+    for (std::size_t r = 0; r < in_.rowLines.size(); ++r) {
+      const RowLines::Row row = in_.rowLines[r];
+      count(settings.row, [&row, col](auto each) {
+        for (std::size_t k = 0; k < row.size(); ++k) each(col < row[k].size() ? row[k][col] : "");
+      });
+    }
+    count(settings.footer, visual(in_.footerLines));
+    arena_.Clear();
+    return counts;
+  }
+
+ private:
+  const LayoutInput& in_;
+  text::TextArena arena_;
+  std::vector<std::string_view> fitted_;
+};
+
+// The table's lines: per row the most any column takes, at least one for a
+// row that has a line at all (the header and footer only when they do).
+long long TotalLines(const std::vector<std::vector<int>>& counts, std::size_t rows) {
+  long long total = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    int most = 0;
+    for (const std::vector<int>& column : counts) most = std::max(most, column[r]);
+    total += most;
+  }
+  return total;
+}
+
+// Narrows the columns from `start` to `target`, each step where it adds
+// the fewest lines for the columns it frees: a column is narrowed to the
+// narrowest width that draws as many lines as one column less does (the
+// widest column above its lowest width on a tie), never below `lowest`.
+std::vector<int> Narrow(LineCounts& lines, const std::vector<int>& start,
+                        const std::vector<int>& lowest, int target) {
+  const std::size_t n = start.size();
+  std::vector<int> widths(n);
+  long long sum = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    widths[j] = std::max(start[j], lowest[j]);
+    sum += widths[j];
+  }
+  std::vector<std::vector<int>> counts(n);
+  for (std::size_t j = 0; j < n; ++j) counts[j] = lines.Column(j, widths[j]);
+  const std::size_t rows = n > 0 ? counts[0].size() : 0;
+  long long total = TotalLines(counts, rows);
+  // How many columns `k` can give up afterwards for no line at all.
+  const auto free_columns = [&](std::size_t k) {
+    int free = 0;
+    while (widths[k] - free > lowest[k]) {
+      std::vector<int> narrower = lines.Column(k, widths[k] - free - 1);
+      std::swap(counts[k], narrower);
+      const bool same = TotalLines(counts, rows) == total;
+      std::swap(counts[k], narrower);
+      if (!same) break;
+      ++free;
+    }
+    return free;
+  };
+  // What narrowing column `j` by `freed` to lines `narrower` lets the other
+  // columns give up for free: a taller row that others may fill.
+  const auto unlocked = [&](std::size_t j, int freed, std::vector<int>& narrower) {
+    std::swap(counts[j], narrower);
+    widths[j] -= freed;
+    const long long before = total;
+    total = TotalLines(counts, rows);
+    int sum_free = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k != j) sum_free += free_columns(k);
+    }
+    total = before;
+    widths[j] += freed;
+    std::swap(counts[j], narrower);
+    return sum_free;
+  };
+  while (sum > target) {
+    std::size_t best = n;
+    long long best_added = 0;
+    int best_freed = 0;
+    int best_unlocked = -1;
+    std::vector<int> best_counts;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (widths[j] <= lowest[j]) continue;
+      std::vector<int> narrower = lines.Column(j, widths[j] - 1);
+      int freed = 1;
+      while (freed < sum - target && widths[j] - freed > lowest[j] &&
+             lines.Column(j, widths[j] - freed - 1) == narrower) {
+        ++freed;
+      }
+      std::swap(counts[j], narrower);
+      const long long added = TotalLines(counts, rows) - total;
+      std::swap(counts[j], narrower);
+      // Fewer lines per column freed; on a tie the move that lets the other
+      // columns give up the most for free, then more columns, then the
+      // widest column.
+      const long long lhs = added * (best == n ? 1 : best_freed);
+      const long long rhs = best_added * freed;
+      bool better = best == n || lhs < rhs;
+      int opens = -1;
+      if (!better && lhs == rhs && added > 0) {
+        if (best_unlocked < 0) best_unlocked = unlocked(best, best_freed, best_counts);
+        opens = unlocked(j, freed, narrower);
+        better = opens > best_unlocked ||
+                 (opens == best_unlocked &&
+                  (freed > best_freed ||
+                   (freed == best_freed && widths[j] - lowest[j] > widths[best] - lowest[best])));
+      } else if (!better && lhs == rhs) {
+        better = freed > best_freed ||
+                 (freed == best_freed && widths[j] - lowest[j] > widths[best] - lowest[best]);
+      }
+      if (better) {
+        best = j;
+        best_added = added;
+        best_freed = freed;
+        best_unlocked = opens;
+        best_counts = std::move(narrower);
+      }
+    }
+    if (best == n) break;  // every column at its lowest
+    widths[best] -= best_freed;
+    sum -= best_freed;
+    counts[best] = std::move(best_counts);
+    total = TotalLines(counts, rows);
+  }
+  return widths;
+}
+
+// The lines the table draws with column `widths`.
+long long LinesAt(LineCounts& lines, const std::vector<int>& widths) {
+  std::vector<std::vector<int>> counts;
+  for (std::size_t j = 0; j < widths.size(); ++j) counts.push_back(lines.Column(j, widths[j]));
+  return TotalLines(counts, counts.empty() ? 0 : counts[0].size());
+}
+
+// Narrow from the natural widths, then better it: a column given back the
+// room that saves it a line, the others narrowed again around it, wherever
+// the table then draws fewer lines. A greedy narrowing alone may spend the
+// room on a column that every row pays for.
+std::vector<int> FewestLines(const LayoutInput& in, const std::vector<int>& natural,
+                             const std::vector<int>& lowest, int target) {
+  LineCounts lines(in);
+  std::vector<int> widths = Narrow(lines, natural, lowest, target);
+  long long total = LinesAt(lines, widths);
+  const std::size_t n = widths.size();
+  for (std::size_t round = 0; round < 2 * n; ++round) {
+    bool improved = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::vector<int> now = lines.Column(i, widths[i]);
+      int up = widths[i] + 1;
+      while (up <= natural[i] && lines.Column(i, up) == now) ++up;
+      if (up > natural[i]) continue;
+      std::vector<int> start = widths;
+      std::vector<int> low = lowest;
+      start[i] = low[i] = up;
+      const std::vector<int> candidate = Narrow(lines, start, low, target);
+      long long sum = 0;
+      long long before = 0;
+      for (std::size_t j = 0; j < n; ++j) {
+        sum += candidate[j];
+        before += widths[j];
+      }
+      const long long with = LinesAt(lines, candidate);
+      if (with < total && sum <= std::max<long long>(target, before)) {
+        widths = candidate;
+        total = with;
+        improved = true;
+      }
+    }
+    if (!improved) break;
+  }
+  return widths;
 }
 
 }  // namespace
@@ -198,7 +402,7 @@ std::vector<int> ColumnFloors(const LayoutInput& in, std::size_t n) {
   const auto raise = [&](const SectionSettings& section, const auto& lines,
                          const SectionMerges* merges) {
     ColumnMaxima maxima(section, [&section](std::string_view line, std::size_t col) {
-      return NarrowestRoom(line, section.Wrap(col));
+      return NarrowestRoom(line, section.Wrap(col), section.BreakAfter(col));
     });
     maxima.Add(lines, merges);
     // A column holds its padding and one character of the text it shows; an
@@ -266,7 +470,19 @@ std::vector<int> FitBudget(const LayoutInput& in, const std::vector<int>& natura
       WidenShownForSpans(minimum, in.headerMerges->Needs(), settings, zero);
   }
   std::vector<std::size_t> at_floor;
-  const std::vector<int> widths = ShareBudget(natural, minimum, floor, target, &at_floor);
+  std::vector<int> widths;
+  if (settings.fewest_lines) {
+    // The header's minimums hold while the floors leave room for them.
+    std::vector<int> lowest(floor);
+    long long lowest_sum = 0;
+    for (std::size_t j = 0; j < lowest.size(); ++j) {
+      lowest[j] = std::max(lowest[j], minimum[j]);
+      lowest_sum += lowest[j];
+    }
+    widths = FewestLines(in, natural, lowest_sum <= target ? lowest : floor, target);
+  } else {
+    widths = ShareBudget(natural, minimum, floor, target, &at_floor);
+  }
   if (log.Enabled()) {
     log.Log("widths: budget " + std::to_string(settings.budget) + " < " + std::to_string(total) +
             " + " + std::to_string(allowance) + " separators; target " + std::to_string(target) +

@@ -179,10 +179,21 @@ bool IsNumberLine(std::string_view line) {
   return text::IsNumber(line);
 }
 
-int NarrowestRoom(std::string_view line, WrapMode mode) {
+int NarrowestRoom(std::string_view line, WrapMode mode, std::string_view break_after) {
   const int width = text::Width(line);
   if (mode == WrapMode::kNone || width <= 1) return width;
   if (mode == WrapMode::kNormal && IsNumberLine(line)) return width;
+  if (mode == WrapMode::kNormal && !break_after.empty()) {
+    // The pieces a word breaks into when no piece of it may be narrower than
+    // the room (text::WrapRule's break points, then clusters for a stream).
+    int widest = 0;
+    for (std::string_view word : text::SplitWords(line)) {
+      for (std::string_view piece : text::SplitAfter(word, break_after)) {
+        widest = std::max(widest, text::Width(piece));
+      }
+    }
+    return std::max(widest, 1);
+  }
   // Text is broken or cut down to its widest grapheme: one column for
   // ASCII, two for a wide character, more for some joined sequences.
   bool ascii = true;

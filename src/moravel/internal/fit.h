@@ -85,9 +85,11 @@ inline bool RoomFits(WrapMode mode, int room, int limit) {
 
 // The narrowest room, padding not included, in which a batch render shows
 // `line` by `mode` once fitted as kRoom: the whole line under WrapNone (never
-// cut) and for a number under WrapNormal (never broken), else its widest
-// grapheme (one column for ASCII, two for a wide character).
-int NarrowestRoom(std::string_view line, WrapMode mode);
+// cut) and for a number under WrapNormal (never broken); under WrapNormal in
+// a column with break points (`break_after`) its widest piece between white
+// space and break points, as such a column breaks words only there; else
+// its widest grapheme (one column for ASCII, two for a wide character).
+int NarrowestRoom(std::string_view line, WrapMode mode, std::string_view break_after = {});
 
 }  // namespace moravel::table::internal
 

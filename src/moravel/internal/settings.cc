@@ -134,6 +134,7 @@ Settings ResolveBehavior(const Behavior& behavior) {
   s.auto_hide = behavior.AutoHide.Enabled();
   s.seek_empty = !behavior.AutoHide.Disabled();
   s.compact_merge = behavior.Compact.Merge.Enabled();
+  s.fewest_lines = behavior.FewestLines.Enabled();
   return s;
 }
 

@@ -169,6 +169,7 @@ struct Settings {
   // (Layout::emptyColumns), hiding them only when it is on.
   bool seek_empty = false;
   bool compact_merge = false;  // Behavior.Compact.Merge
+  bool fewest_lines = false;   // Behavior.FewestLines
   // Widths: the budget (Global, 0 for none), whether any width is set
   // (CellWidth::Constrained) and per column its PerColumn entry. For a
   // stream the declared widths are among them (the layout's fixed widths).

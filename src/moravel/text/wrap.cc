@@ -443,6 +443,26 @@ std::vector<std::string> ToStrings(const std::vector<std::string_view>& lines) {
 
 }  // namespace
 
+std::vector<std::string_view> SplitAfter(std::string_view word, std::string_view after) {
+  std::vector<std::string_view> pieces;
+  if (after.empty() || word.find(internal::kEsc) != std::string_view::npos) {
+    if (!word.empty()) pieces.push_back(word);
+    return pieces;
+  }
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < word.size();) {
+    const Decoded d = DecodeUtf8(word, at);
+    const std::size_t end = at + static_cast<std::size_t>(d.size);
+    if (end < word.size() && after.find(word.substr(at, end - at)) != std::string_view::npos) {
+      pieces.push_back(word.substr(start, end - start));
+      start = end;
+    }
+    at = end;
+  }
+  if (start < word.size()) pieces.push_back(word.substr(start));
+  return pieces;
+}
+
 std::vector<std::string_view> SplitWords(std::string_view text) {
   std::vector<std::string_view> words;
   ForEachWord(text, [&](std::size_t begin, std::size_t end, bool) {

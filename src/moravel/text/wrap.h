@@ -132,6 +132,14 @@ struct WrapRule {
 int WrapInto(std::string_view text, int limit, WrapRule rule, TextArena& arena,
              std::vector<std::string_view>& out);
 
+// Returns `word` cut just after each of `after`'s characters (UTF-8, one
+// code point each) that is not its last character, as WrapRule::break_after
+// may break it; the pieces are views into `word`. A word that holds an
+// escape sequence is one piece.
+// Example:
+//   SplitAfter("2025-11-04", "-") == {"2025-", "11-", "04"}
+std::vector<std::string_view> SplitAfter(std::string_view word, std::string_view after);
+
 // Returns `text` cut into pieces of at most `width` columns at grapheme
 // cluster boundaries, in order, every byte of `text` in exactly one piece:
 // each piece is the longest run of clusters that fits after the previous one,
