@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nothing of a cell is lost but where a wrap mode cuts. Hidden sections
   // and, as empty columns may hide, the header and footer when AutoHide is
   // on, are not counted.
-  if (!fuzz::Truncates(c.Header) && !fuzz::Truncates(c.Row) && !fuzz::Truncates(c.Footer)) {
+  if (!fuzz::Truncates(c)) {
     std::vector<const std::vector<std::string>*> shown;
     const bool all_columns = !c.Behavior.AutoHide.Enabled();
     if (all_columns && !c.Behavior.Header.Hide.Enabled()) shown.push_back(&rows.front());

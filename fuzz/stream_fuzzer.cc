@@ -205,8 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fuzz::EvenLinesExpected(rows, style, r) && !fuzz::EvenLines(narrowed)) {
     fuzz::Fail("lines of more than one width", narrowed);
   }
-  const bool keeps_cells = !fuzz::Truncates(c.Header) && !fuzz::Truncates(c.Row) &&
-                           !fuzz::Truncates(c.Footer) && c.Header.Merging.Mode == 0 &&
+  const bool keeps_cells = !fuzz::Truncates(c) && c.Header.Merging.Mode == 0 &&
                            c.Row.Merging.Mode == 0 && c.Footer.Merging.Mode == 0;
   if (keeps_cells && narrowed.find("\xe2\x80\xa6") == std::string::npos) {
     std::vector<const std::vector<std::string>*> shown;

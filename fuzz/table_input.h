@@ -89,13 +89,21 @@ inline table::CellConfig AnyCellLook(FuzzedDataProvider& in) {
 }
 
 // Whether any wrap mode of `c`, its section's or a column's, cuts text.
-inline bool Truncates(const table::CellConfig& c) {
-  if (c.Formatting.AutoWrap == table::WrapTruncate) return true;
-  if (c.Wrapping.Global.Mode == table::WrapTruncate) return true;
+// `default_wrap` is the section's mode where AutoWrap is 0 (a configuration
+// merge keeps the default there): the header's truncates.
+inline bool Truncates(const table::CellConfig& c, int default_wrap) {
+  const int section = c.Formatting.AutoWrap != 0 ? c.Formatting.AutoWrap : default_wrap;
+  if (c.Wrapping.Global.Mode.value_or(section) == table::WrapTruncate) return true;
   for (const table::ColumnWrap& w : c.Wrapping.PerColumn) {
     if (w.Mode == table::WrapTruncate) return true;
   }
   return false;
+}
+
+// Whether any section of `c` cuts text, under the default modes.
+inline bool Truncates(const table::Config& c) {
+  return Truncates(c.Header, table::WrapTruncate) || Truncates(c.Row, table::WrapNormal) ||
+         Truncates(c.Footer, table::WrapNormal);
 }
 
 // Any style, one past either end of the numbers included (no glyphs), with
