@@ -1,17 +1,25 @@
-// Fuzzes streaming against the batch render: the table drawn as a stream,
-// with the column widths of its batch render declared, must draw the batch
-// render's bytes. The configurations are those where the two agree by
-// design: no width limit or budget (a stream fits its rows to fixed widths,
-// a batch render to limits), no column hidden (a stream cannot know a column
-// stays empty), any merging, formatting, alignment, padding and style. The
-// same stream is then drawn in columns half as wide, which must not crash
-// and, in the ascii style with both side borders, must keep every line one
-// width.
+// Fuzzes streaming against the batch render, in any style, with column wrap
+// rules, decimal alignment and number cells:
+//   - A stream that samples every row before it fixes its widths draws the
+//     batch render's bytes, under a table width, a width budget, a row
+//     column's content limit and hidden empty columns as the input chooses.
+//   - A stream with the column widths of its batch render declared draws the
+//     batch render's bytes where the two agree by design: no width limit or
+//     budget (a stream fits its rows to fixed widths, a batch render to
+//     limits), no column hidden (a stream cannot know a column stays
+//     empty); any merging, formatting, alignment and padding.
+//   - The same stream drawn in columns half as wide does not crash, keeps
+//     every line one width (a built-in style, no control characters in the
+//     cells but line feed, tab and ESC) and, where it shows no "…" and no
+//     wrap mode cuts or merge blanks a cell, loses no letter or digit of a
+//     cell.
 //
-// Input: the configuration first, then the cells: 0x1F ends a cell, 0x1E a
-// row. The first row is the header; a flag makes the last one the footer.
+// Input: the configuration first, then the cells (table_input.h): 0x1F ends
+// a cell, 0x1E a row. The first row is the header; a flag makes the last one
+// the footer.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,8 +43,59 @@ namespace fuzz = moravel::fuzz;
 
 table::CellConfig AnySection(FuzzedDataProvider& in) {
   table::CellConfig c = fuzz::AnyCellLook(in);
-  c.Merging.Mode = in.ConsumeIntegralInRange(0, 7);
+  // Half the sections merge nothing, so that some tables keep every cell.
+  c.Merging.Mode = in.ConsumeBool() ? 0 : in.ConsumeIntegralInRange(1, 7);
   return c;
+}
+
+// The width rules a sampled stream plans with as a batch render does: a
+// budget, a row column's content limit and hidden empty columns.
+table::Config WithWidthRules(table::Config c, FuzzedDataProvider& in) {
+  c.Behavior.AutoHide = fuzz::AnyState(in);
+  if (in.ConsumeBool()) c.Widths.Global = in.ConsumeIntegralInRange(-2, 120);
+  if (in.ConsumeBool()) {
+    const int col = in.ConsumeIntegralInRange(0, 5);
+    c.Row.ColMaxWidths.PerColumn.Set(col, in.ConsumeIntegralInRange(-2, 40));
+  }
+  return c;
+}
+
+// Draws `rows` as a batch render or as a stream that samples every row.
+std::string DrawSampled(const renderer::Rendition& r, const table::Config& c, int table_width,
+                        const fuzz::Rows& rows, std::size_t body_end, bool stream) {
+  std::string out;
+  table::base::StringWriter sink(out);
+  auto t = table::NewTable(sink, table::WithRenderer(renderer::NewBlueprint(r)),
+                           table::WithConfig(c), table::WithTableWidth(table_width));
+  t->Header(rows.front());
+  if (body_end < rows.size()) t->Footer(rows.back());
+  if (!stream) {
+    for (std::size_t k = 1; k < body_end; ++k) t->Append(rows[k]);
+    (void)t->Render();
+    return out;
+  }
+  t->Options(table::WithStreaming({.Enable = true, .Sample = static_cast<int>(body_end)}));
+  (void)t->Start();
+  for (std::size_t k = 1; k < body_end; ++k) (void)t->Append(rows[k]);
+  (void)t->Close();
+  return out;
+}
+
+// A stream whose sample holds every row draws the batch's bytes. A stream
+// takes its column count from the header, the footer and the first row, so
+// every row is given all the columns.
+void CheckSampledStream(const renderer::Rendition& r, const table::Config& c, int table_width,
+                        fuzz::Rows rows, std::size_t body_end) {
+  std::size_t cols = 0;
+  for (const auto& row : rows) cols = std::max(cols, row.size());
+  for (std::size_t k = 1; k < body_end; ++k) rows[k].resize(cols);
+  const std::string batch = DrawSampled(r, c, table_width, rows, body_end, false);
+  const std::string streamed = DrawSampled(r, c, table_width, rows, body_end, true);
+  if (streamed != batch) {
+    std::fputs("batch:\n", stderr);
+    std::fwrite(batch.data(), 1, batch.size(), stderr);
+    fuzz::Fail("the stream sampled whole differs from the batch", streamed);
+  }
 }
 
 // The widths the batch render drew, from its trace: the last "widths:" line
@@ -79,10 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.Behavior.AutoHide = table::kOff;
   fuzz::ReadTrimming(in, c.Behavior);
   const bool with_footer = in.ConsumeBool();
+  const table::Config limited = WithWidthRules(c, in);
+  const int table_width = in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 120) : 0;
   const fuzz::Rows rows = fuzz::ReadRows(in.ConsumeRemainingBytesAsString());
+  const std::size_t body_end = with_footer && rows.size() > 1 ? rows.size() - 1 : rows.size();
+  CheckSampledStream(r, limited, table_width, rows, body_end);
+
   // A row wider than the header, the footer and the first row is refused
   // by a stream whose columns are all declared; the batch render takes it.
-  const std::size_t body_end = with_footer && rows.size() > 1 ? rows.size() - 1 : rows.size();
 
   const auto fill = [&](table::Table& t) {
     t.Header(rows.front());
@@ -140,8 +203,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t k = 1; k < body_end; ++k) n->Append(rows[k]);
   (void)n->Close();
   if (fuzz::EvenLinesExpected(rows, style, r) && !fuzz::EvenLines(narrowed)) {
-    std::fwrite(narrowed.data(), 1, narrowed.size(), stderr);
-    __builtin_trap();
+    fuzz::Fail("lines of more than one width", narrowed);
+  }
+  const bool keeps_cells = !fuzz::Truncates(c) && c.Header.Merging.Mode == 0 &&
+                           c.Row.Merging.Mode == 0 && c.Footer.Merging.Mode == 0;
+  if (keeps_cells && narrowed.find("\xe2\x80\xa6") == std::string::npos) {
+    std::vector<const std::vector<std::string>*> shown;
+    for (const auto& row : rows) shown.push_back(&row);
+    if (!fuzz::KeepsEveryAlnum(shown, narrowed)) fuzz::Fail("a cell lost characters", narrowed);
   }
   return 0;
 }
