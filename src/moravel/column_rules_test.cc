@@ -78,7 +78,7 @@ TEST(ColumnRulesTest, EveryWrapChoiceCanBeMadeThroughWithConfig) {
 
 TEST(ColumnRulesTest, EachColumnWrapsByItsOwnRule) {
   // The code is kept whole, the names wrap between characters, the publish
-  // time breaks at its space and then after its hyphens.
+  // time breaks only at its space and after its hyphens.
   Config config = Defaults();
   config.Row.Wrapping.PerColumn = {{}, {.Mode = WrapNone}, {}, {.BreakAfter = "-"}};
   ExpectDrawn(Batch(config, {"name", "code", "buy", "published"},
@@ -86,17 +86,16 @@ TEST(ColumnRulesTest, EachColumnWrapsByItsOwnRule) {
                      {"美元", "USD", "712.34", "2025-11-04 09:30:00"}},
                     {}, 36),
               {
-                  "+-------+-----+--------+-----------+",
-                  "| name  | co… |  buy   | published |",
-                  "+-------+-----+--------+-----------+",
-                  "| 哈萨  | KZT | 1.3420 | 2025-11-  |",
-                  "| 克斯  |     |        | 04        |",
-                  "| 坦坚  |     |        | 09:30:00  |",
-                  "| 戈    |     |        |           |",
-                  "| 美元  | USD | 712.34 | 2025-11-  |",
-                  "|       |     |        | 04        |",
-                  "|       |     |        | 09:30:00  |",
-                  "+-------+-----+--------+-----------+",
+                  "+------+-----+--------+------------+",
+                  "| name | co… |  buy   | published  |",
+                  "+------+-----+--------+------------+",
+                  "| 哈萨 | KZT | 1.3420 | 2025-11-04 |",
+                  "| 克斯 |     |        | 09:30:00   |",
+                  "| 坦坚 |     |        |            |",
+                  "| 戈   |     |        |            |",
+                  "| 美元 | USD | 712.34 | 2025-11-04 |",
+                  "|      |     |        | 09:30:00   |",
+                  "+------+-----+--------+------------+",
               });
 }
 
@@ -153,6 +152,12 @@ TEST(ColumnRulesTest, AStreamSampledWholeDrawsTheBatchsBytes) {
     EXPECT_EQ(Streamed(sampled, {}, rows, caption, c.table_width),
               Batch(c.config, {}, rows, caption, c.table_width));
   }
+  // Closed before its sample is full, a stream hides empty columns as the
+  // batch does; a table whose only row is empty still has its caption.
+  Config hiding = Defaults();
+  hiding.Behavior.AutoHide = kOn;
+  hiding.Stream.Sample = 10;
+  EXPECT_EQ(Streamed(hiding, {"a", "b"}, {{"x", ""}}), Batch(hiding, {"a", "b"}, {{"x", ""}}));
   // A table whose only row is empty still has its caption.
   Config plain = Defaults();
   plain.Stream.Sample = 2;

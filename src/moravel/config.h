@@ -125,8 +125,10 @@ struct StreamConfig {
   CellWidth Widths{};
   // How many rows a stream holds before it fixes its widths (0 or 1: the
   // first row). The held rows are planned as a batch render plans a table
-  // and drawn; later rows are fitted to the widths so fixed. With a sample
-  // at least as long as the table, a stream draws the batch's bytes.
+  // and drawn; later rows are fitted to the widths so fixed. A stream closed
+  // before its sample is full draws the batch's bytes. Once it is full, a
+  // column the sample leaves empty keeps room for one character and no
+  // column is hidden, as later rows may fill it.
   int Sample = 0;
 };
 

@@ -65,7 +65,7 @@ std::pair<std::unique_ptr<Stream>, Error> Stream::Start(const StreamStart& in) {
     }
   }
   if (stream->WidthsDeclared()) {
-    stream->LayOutSample(false);
+    stream->LayOutSample(true);
   }
   return {std::move(stream), Error()};
 }
@@ -96,7 +96,9 @@ void Stream::LayOutSample(bool full) {
   Config batch = table_config_;
   const CellWidth layout_widths = StreamLayoutWidths(table_config_);
   batch.Widths.Global = layout_widths.Global;
-  batch.Behavior.AutoHide = kOff;
+  // Later rows may fill a column the sample leaves empty: none is hidden
+  // but when the whole table is known.
+  if (full) batch.Behavior.AutoHide = kOff;
   std::vector<std::size_t> unplain;
   for (std::size_t r = 0; r < held_.size(); ++r) {
     if (!held_[r].Plain()) unplain.push_back(r);

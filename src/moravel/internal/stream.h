@@ -9,7 +9,8 @@
 // merges and the decimal points of the sample are the batch's. Then it
 // draws them, and every later row as it comes, against those widths fixed.
 // A column the full sample leaves empty keeps room for one character of the
-// rows to come. A stream closed before its sample is full draws the batch's
+// rows to come, and none is hidden (Behavior.AutoHide). A stream closed
+// before its sample is full knows the whole table and draws the batch's
 // bytes.
 //
 // A stream runs the batch stages on a window of at most two rows: the row
