@@ -20,6 +20,7 @@
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"
 #include "moravel/text/width.h"
+#include "testing/failing_outputs.h"
 #include "testing/render_test_support.h"
 
 namespace moravel::table {
@@ -290,7 +291,7 @@ TEST(StreamMergeTest, MergesDrawTheBatchBytes) {
   for (const Case& c : cases) {
     for (const int style : {1, 2}) {
       for (const bool between_rows : {false, true}) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << c.name << ", style " << style << ", rows " << between_rows);
         const auto [batch, streamed] =
             MergedBatchAndStream(c.shape, c.config, style, between_rows, c.open_widths);
@@ -803,23 +804,9 @@ TEST_F(StreamFixture, AFailedWriteFailsItsCallAndEveryCallAfter) {
 // row made it, on a full disk and on a pipe whose reader went away, and the
 // errno tells the two apart.
 TEST(StreamWriteFailureTest, ABufferedWritersFailureReachesTheAppendThatFlushed) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction old {};
-  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ::close(fds[0]);
-  const int full = ::open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  struct Target {
-    const char* name;
-    int fd;
-    int errno_value;
-  };
-  for (const Target& target :
-       {Target{"full disk", full, ENOSPC}, Target{"broken pipe", fds[1], EPIPE}}) {
+  const moravel::testing::FailingOutputs outputs;
+  ASSERT_TRUE(outputs.ok());
+  for (const auto& target : {outputs.FullDisk(), outputs.BrokenPipe()}) {
     SCOPED_TRACE(target.name);
     base::FdWriter out(target.fd);
     auto t = NewTable(out, WithRenderer(Style(1)),
@@ -839,9 +826,6 @@ TEST(StreamWriteFailureTest, ABufferedWritersFailureReachesTheAppendThatFlushed)
     EXPECT_EQ(first_failure, (64 * 1024 - kLine) / kLine);
     EXPECT_EQ(t->Close().Errno(), target.errno_value);
   }
-  ::close(fds[1]);
-  ::close(full);
-  ::sigaction(SIGPIPE, &old, nullptr);
 }
 
 TEST(StreamReadmeTest, Example) {

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/failing_outputs.h"
+
 namespace moravel::table::base {
 namespace {
 
@@ -314,23 +316,9 @@ TEST(FdWriterTest, TheFirstFailureFailsItsCallAndEveryCallAfter) {
 // that wants to hear of it does) and to a full disk fail with EPIPE and
 // ENOSPC, buffered or not; the destructor's flush tries nothing more.
 TEST(FdWriterTest, ABrokenPipeAndAFullDiskReportTheirErrno) {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction old {};
-  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ::close(fds[0]);
-  const int full = ::open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  struct Target {
-    const char* name;
-    int fd;
-    int errno_value;
-  };
-  for (const Target& t :
-       {Target{"broken pipe", fds[1], EPIPE}, Target{"full disk", full, ENOSPC}}) {
+  const moravel::testing::FailingOutputs outputs;
+  ASSERT_TRUE(outputs.ok());
+  for (const auto& t : {outputs.BrokenPipe(), outputs.FullDisk()}) {
     for (const std::size_t capacity : {std::size_t{0}, std::size_t{64 * 1024}}) {
       SCOPED_TRACE(::testing::Message() << t.name << ", capacity " << capacity);
       FdWriter w(t.fd, capacity);
@@ -346,9 +334,6 @@ TEST(FdWriterTest, ABrokenPipeAndAFullDiskReportTheirErrno) {
       EXPECT_EQ(errno, t.errno_value);
     }
   }
-  ::close(fds[1]);
-  ::close(full);
-  ::sigaction(SIGPIPE, &old, nullptr);
 }
 
 // After a failure the watch passes nothing on, whatever the writer below
