@@ -97,11 +97,13 @@ std::vector<NoteRow> NoteRows(std::int64_t count) {
   return rows;
 }
 
-// Appends and renders `rows`; a budget of 0 means none.
+// Appends and renders `rows` with their cells wrapped at word boundaries
+// wherever a width limit exists; a budget of 0 means none.
 std::size_t AppendAndRender(const std::vector<NoteRow>& rows, int budget) {
   CountingWriter sink;
   auto table = NewWriter(sink);
-  if (budget > 0) table->Options(WithConfig(Config{.Widths = {.Global = budget}}));
+  table->Options(WithConfig(
+      Config{.Row = {.Formatting = {.AutoWrap = WrapNormal}}, .Widths = {.Global = budget}}));
   table->Header("id", "name", "note");
   for (const NoteRow& row : rows) table->Append(row.id, row.name, row.note);
   benchmark::DoNotOptimize(table->Render());

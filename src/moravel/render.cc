@@ -115,7 +115,6 @@ Error Table::Render() {
     internal::WriteCaptionLines(*writer_, caption, kNewLine);
   watch.Flush();
   if (!err) err = watch.Failure();
-  if (!err) hasPrinted_ = true;
   return err;
 }
 

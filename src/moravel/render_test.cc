@@ -42,7 +42,6 @@ TEST(RenderTest, WorkedExample) {
                  WithConfig(Config{.Row = {.Alignment = {.Global = "left"}}}));
   table->Append("美元", "USD");
   ASSERT_FALSE(table->Render());
-  EXPECT_TRUE(table->hasPrinted());
   ExpectDrawn(out, {
                        "+------+------+",
                        "| 币种 | 缩写 |",
@@ -385,7 +384,6 @@ TEST(RenderTest, StreamingModeRefusesToRender) {
   EXPECT_EQ(sink.text, "");
   EXPECT_EQ(sink.flushes, 1);
   EXPECT_EQ(rec->starts, 0);
-  EXPECT_FALSE(table->hasPrinted());
 }
 
 TEST(RenderTest, RendererFailuresAreWrapped) {
@@ -402,7 +400,6 @@ TEST(RenderTest, RendererFailuresAreWrapped) {
     EXPECT_TRUE(rec->calls.empty());
     EXPECT_EQ(rec->closes, 0);
     EXPECT_EQ(sink.flushes, 1);
-    EXPECT_FALSE(table->hasPrinted());
   }
   {
     SCOPED_TRACE("close");
@@ -417,7 +414,6 @@ TEST(RenderTest, RendererFailuresAreWrapped) {
     EXPECT_EQ(err.Text(), "renderer close failed: disk full");
     EXPECT_EQ(sink.text, Lines({"+---+", "| a |", "+---+"})) << "the whole table is drawn";
     EXPECT_EQ(sink.flushes, 1);
-    EXPECT_FALSE(table->hasPrinted());
   }
 }
 
@@ -444,7 +440,6 @@ TEST(RenderTest, AFailedWriteFailsTheRenderAndEndsTheWriting) {
     EXPECT_EQ(err.Text(), "write failed: Input/output error");
     EXPECT_EQ(err.Errno(), EIO);
     EXPECT_EQ(out.writes, fail_at);
-    EXPECT_FALSE(table->hasPrinted());
   }
 }
 
@@ -458,7 +453,6 @@ TEST(RenderTest, RenderingTwiceDrawsTwice) {
   ASSERT_FALSE(table->Render());
   EXPECT_EQ(sink.text, once + once);
   EXPECT_EQ(sink.flushes, 2);
-  EXPECT_EQ(table->rows().size(), 1u);
 }
 
 }  // namespace

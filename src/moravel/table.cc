@@ -135,19 +135,11 @@ Error Table::Close() {
   Error err = stream_->stream->Close();
   if (!err) err = stream_->watch.Failure();
   stream_.reset();
-  if (!err) hasPrinted_ = true;
   return err;
 }
 
-int Table::maxColumns() const { return input_->Columns(); }
-
 const std::vector<std::vector<std::string>>& Table::headers() const { return input_->headers; }
-const std::vector<CellRow>& Table::rows() const { return input_->rows; }
 const std::vector<std::vector<std::string>>& Table::footers() const { return input_->footers; }
-
-void Table::ensureInitialized() {
-  if (!renderer_) SetRenderer(nullptr);
-}
 
 Error Table::appendRow(std::span<const std::string_view> cells, const Error& err) {
   if (!config_.Stream.Enable && !stream_) {

@@ -188,23 +188,12 @@ class Table {
   // Empties the trace.
   void ClearTrace() { trace_.text->clear(); }
 
-  // The table's state as its model names it: the stored header lines, rows
-  // and footer lines, the caption, whether a render or stream has completed,
-  // the trace buffer and its logger. Reads only.
+  // The stored header and footer lines, as prepared when they were given
+  // (titles formatted, filters applied), and the caption: what the next
+  // render draws around the rows. Reads only.
   const std::vector<std::vector<std::string>>& headers() const;
-  const std::vector<CellRow>& rows() const;
   const std::vector<std::vector<std::string>>& footers() const;
   const table::Caption& caption() const { return caption_; }
-  bool hasPrinted() const { return hasPrinted_; }
-  const std::string& trace() const { return *trace_.text; }
-  const base::Logger& logger() const { return trace_.logger; }
-  // The table's column count: the widest of the first header line, every
-  // row and the first footer line.
-  int maxColumns() const;
-  // Gives the table its default renderer when it has none. A table always
-  // has one (SetRenderer(nullptr) puts the default back), so this is kept
-  // for callers that ask.
-  void ensureInitialized();
 
  private:
   // The widest padded cell per column of every render so far, per section;
@@ -241,7 +230,6 @@ class Table {
   Trace trace_;
   std::unique_ptr<OpenStream> stream_;
   int tableWidth_ = 0;
-  bool hasPrinted_ = false;
 
   // The line terminator the table writes itself (captions, the stream's lines).
   static constexpr std::string_view kNewLine = "\n";

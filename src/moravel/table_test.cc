@@ -77,22 +77,24 @@ TEST_F(TableTest, NewWriterStartsFromDefaults) {
   EXPECT_EQ(out_, "");  // nothing stored, nothing drawn
 }
 
-// The state the table's model names, read through its accessors: the
-// stored content as given, the column count, and hasPrinted only once a
-// render has completed.
-TEST_F(TableTest, StoredStateReadsAsGiven) {
+// What is stored is what the render draws: the header as prepared (its
+// titles formatted), every row, and as many columns as the widest row, the
+// shorter rows filled with empty cells.
+TEST_F(TableTest, StoredContentIsDrawnAsGiven) {
   auto table = NewWriter(sink_);
   table->Header("a", "b");
   (void)table->Append("1", "2", "3");
   (void)table->Append("x");
   EXPECT_EQ(table->headers(), (std::vector<std::vector<std::string>>{{"A", "B"}}));
-  ASSERT_EQ(table->rows().size(), 2u);
-  EXPECT_EQ(table->rows()[0][2], "3");
   EXPECT_TRUE(table->footers().empty());
-  EXPECT_EQ(table->maxColumns(), 3);
-  EXPECT_FALSE(table->hasPrinted());
   EXPECT_FALSE(table->Render());
-  EXPECT_TRUE(table->hasPrinted());
+  EXPECT_EQ(out_,
+            "┌───┬───┬───┐\n"
+            "│ A │ B │   │\n"
+            "├───┼───┼───┤\n"
+            "│ 1 │ 2 │ 3 │\n"
+            "│ x │   │   │\n"
+            "└───┴───┴───┘\n");
 }
 
 TEST_F(TableTest, OptionsHandTheLoggerToTheRenderer) {

@@ -71,7 +71,6 @@ TEST(TraceTest, SilentWithDebugOff) {
   auto t = QuoteTable(sink, false);
   ASSERT_FALSE(t->Render());
   EXPECT_EQ(t->Debug(), "");
-  EXPECT_FALSE(t->logger().Enabled());
 }
 
 }  // namespace
