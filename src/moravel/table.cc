@@ -127,16 +127,22 @@ Error Table::Start() {
   // and the Close report that failure as they would after any other.
   open->stream = std::move(stream);
   stream_ = std::move(open);
+  cutCells_ = 0;
   return stream_->watch.Failure();
 }
 
 Error Table::Close() {
   if (!stream_) return Error("Close called without Start");
   Error err = stream_->stream->Close();
+  cutCells_ = stream_->stream->CutCells();
   if (!err) err = stream_->watch.Failure();
   stream_.reset();
   if (!err) hasPrinted_ = true;
   return err;
+}
+
+long long Table::StreamCutCells() const {
+  return stream_ ? stream_->stream->CutCells() : cutCells_;
 }
 
 int Table::maxColumns() const { return input_->Columns(); }
