@@ -76,7 +76,7 @@ const std::string kQuotesTable = Lines({
     "│    币种    │ code │  rate  │",
     "├────────────┼──────┼────────┤",
     "│ 美元       │ USD  │ 710.43 │",
-    "│ 欧元, 欧洲 │ EUR  │  829.1 │",
+    "│ 欧元, 欧洲 │ EUR  │ 829.1  │",
     "└────────────┴──────┴────────┘",
 });
 
@@ -234,8 +234,9 @@ TEST(RunTest, UsageErrorsGiveOneLineAndAHint) {
       {{"--style", "45"}, "invalid style '45' (see --list-styles)"},
       {{"--width", "-3"}, "invalid width '-3' (a number of columns, 0 for none)"},
       {{"--wrap", "soft"}, "invalid wrap mode 'soft' (normal, break, truncate or none)"},
-      {{"--align", "rate"}, "invalid alignment 'rate' (COLUMN=left|right|center)"},
-      {{"--align", "rate=middle"}, "invalid alignment 'rate=middle' (COLUMN=left|right|center)"},
+      {{"--align", "rate"}, "invalid alignment 'rate' (COLUMN=left|right|center|decimal)"},
+      {{"--align", "rate=middle"},
+       "invalid alignment 'rate=middle' (COLUMN=left|right|center|decimal)"},
       {{"--head", "x"}, "invalid row count 'x'"},
       {{"--merge", "diagonal"},
        "invalid merge mode 'diagonal' (vertical or hierarchical, optionally =COLUMNS)"},
@@ -281,11 +282,11 @@ TEST(RunTest, HelpVersionAndStyles) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: moravel-table [OPTION]... [FILE]...\n", 0), 0u);
   for (const char* option :
-       {"--delimiter",     "--tsv",         "--jsonl",         "--no-header", "--strict",
-        "--style",         "--list-styles", "--width",         "--wrap",      "--align",
-        "--number",        "--columns",     "--head",          "--merge",     "--caption",
-        "--expanded",      "--graphemes",   "--stream",      "--sniff",         "--version",   "--whitespace",
-        "--skip-comments", "--batch",       "--max-field-size"}) {
+       {"--delimiter",  "--tsv",           "--jsonl",  "--no-header",     "--strict",
+        "--style",      "--list-styles",   "--width",  "--wrap",          "--align",
+        "--number",     "--columns",       "--head",   "--merge",         "--caption",
+        "--expanded",   "--graphemes",     "--stream", "--sniff",         "--version",
+        "--whitespace", "--skip-comments", "--batch",  "--max-field-size"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Ran version = RunTable({"--version"});
@@ -394,7 +395,7 @@ TEST(RunTest, LayoutOptions) {
        {"--style=1", "--columns", "rate,1", "testdata/quotes.csv"},
        "",
        Lines({"+--------+------------+", "|  rate  |    币种    |", "+--------+------------+",
-              "| 710.43 | 美元       |", "|  829.1 | 欧元, 欧洲 |", "+--------+------------+"})},
+              "| 710.43 | 美元       |", "| 829.1  | 欧元, 欧洲 |", "+--------+------------+"})},
       {"--align overrides the numbers' right alignment",
        {"--style", "1", "--align", "rate=left", "--align=code=right", "testdata/quotes.csv"},
        "",
@@ -558,13 +559,18 @@ TEST(RunTest, WidthAndWrapModes) {
     } else {
       ExpectEvenLines(ran.out, 30);
     }
-    // A stream cannot widen a column, so --wrap none cuts there, visibly.
+    // A stream whose rows were all sampled is laid out as the batch is.
     const Ran streamed = RunTable({"--width", "30", "--wrap", c.wrap, "--stream"}, input);
     EXPECT_EQ(streamed.status, 0);
-    ExpectEvenLines(streamed.out, 30);
+    EXPECT_EQ(streamed.out, ran.out);
   }
-  const Ran cut = RunTable({"--width", "30", "--wrap", "none", "--stream"}, input);
+  // A column fixed by the sample cannot widen, so --wrap none cuts a later
+  // wider text there, visibly, and says so once.
+  const Ran cut = RunTable({"--wrap", "none", "--stream", "--sniff", "1"},
+                           "word,text\nbeta,短い\nalpha,the quick brown fox\ngamma,jumps over\n");
+  EXPECT_EQ(cut.status, 0);
   EXPECT_NE(cut.out.find("…"), std::string::npos) << cut.out;
+  EXPECT_EQ(cut.err, "moravel-table: -: 4 cells were cut; use --sniff or --batch\n");
   // --width 0 lifts the limit.
   const Ran wide = RunTable({"--width", "0"}, input);
   EXPECT_NE(wide.out.find("the quick brown fox jumps over the lazy dog"), std::string::npos);
@@ -580,7 +586,8 @@ TEST(RunTest, StreamFitsLaterRowsToTheSniffedWidthsAndKeepsExtraFields) {
   ExpectEvenLines(ran.out, 9);
   EXPECT_EQ(ran.err,
             "moravel-table: -:4: more fields than the first rows had; the extra fields are "
-            "shown in the last column\n");
+            "shown in the last column\n"
+            "moravel-table: -: 1 cell was cut; use --sniff or --batch\n");
 }
 
 TEST(RunTest, StreamedJsonLinesKeepKeysThatComeLate) {
