@@ -24,6 +24,8 @@ using Cells = std::span<const std::string_view>;
 
 bool Markdown(const Options& options) { return options.style == renderer::kMarkdownStyle; }
 
+}  // namespace
+
 int EngineWrap(WrapMode mode) {
   switch (mode) {
     case WrapMode::kNormal: return table::WrapNormal;
@@ -33,6 +35,8 @@ int EngineWrap(WrapMode mode) {
   }
   return table::WrapNormal;
 }
+
+namespace {
 
 std::string_view AlignName(Alignment alignment) {
   switch (alignment) {

@@ -32,6 +32,9 @@ struct Surface {
   std::function<void(const std::string&)> warn;  // one line to standard error
 };
 
+// The engine's wrap mode (table::WrapNormal...) for --wrap's `mode`.
+int EngineWrap(WrapMode mode);
+
 // Draws the rows of `feed` as a table; returns the problem that stopped it.
 std::optional<Problem> DrawTable(Feed& feed, const Options& options, const Surface& surface,
                                  Output& out);
