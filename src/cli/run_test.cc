@@ -576,6 +576,61 @@ TEST(RunTest, WidthAndWrapModes) {
   EXPECT_NE(wide.out.find("the quick brown fox jumps over the lazy dog"), std::string::npos);
 }
 
+TEST(RunTest, NumbersStayWholeAndLineUpWhileTextWraps) {
+  const std::string passwd =
+      "root:x:0:0:root:/root:/bin/bash\n"
+      "nobody:x:65534:65534:Kernel Overflow User for unprivileged work:/nonexistent:"
+      "/usr/sbin/nologin\n"
+      "systemd-network:x:998:998:systemd Network Management:/:/usr/sbin/nologin\n";
+  const Ran narrowed = RunTable({"-d", ":", "--no-header", "-w", "60"}, passwd);
+  EXPECT_EQ(narrowed.status, 0);
+  ExpectEvenLines(narrowed.out, 60);
+  EXPECT_NE(narrowed.out.find(" 65534 │ 65534 │"), std::string::npos) << narrowed.out;
+  // A stream that sampled every row is laid out as the batch is.
+  for (const char* width : {"40", "60"}) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(
+        RunTable({"-d", ":", "--no-header", "-w", width, "--stream", "--sniff", "1000"}, passwd)
+            .out,
+        RunTable({"-d", ":", "--no-header", "-w", width, "--batch"}, passwd, Stdin::kPipe).out);
+  }
+
+  const Ran rates = RunTable({"--style", "1"}, "rate\n1234.5\n7\n-0.25\n12.125\n");
+  EXPECT_EQ(rates.out, Lines({"+----------+", "|   rate   |", "+----------+", "| 1234.5   |",
+                              "|    7     |", "|   -0.25  |", "|   12.125 |", "+----------+"}));
+
+  // A number after the sample wider than its column is cut, visibly, and
+  // counted once at the end.
+  const Ran cut = RunTable({"--style", "1", "--sniff", "1", "--stream"}, "n,t\n12,a\n10000,b\n");
+  EXPECT_EQ(cut.out, Lines({"+----+---+", "| n  | t |", "+----+---+", "| 12 | a |", "| 1… | b |",
+                            "+----+---+"}));
+  EXPECT_EQ(cut.err, "moravel-table: -: 1 cell was cut; use --sniff or --batch\n");
+}
+
+TEST(RunTest, ExpandedRecordsAndCaptionsFitTheWidth) {
+  const Ran expanded =
+      RunTable({"-x", "-w", "40"},
+               "name,note\nlong,https://example.org/a/very/long/path/without/any/spaces\n"
+               "cjk,人民币汇率中间价人民币汇率中间价人民币汇率中间价\n");
+  EXPECT_EQ(expanded.status, 0);
+  for (std::string_view out = expanded.out; !out.empty();) {
+    const std::size_t nl = out.find('\n');
+    EXPECT_LE(table::text::Width(out.substr(0, nl)), 40) << expanded.out;
+    out.remove_prefix(nl + 1);
+  }
+  EXPECT_NE(expanded.out.find("人民币"), std::string::npos);
+
+  const Ran caption = RunTable(
+      {"--style", "1", "-w", "30", "--caption", "人民币汇率中间价人民币汇率中间价人民币汇率中间价"},
+      "a\nb\n");
+  EXPECT_EQ(caption.status, 0);
+  for (std::string_view out = caption.out; !out.empty();) {
+    const std::size_t nl = out.find('\n');
+    EXPECT_LE(table::text::Width(out.substr(0, nl)), 30) << caption.out;
+    out.remove_prefix(nl + 1);
+  }
+}
+
 TEST(RunTest, StreamFitsLaterRowsToTheSniffedWidthsAndKeepsExtraFields) {
   const Ran ran =
       RunTable({"--style", "1", "--sniff", "1", "--stream"}, "a,b\n1,x\n22,long text\n3,y,extra\n");
