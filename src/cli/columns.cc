@@ -15,29 +15,6 @@ std::optional<std::size_t> FindColumn(const ColumnRef& ref, std::span<const std:
   return number - 1;
 }
 
-bool IsNumber(std::string_view cell) {
-  std::size_t i = 0;
-  const std::size_t n = cell.size();
-  auto digits = [&] {
-    const std::size_t start = i;
-    while (i < n && cell[i] >= '0' && cell[i] <= '9') ++i;
-    return i - start;
-  };
-  if (i < n && (cell[i] == '+' || cell[i] == '-')) ++i;
-  std::size_t count = digits();
-  if (i < n && cell[i] == '.') {
-    ++i;
-    count += digits();
-  }
-  if (count == 0) return false;
-  if (i < n && (cell[i] == 'e' || cell[i] == 'E')) {
-    ++i;
-    if (i < n && (cell[i] == '+' || cell[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == n;
-}
-
 ColumnMap::ColumnMap(std::vector<ColumnRef> selection, bool numbered)
     : selection_(std::move(selection)), resolved_(selection_.size()), numbered_(numbered) {}
 

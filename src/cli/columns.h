@@ -23,10 +23,6 @@ namespace moravel::cli {
 // when it names none (yet).
 std::optional<std::size_t> FindColumn(const ColumnRef& ref, std::span<const std::string> header);
 
-// True when `cell` is a number: an optional sign, digits with an optional
-// fraction (or a fraction alone) and an optional exponent, e.g. "-1.5e3".
-bool IsNumber(std::string_view cell);
-
 class ColumnMap {
  public:
   // Shows `selection` (empty: every column) after a row-number column when

@@ -5,15 +5,6 @@
 namespace moravel::cli {
 namespace {
 
-TEST(ColumnsTest, IsNumber) {
-  for (const char* yes : {"0", "-1", "+2.5", "3.", ".5", "1e9", "-1.5E-3", "007"}) {
-    EXPECT_TRUE(IsNumber(yes)) << yes;
-  }
-  for (const char* no : {"", "-", ".", "e5", "1e", "1.2.3", " 1", "1 ", "0x10", "1,000", "NaN"}) {
-    EXPECT_FALSE(IsNumber(no)) << no;
-  }
-}
-
 TEST(ColumnsTest, TitlesWinOverNumbersAndUnknownNamesStayUnresolved) {
   const std::vector<std::string> header = {"2", "name", "x"};
   ColumnMap map({{"2"}, {"3"}, {"name"}, {"later"}}, true);

@@ -8,8 +8,9 @@
 #include "moravel/renderer/blueprint.h"
 #include "moravel/renderer/glyphs.h"
 #include "moravel/table.h"
-#include "moravel/text/markdown.h"
 #include "moravel/text/inert.h"
+#include "moravel/text/markdown.h"
+#include "moravel/text/number.h"
 #include "moravel/text/width.h"
 
 namespace moravel::cli {
@@ -23,26 +24,26 @@ using Cells = std::span<const std::string_view>;
 
 bool Markdown(const Options& options) { return options.style == renderer::kMarkdownStyle; }
 
-// WrapNone is 0, which a configuration merge reads as "the default" (word
-// wrapping); any value that is no wrap mode acts as WrapNone and survives
-// the merge.
-constexpr int kKeepWhole = -1;
+}  // namespace
 
 int EngineWrap(WrapMode mode) {
   switch (mode) {
     case WrapMode::kNormal: return table::WrapNormal;
     case WrapMode::kBreak: return table::WrapBreak;
     case WrapMode::kTruncate: return table::WrapTruncate;
-    case WrapMode::kNone: return kKeepWhole;
+    case WrapMode::kNone: return table::WrapNone;
   }
   return table::WrapNormal;
 }
+
+namespace {
 
 std::string_view AlignName(Alignment alignment) {
   switch (alignment) {
     case Alignment::kLeft: return renderer::kAlignLeft;
     case Alignment::kRight: return renderer::kAlignRight;
     case Alignment::kCenter: return renderer::kAlignCenter;
+    case Alignment::kDecimal: return renderer::kAlignDecimal;
   }
   return renderer::kAlignLeft;
 }
@@ -57,7 +58,7 @@ class NumberColumns {
     }
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (cells[i].empty() || others_[i]) continue;
-      if (IsNumber(cells[i])) {
+      if (text::IsNumber(cells[i])) {
         numbers_[i] = true;
       } else {
         others_[i] = true;
@@ -102,22 +103,28 @@ table::Config MakeConfig(const Feed& feed, const Options& options, const TableSh
   table::Config config;
   const bool markdown = Markdown(options);
   // Markdown rows are one line each, so nothing wraps.
-  const int wrap = markdown ? kKeepWhole : EngineWrap(options.wrap);
+  const int wrap = markdown ? table::WrapNone : EngineWrap(options.wrap);
   config.Header.Formatting.AutoFormat = table::kOff;
-  config.Header.Formatting.AutoWrap = wrap;
-  config.Row.Formatting.AutoWrap = wrap;
+  config.Header.Wrapping.Global.Mode = wrap;
+  config.Row.Wrapping.Global.Mode = wrap;
   config.Behavior.TrimSpace = table::kOff;
   config.Row.Alignment.Global = std::string(renderer::kAlignLeft);
   std::vector<table::Align> aligns(static_cast<std::size_t>(shape.columns),
                                    std::string(renderer::kAlignLeft));
+  // Markdown's delimiter row can say "right" but not "decimal", and a
+  // Markdown viewer aligns the cells itself.
+  auto name = [markdown](Alignment alignment) {
+    return std::string(markdown && alignment == Alignment::kDecimal ? renderer::kAlignRight
+                                                                    : AlignName(alignment));
+  };
   for (std::size_t i = 0; i < aligns.size(); ++i) {
-    if (shape.numbers->Numeric(i)) aligns[i] = std::string(renderer::kAlignRight);
+    if (shape.numbers->Numeric(i)) aligns[i] = name(Alignment::kDecimal);
   }
   for (const AlignRule& rule : options.aligns) {
     const auto input = FindColumn(rule.column, feed.header());
     const auto position = input ? feed.columns().Position(*input) : std::nullopt;
     if (position && *position < shape.columns) {
-      aligns[static_cast<std::size_t>(*position)] = std::string(AlignName(rule.alignment));
+      aligns[static_cast<std::size_t>(*position)] = name(rule.alignment);
     }
   }
   config.Row.Alignment.PerColumn = std::move(aligns);
@@ -220,23 +227,6 @@ std::optional<Problem> DrawBatch(Feed& feed, const Options& options, const Surfa
   return std::nullopt;
 }
 
-// The widest line of `cell` as the table shows it (inert.h: an escape
-// sequence other than colour and links is text), in display columns.
-int WidestLine(std::string_view cell) {
-  std::string shown;
-  if (!text::IsInert(cell)) {
-    shown = text::Inert(cell);
-    cell = shown;
-  }
-  int widest = 0;
-  while (true) {
-    const std::size_t nl = cell.find('\n');
-    widest = std::max(widest, text::Width(cell.substr(0, nl)));
-    if (nl == std::string_view::npos) return widest;
-    cell.remove_prefix(nl + 1);
-  }
-}
-
 std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surface& surface,
                                   Output& out) {
   NumberColumns numbers;
@@ -264,19 +254,10 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
   columns = std::max(columns, titles.size());
   if (columns == 0) return std::nullopt;
 
-  // Each column as wide as its widest held text, padding included; a later
-  // wider text is fitted by the wrap mode.
-  std::vector<int> natural(columns, 0);
-  for (std::size_t i = 0; i < titles.size(); ++i) natural[i] = WidestLine(titles[i]);
-  for (const auto& row : held) {
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      natural[i] = std::max(natural[i], WidestLine(row[i]));
-    }
-  }
-  table::StreamConfig stream{.Enable = true};
-  for (std::size_t i = 0; i < columns; ++i) {
-    stream.Widths.PerColumn.Set(static_cast<int>(i), std::max(1, natural[i]) + 2);
-  }
+  // The engine holds the first rows too and lays the stream out by them as
+  // it would lay out the whole table; the rows held here only tell which
+  // columns are numbers and how many columns there are.
+  const table::StreamConfig stream{.Enable = true, .Sample = options.sniff};
   const TableShape shape{.columns = static_cast<int>(columns), .numbers = &numbers};
   std::vector<table::Option> list = TableOptions(feed, options, shape, surface.width);
   auto t = table::NewTable(out, std::span<const table::Option>(list));
@@ -328,6 +309,10 @@ std::optional<Problem> DrawStream(Feed& feed, const Options& options, const Surf
   }
   if (table::Error err = t->Close()) return Stopped(err, out);
   MarkdownCaption(options, out);
+  if (const long long cut = t->StreamCutCells(); cut > 0 && surface.warn) {
+    surface.warn(feed.name() + ": " + std::to_string(cut) +
+                 (cut == 1 ? " cell was" : " cells were") + " cut; use --sniff or --batch");
+  }
   return feed.problem();
 }
 

@@ -1,14 +1,16 @@
 // Draw: one input drawn as a table by the engine, or as expanded records.
 //
 // Batch (a regular file without --stream): every row is read before
-// anything is drawn, so an input error draws nothing. Streamed: the first
-// --sniff rows are read and held, the column widths are taken from them
-// (and from the titles), then they and every later row are drawn as they
-// come; a later wider cell is fitted by the wrap mode (--wrap none cuts
-// with a visible "…"), and a later row with more fields than the columns
-// shows its extra fields in the last column, joined by the delimiter (a
-// JSON value as "key: value"), with a warning. Columns whose cells are all numbers (empty cells
-// aside) are right-aligned; streamed, the held rows decide.
+// anything is drawn, so an input error draws nothing. Streamed: the engine
+// holds the first --sniff rows and lays them out as it lays out a batch
+// (StreamConfig::Sample), then draws every later row as it comes against
+// those widths; a later wider cell is fitted by the wrap mode, one that
+// cannot be (a number, or any text under --wrap none) is cut with a visible
+// "…" and counted in one warning at the end, and a later row with more
+// fields than the columns shows its extra fields in the last column, joined
+// by the delimiter (a JSON value as "key: value"), with a warning. Columns
+// whose cells are all numbers (empty cells aside; text::IsNumber) line up
+// on their decimal points; streamed, the first --sniff rows decide.
 #ifndef MORAVEL_CLI_DRAW_H_
 #define MORAVEL_CLI_DRAW_H_
 
@@ -29,6 +31,9 @@ struct Surface {
   std::string_view join = ",";                   // joins extra fields in a stream
   std::function<void(const std::string&)> warn;  // one line to standard error
 };
+
+// The engine's wrap mode (table::WrapNormal...) for --wrap's `mode`.
+int EngineWrap(WrapMode mode);
 
 // Draws the rows of `feed` as a table; returns the problem that stopped it.
 std::optional<Problem> DrawTable(Feed& feed, const Options& options, const Surface& surface,

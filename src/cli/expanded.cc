@@ -4,74 +4,23 @@
 #include <vector>
 
 #include "cli/draw.h"
+#include "moravel/fit_text.h"
 #include "moravel/text/colour.h"
-#include "moravel/text/inert.h"
-#include "moravel/text/tab_width.h"
 #include "moravel/text/width.h"
-#include "moravel/text/wrap.h"
 
 namespace moravel::cli {
 namespace {
 
 namespace text = moravel::table::text;
 
-// Appends the lines `line` is fitted into within `room` columns (0: no
-// limit) under `mode`, as the table's cells are fitted.
-void FitLine(std::string_view line, int room, WrapMode mode, std::vector<std::string>& out) {
-  if (room <= 0 || mode == WrapMode::kNone || text::Width(line) <= room) {
-    out.emplace_back(line);
-    return;
+// A title as one line, fitted as a cell is (fit_text.h).
+std::string Name(std::string_view title) {
+  std::string name;
+  for (const std::string& line : table::FitText(title, 0)) {
+    if (!name.empty()) name += ' ';
+    name += line;
   }
-  switch (mode) {
-    case WrapMode::kNormal:
-      for (std::string& piece : text::WrapString(line, room).lines) out.push_back(std::move(piece));
-      return;
-    case WrapMode::kTruncate: out.push_back(text::Truncate(line, room, "…")); return;
-    case WrapMode::kBreak:
-      while (text::Width(line) > room) {
-        // Each piece keeps one column for the mark; a character wider than
-        // the room still goes whole, so the walk always advances.
-        auto [piece, width] = text::stringToDisplayWidth(line, std::max(1, room - 1));
-        if (piece.empty()) piece = text::stringToDisplayWidth(line, 2).first;
-        if (piece.empty()) piece = line.substr(0, 1);
-        out.push_back(std::string(piece) + "↩");
-        line.remove_prefix(piece.size());
-      }
-      out.emplace_back(line);
-      return;
-    case WrapMode::kNone: break;
-  }
-  out.emplace_back(line);
-}
-
-// A value's lines, split at line feeds.
-std::vector<std::string_view> SplitLines(std::string_view value) {
-  std::vector<std::string_view> lines;
-  while (true) {
-    const std::size_t nl = value.find('\n');
-    std::string_view line = value.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (nl == std::string_view::npos) return lines;
-    value.remove_prefix(nl + 1);
-  }
-}
-
-// A cell as the table engine shows it: controls made visible (inert.h),
-// tabs as spaces.
-std::string Prepare(std::string_view cell) {
-  std::string sealed = text::Inert(cell);
-  if (sealed.find('\t') == std::string::npos) return sealed;
-  std::string out;
-  const std::string spaces(static_cast<std::size_t>(std::max(1, text::TabWidth())), ' ');
-  for (char c : sealed) {
-    if (c == '\t') {
-      out += spaces;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return name;
 }
 
 void Pad(std::string& line, int width) {
@@ -102,7 +51,7 @@ std::optional<Problem> DrawExpanded(Feed& feed, const Options& options, const Su
       const std::vector<std::string> titles = named ? feed.Titles() : std::vector<std::string>{};
       names.clear();
       for (std::size_t i = 0; i < std::max(titles.size(), cells.size()); ++i) {
-        names.push_back(i < titles.size() && !titles[i].empty() ? Prepare(titles[i])
+        names.push_back(i < titles.size() && !titles[i].empty() ? Name(titles[i])
                                                                 : std::to_string(i + 1));
       }
       name_widths.clear();
@@ -112,14 +61,16 @@ std::optional<Problem> DrawExpanded(Feed& feed, const Options& options, const Su
         name_width = std::max(name_width, name_widths.back());
       }
     }
-    const int room = surface.width > 0 ? std::max(1, surface.width - name_width - 3) : 0;
+    // --wrap none keeps a value whole, as a batch table keeps a cell.
+    const int room = surface.width > 0 && options.wrap != WrapMode::kNone
+                         ? std::max(1, surface.width - name_width - 3)
+                         : 0;
+    const table::FitRule rule{.Wrap = EngineWrap(options.wrap)};
     block.clear();
     arena.Clear();
     int value_width = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::string value = i < cells.size() ? Prepare(cells[i]) : std::string();
-      fitted.clear();
-      for (std::string_view piece : SplitLines(value)) FitLine(piece, room, options.wrap, fitted);
+      fitted = table::FitText(i < cells.size() ? cells[i] : std::string_view(), room, rule);
       // A colour a value opens ends with each of its lines, as in a table.
       views.assign(fitted.begin(), fitted.end());
       text::ConfineColours(views, arena);
@@ -154,8 +105,9 @@ std::optional<Problem> DrawExpanded(Feed& feed, const Options& options, const Su
   }
   if (feed.problem() || feed.CheckColumns()) return feed.problem();
   if (!options.caption.empty()) {
-    out.Write(text::Inert(options.caption));
-    out.Write("\n");
+    for (const std::string& caption : table::FitText(options.caption, surface.width)) {
+      out.Write(caption + "\n");
+    }
   }
   return std::nullopt;
 }

@@ -18,11 +18,18 @@ _moravel_table() {
       COMPREPLY=($(compgen -W 'normal break truncate none' -- "$cur"))
       return
       ;;
+    --align)
+      # COL=A: the alignments once a column is named.
+      if [[ $cur == *=* ]]; then
+        COMPREPLY=($(compgen -P "${cur%%=*}=" -W 'left right center decimal' -- "${cur#*=}"))
+      fi
+      return
+      ;;
     --merge)
       COMPREPLY=($(compgen -W 'vertical hierarchical' -- "$cur"))
       return
       ;;
-    -d | --delimiter | -w | --width | --align | -c | --columns | --head | --caption | --sniff | \
+    -d | --delimiter | -w | --width | -c | --columns | --head | --caption | --sniff | \
       --max-field-size | --skip-comments)
       return
       ;;

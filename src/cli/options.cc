@@ -135,8 +135,10 @@ constexpr std::pair<std::string_view, WrapMode> kWrapModes[] = {{"normal", WrapM
                                                                 {"break", WrapMode::kBreak},
                                                                 {"truncate", WrapMode::kTruncate},
                                                                 {"none", WrapMode::kNone}};
-constexpr std::pair<std::string_view, Alignment> kAlignments[] = {
-    {"left", Alignment::kLeft}, {"right", Alignment::kRight}, {"center", Alignment::kCenter}};
+constexpr std::pair<std::string_view, Alignment> kAlignments[] = {{"left", Alignment::kLeft},
+                                                                  {"right", Alignment::kRight},
+                                                                  {"center", Alignment::kCenter},
+                                                                  {"decimal", Alignment::kDecimal}};
 constexpr std::pair<std::string_view, MergeMode> kMergeModes[] = {
     {"vertical", MergeMode::kVertical}, {"hierarchical", MergeMode::kHierarchical}};
 
@@ -197,7 +199,7 @@ std::string Apply(int opt, std::string_view arg, Options& options) {
       const std::size_t eq = arg.rfind('=');
       const auto alignment =
           eq == std::string_view::npos ? std::nullopt : Lookup(arg.substr(eq + 1), kAlignments);
-      if (!alignment || eq == 0) return invalid("alignment", "COLUMN=left|right|center");
+      if (!alignment || eq == 0) return invalid("alignment", "COLUMN=left|right|center|decimal");
       options.aligns.push_back({{std::string(arg.substr(0, eq))}, *alignment});
       return {};
     }
@@ -386,8 +388,9 @@ Layout:
                          the terminal's width when output is a terminal)
       --wrap=MODE        how text too wide for its column is fitted:
                          normal (at spaces), break, truncate, none
-      --align=COL=A      align column COL left, right or center (repeatable;
-                         columns of numbers are right-aligned by default)
+      --align=COL=A      align column COL left, right, center or decimal
+                         (numbers on their decimal point; repeatable;
+                         columns of numbers are decimal-aligned by default)
   -n, --number           add a column of row numbers
   -c, --columns=LIST     show only these columns, in this order (names or
                          1-based numbers, separated by commas)
@@ -406,7 +409,7 @@ Streaming:
                          input is not a regular file); the program ends
                          when its output is closed
       --batch            read all rows before drawing, even from a pipe
-      --sniff=N          take column widths from the first N rows
+      --sniff=N          lay a stream out by its first N rows
                          (default 1000)
 
   -h, --help             show this help and exit

@@ -26,7 +26,7 @@ enum class InputFormat { kAuto, kCsv, kTsv, kDelimited, kBlanks, kJsonLines };
 // The wrap modes of --wrap.
 enum class WrapMode { kNormal, kBreak, kTruncate, kNone };
 
-enum class Alignment { kLeft, kRight, kCenter };
+enum class Alignment { kLeft, kRight, kCenter, kDecimal };
 
 enum class MergeMode { kNone, kVertical, kHierarchical };
 

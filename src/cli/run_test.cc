@@ -76,7 +76,7 @@ const std::string kQuotesTable = Lines({
     "│    币种    │ code │  rate  │",
     "├────────────┼──────┼────────┤",
     "│ 美元       │ USD  │ 710.43 │",
-    "│ 欧元, 欧洲 │ EUR  │  829.1 │",
+    "│ 欧元, 欧洲 │ EUR  │ 829.1  │",
     "└────────────┴──────┴────────┘",
 });
 
@@ -234,8 +234,9 @@ TEST(RunTest, UsageErrorsGiveOneLineAndAHint) {
       {{"--style", "45"}, "invalid style '45' (see --list-styles)"},
       {{"--width", "-3"}, "invalid width '-3' (a number of columns, 0 for none)"},
       {{"--wrap", "soft"}, "invalid wrap mode 'soft' (normal, break, truncate or none)"},
-      {{"--align", "rate"}, "invalid alignment 'rate' (COLUMN=left|right|center)"},
-      {{"--align", "rate=middle"}, "invalid alignment 'rate=middle' (COLUMN=left|right|center)"},
+      {{"--align", "rate"}, "invalid alignment 'rate' (COLUMN=left|right|center|decimal)"},
+      {{"--align", "rate=middle"},
+       "invalid alignment 'rate=middle' (COLUMN=left|right|center|decimal)"},
       {{"--head", "x"}, "invalid row count 'x'"},
       {{"--merge", "diagonal"},
        "invalid merge mode 'diagonal' (vertical or hierarchical, optionally =COLUMNS)"},
@@ -281,11 +282,11 @@ TEST(RunTest, HelpVersionAndStyles) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: moravel-table [OPTION]... [FILE]...\n", 0), 0u);
   for (const char* option :
-       {"--delimiter",     "--tsv",         "--jsonl",         "--no-header", "--strict",
-        "--style",         "--list-styles", "--width",         "--wrap",      "--align",
-        "--number",        "--columns",     "--head",          "--merge",     "--caption",
-        "--expanded",      "--graphemes",   "--stream",      "--sniff",         "--version",   "--whitespace",
-        "--skip-comments", "--batch",       "--max-field-size"}) {
+       {"--delimiter",  "--tsv",           "--jsonl",  "--no-header",     "--strict",
+        "--style",      "--list-styles",   "--width",  "--wrap",          "--align",
+        "--number",     "--columns",       "--head",   "--merge",         "--caption",
+        "--expanded",   "--graphemes",     "--stream", "--sniff",         "--version",
+        "--whitespace", "--skip-comments", "--batch",  "--max-field-size"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Ran version = RunTable({"--version"});
@@ -394,7 +395,7 @@ TEST(RunTest, LayoutOptions) {
        {"--style=1", "--columns", "rate,1", "testdata/quotes.csv"},
        "",
        Lines({"+--------+------------+", "|  rate  |    币种    |", "+--------+------------+",
-              "| 710.43 | 美元       |", "|  829.1 | 欧元, 欧洲 |", "+--------+------------+"})},
+              "| 710.43 | 美元       |", "| 829.1  | 欧元, 欧洲 |", "+--------+------------+"})},
       {"--align overrides the numbers' right alignment",
        {"--style", "1", "--align", "rate=left", "--align=code=right", "testdata/quotes.csv"},
        "",
@@ -558,16 +559,76 @@ TEST(RunTest, WidthAndWrapModes) {
     } else {
       ExpectEvenLines(ran.out, 30);
     }
-    // A stream cannot widen a column, so --wrap none cuts there, visibly.
+    // A stream whose rows were all sampled is laid out as the batch is.
     const Ran streamed = RunTable({"--width", "30", "--wrap", c.wrap, "--stream"}, input);
     EXPECT_EQ(streamed.status, 0);
-    ExpectEvenLines(streamed.out, 30);
+    EXPECT_EQ(streamed.out, ran.out);
   }
-  const Ran cut = RunTable({"--width", "30", "--wrap", "none", "--stream"}, input);
+  // A column fixed by the sample cannot widen, so --wrap none cuts a later
+  // wider text there, visibly, and says so once.
+  const Ran cut = RunTable({"--wrap", "none", "--stream", "--sniff", "1"},
+                           "word,text\nbeta,短い\nalpha,the quick brown fox\ngamma,jumps over\n");
+  EXPECT_EQ(cut.status, 0);
   EXPECT_NE(cut.out.find("…"), std::string::npos) << cut.out;
+  EXPECT_EQ(cut.err, "moravel-table: -: 4 cells were cut; use --sniff or --batch\n");
   // --width 0 lifts the limit.
   const Ran wide = RunTable({"--width", "0"}, input);
   EXPECT_NE(wide.out.find("the quick brown fox jumps over the lazy dog"), std::string::npos);
+}
+
+TEST(RunTest, NumbersStayWholeAndLineUpWhileTextWraps) {
+  const std::string passwd =
+      "root:x:0:0:root:/root:/bin/bash\n"
+      "nobody:x:65534:65534:Kernel Overflow User for unprivileged work:/nonexistent:"
+      "/usr/sbin/nologin\n"
+      "systemd-network:x:998:998:systemd Network Management:/:/usr/sbin/nologin\n";
+  const Ran narrowed = RunTable({"-d", ":", "--no-header", "-w", "60"}, passwd);
+  EXPECT_EQ(narrowed.status, 0);
+  ExpectEvenLines(narrowed.out, 60);
+  EXPECT_NE(narrowed.out.find(" 65534 │ 65534 │"), std::string::npos) << narrowed.out;
+  // A stream that sampled every row is laid out as the batch is.
+  for (const char* width : {"40", "60"}) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(
+        RunTable({"-d", ":", "--no-header", "-w", width, "--stream", "--sniff", "1000"}, passwd)
+            .out,
+        RunTable({"-d", ":", "--no-header", "-w", width, "--batch"}, passwd, Stdin::kPipe).out);
+  }
+
+  const Ran rates = RunTable({"--style", "1"}, "rate\n1234.5\n7\n-0.25\n12.125\n");
+  EXPECT_EQ(rates.out, Lines({"+----------+", "|   rate   |", "+----------+", "| 1234.5   |",
+                              "|    7     |", "|   -0.25  |", "|   12.125 |", "+----------+"}));
+
+  // A number after the sample wider than its column is cut, visibly, and
+  // counted once at the end.
+  const Ran cut = RunTable({"--style", "1", "--sniff", "1", "--stream"}, "n,t\n12,a\n10000,b\n");
+  EXPECT_EQ(cut.out, Lines({"+----+---+", "| n  | t |", "+----+---+", "| 12 | a |", "| 1… | b |",
+                            "+----+---+"}));
+  EXPECT_EQ(cut.err, "moravel-table: -: 1 cell was cut; use --sniff or --batch\n");
+}
+
+TEST(RunTest, ExpandedRecordsAndCaptionsFitTheWidth) {
+  const Ran expanded =
+      RunTable({"-x", "-w", "40"},
+               "name,note\nlong,https://example.org/a/very/long/path/without/any/spaces\n"
+               "cjk,人民币汇率中间价人民币汇率中间价人民币汇率中间价\n");
+  EXPECT_EQ(expanded.status, 0);
+  for (std::string_view out = expanded.out; !out.empty();) {
+    const std::size_t nl = out.find('\n');
+    EXPECT_LE(table::text::Width(out.substr(0, nl)), 40) << expanded.out;
+    out.remove_prefix(nl + 1);
+  }
+  EXPECT_NE(expanded.out.find("人民币"), std::string::npos);
+
+  const Ran caption = RunTable(
+      {"--style", "1", "-w", "30", "--caption", "人民币汇率中间价人民币汇率中间价人民币汇率中间价"},
+      "a\nb\n");
+  EXPECT_EQ(caption.status, 0);
+  for (std::string_view out = caption.out; !out.empty();) {
+    const std::size_t nl = out.find('\n');
+    EXPECT_LE(table::text::Width(out.substr(0, nl)), 30) << caption.out;
+    out.remove_prefix(nl + 1);
+  }
 }
 
 TEST(RunTest, StreamFitsLaterRowsToTheSniffedWidthsAndKeepsExtraFields) {
@@ -580,7 +641,8 @@ TEST(RunTest, StreamFitsLaterRowsToTheSniffedWidthsAndKeepsExtraFields) {
   ExpectEvenLines(ran.out, 9);
   EXPECT_EQ(ran.err,
             "moravel-table: -:4: more fields than the first rows had; the extra fields are "
-            "shown in the last column\n");
+            "shown in the last column\n"
+            "moravel-table: -: 1 cell was cut; use --sniff or --batch\n");
 }
 
 TEST(RunTest, StreamedJsonLinesKeepKeysThatComeLate) {

@@ -2,8 +2,11 @@
 //
 // The caption is wrapped at white space to its width (0: the table's own
 // width) and each line is placed within the table's width by its alignment.
-// Words are never cut: a word wider than the width keeps a line of its own,
-// and a line wider than the table is printed whole. Lines carry no trailing
+// A word wider than the width is broken between characters, so text without
+// spaces (Chinese) wraps too and no line is wider than the width, but for a
+// lone character wider than it (a wide character in a width of 1). Nothing
+// is cut. A caption.Width wider than the table sets the lines' width, and a
+// line wider than the table is printed whole. Lines carry no trailing
 // spaces. An empty text prints nothing, and so does a table that draws
 // nothing.
 //

@@ -122,6 +122,41 @@ TEST(ColumnRulesTest, AStreamCutsALaterNumberWiderThanItsColumnWithAMark) {
       {"+----+", "| n  |", "+----+", "| 12 |", "| 1… |", "| ab |", "| cd |", "| ef |", "+----+"});
 }
 
+TEST(ColumnRulesTest, AStreamCountsTheCellsItsFixedWidthsCut) {
+  struct Case {
+    const char* name;
+    int wrap;
+    std::vector<Cells> rows;
+    long long cut;
+    int sample = 1;
+  };
+  const Case cases[] = {
+      {"a later number wider than its column", WrapNormal, {{"12", "a"}, {"10000", "b"}}, 1},
+      {"a later text wraps and is not cut", WrapNormal, {{"12", "a"}, {"1", "bcd efg"}}, 0},
+      {"WrapNone cuts each wider cell", WrapNone, {{"12", "a"}, {"1234", "bcd"}, {"1", "b"}}, 2},
+      {"an ellipsis in the text is no cut", WrapNone, {{"12", "ab"}, {"1…", "a…"}}, 0},
+      {"WrapTruncate cuts as it would in a batch", WrapTruncate, {{"12", "a"}, {"1", "bcd"}}, 0},
+      {"a sample row is never cut", WrapNone, {{"12", "a"}, {"12345", "bcd"}}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config config = Defaults();
+    config.Row.Wrapping.Global.Mode = c.wrap;
+    config.Stream.Enable = true;
+    config.Stream.Sample = c.sample;
+    std::string out;
+    base::StringWriter sink(out);
+    auto t = NewTable(sink, WithConfig(config));
+    EXPECT_EQ(t->StreamCutCells(), 0);
+    ASSERT_FALSE(t->Start());
+    for (const Cells& row : c.rows) EXPECT_FALSE(t->Append(row));
+    EXPECT_EQ(t->StreamCutCells(), c.cut) << out;
+    EXPECT_FALSE(t->Close());
+    // Still there once the stream is closed.
+    EXPECT_EQ(t->StreamCutCells(), c.cut) << out;
+  }
+}
+
 TEST(ColumnRulesTest, AStreamSampledWholeDrawsTheBatchsBytes) {
   struct Case {
     const char* name;

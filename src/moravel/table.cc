@@ -127,15 +127,21 @@ Error Table::Start() {
   // and the Close report that failure as they would after any other.
   open->stream = std::move(stream);
   stream_ = std::move(open);
+  cutCells_ = 0;
   return stream_->watch.Failure();
 }
 
 Error Table::Close() {
   if (!stream_) return Error("Close called without Start");
   Error err = stream_->stream->Close();
+  cutCells_ = stream_->stream->CutCells();
   if (!err) err = stream_->watch.Failure();
   stream_.reset();
   return err;
+}
+
+long long Table::StreamCutCells() const {
+  return stream_ ? stream_->stream->CutCells() : cutCells_;
 }
 
 const std::vector<std::vector<std::string>>& Table::headers() const { return input_->headers; }

@@ -160,6 +160,13 @@ class Table {
   // the stream's first write failure, whether an Append or this Close met
   // it; after one it writes nothing.
   [[nodiscard]] Error Close();
+  // How many row cells the stream's fixed widths cut, each shown with a
+  // visible "…": cells after the sample (StreamConfig::Sample) wider than
+  // their column where a batch render would have made room (a line kept
+  // whole by WrapNone, a number, a character wider than its column).
+  // WrapTruncate's own cuts are not counted. Counts the open stream, else
+  // the last one closed; 0 before any.
+  long long StreamCutCells() const;
 
   // The whole drawn width the table keeps to, outer borders and caption
   // included; 0 (the default) for none. See WithTableWidth.
@@ -230,6 +237,7 @@ class Table {
   Trace trace_;
   std::unique_ptr<OpenStream> stream_;
   int tableWidth_ = 0;
+  long long cutCells_ = 0;  // the last closed stream's StreamCutCells
 
   // The line terminator the table writes itself (captions, the stream's lines).
   static constexpr std::string_view kNewLine = "\n";

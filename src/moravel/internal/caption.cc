@@ -35,7 +35,9 @@ std::vector<std::string> CaptionLines(const Caption& caption, int table_width) {
     if (limit < 1) {
       place(paragraph);
     } else {
-      for (const std::string& line : text::WrapString(paragraph, limit).lines) place(line);
+      // A word wider than the table breaks between characters (Chinese has
+      // no spaces to wrap at): a caption never widens the table.
+      for (const std::string& line : text::WrapWithin(paragraph, limit).lines) place(line);
     }
     if (nl == std::string_view::npos) break;
     start = nl + 1;

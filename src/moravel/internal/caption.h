@@ -15,8 +15,10 @@ namespace moravel::table::internal {
 
 // Returns the lines of `caption`, without line feeds, for a table whose lines
 // are `table_width` columns wide. Each line feed of the text starts a new
-// paragraph, which is wrapped with text::WrapString to caption.Width, or to
-// `table_width` when that is 0 or less (no wrapping when both are below 1).
+// paragraph, which is wrapped with text::WrapWithin to caption.Width, or to
+// `table_width` when that is 0 or less (no wrapping when both are below 1):
+// a word wider than that, such as a line of Chinese, breaks between
+// characters.
 // "center" puts an odd spare column on the right, like centred cells. The
 // text is made inert first (moravel/text/inert.h), as a cell's is.
 // Note: an empty text gives no line, while an empty paragraph between two

@@ -9,6 +9,7 @@
 
 #include "moravel/base/bytes_internal.h"
 #include "moravel/internal/caption.h"
+#include "moravel/internal/fit.h"
 #include "moravel/internal/layout.h"
 #include "moravel/internal/plan.h"
 #include "moravel/internal/prepare.h"
@@ -156,6 +157,7 @@ void Stream::LayOutSample(bool full) {
   }
   held_.clear();
   held_arena_.Clear();
+  sample_drawn_ = true;
 }
 
 void Stream::SetRowFitting() {
@@ -312,11 +314,13 @@ void Stream::Draw(Slot& slot) {
   if (SpanWidths(slot.cells)) {
     prepareContent(slot.cells, plan_.settings.row, plan_.settings, slot.arena, window_, span_room_,
                    Fit::kStream);
+    CountCuts(slot.cells, span_room_);
   } else if (MeasureUnchanged(slot.cells, slot.widths)) {
     AddLine(slot.cells, slot.widths, window_);
   } else {
     prepareContent(slot.cells, plan_.settings.row, plan_.settings, slot.arena, window_, room_,
                    Fit::kStream);
+    CountCuts(slot.cells, room_);
   }
   if (row_merges_) row_merges_->AddRow(window_.back(), window_merges_);
   const int j = Size(window_) - 1;
@@ -327,6 +331,42 @@ void Stream::Draw(Slot& slot) {
     drawer_.renderRowSeparator(Window(), j - 1);
   }
   drawer_.renderRowLines(Window(), j);
+}
+
+void Stream::CountCuts(std::span<const std::string_view> cells, std::span<const int> room) {
+  // The sample was planned as a batch is: its rows are never cut.
+  if (!sample_drawn_) return;
+  // Every cut ends a line with the ellipsis; a row without one was not cut.
+  const RowLines::Row fitted = window_.back();
+  bool marked = false;
+  for (std::size_t k = 0; k < fitted.size() && !marked; ++k) {
+    for (std::string_view line : fitted[k]) {
+      if (line.ends_with(kEllipsis)) {
+        marked = true;
+        break;
+      }
+    }
+  }
+  if (!marked) return;
+  // A cell was cut where the stream's fitting differs from a batch
+  // render's in the same room, which keeps what a batch makes room for.
+  cut_arena_.Clear();
+  cut_lines_.clear();
+  prepareContent(cells, plan_.settings.row, plan_.settings, cut_arena_, cut_lines_, room,
+                 Fit::kRoom);
+  const RowLines::Row batch = cut_lines_.back();
+  auto lines_of = [&](const RowLines::Row& row, std::size_t col) {
+    cut_cell_.clear();
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      if (col < row[k].size() && !row[k][col].empty()) cut_cell_.push_back(row[k][col]);
+    }
+    return cut_cell_;
+  };
+  const std::size_t columns = fitted.empty() ? 0 : fitted.front().size();
+  for (std::size_t col = 0; col < columns; ++col) {
+    const std::vector<std::string_view> streamed = lines_of(fitted, col);
+    if (streamed != lines_of(batch, col)) ++cut_cells_;
+  }
 }
 
 Error Stream::Append(std::span<const std::string_view> cells) {

@@ -99,6 +99,13 @@ class Stream {
   // The column widths fixed for the stream; empty before they are fixed.
   const Widths& StreamWidths() const { return widths_; }
 
+  // How many row cells the fixed widths have cut so far: cells drawn with
+  // fewer characters than a batch render's room would show (a line kept
+  // whole by WrapNone, a number, a character wider than its column). Cells
+  // of the sample, and cuts that WrapTruncate makes as it would in a batch,
+  // are not counted.
+  long long CutCells() const { return cut_cells_; }
+
  private:
   // A row slot; two are used in turn, so the texts of the last row stay
   // valid while the next one is drawn.
@@ -144,6 +151,9 @@ class Stream {
   // Adds the row in `slot` to the window and draws it, with the lines owed
   // before it.
   void Draw(Slot& slot);
+  // Counts the cells of `cells`, fitted to `room` as the last row of the
+  // window, that the stream's fitting cut where a batch render's would not.
+  void CountCuts(std::span<const std::string_view> cells, std::span<const int> room);
   // With horizontal merging on, sets `span_room_` to the room `cells` are
   // fitted to: the stream's, except that the columns of a run of cells that
   // will merge (equal once prepared) take their span's room. Returns false,
@@ -197,6 +207,11 @@ class Stream {
   std::vector<text::MeasuredWidth> direct_widths_;  // a painted row's widths
   WidthMemo widths_memo_;
   long long rows_ = 0;
+  long long cut_cells_ = 0;
+  bool sample_drawn_ = false;               // true once the held rows are drawn
+  text::TextArena cut_arena_;               // CountCuts' texts
+  RowLines cut_lines_;                      // CountCuts' batch fitting of a row
+  std::vector<std::string_view> cut_cell_;  // CountCuts' lines of one cell
 
   std::array<Slot, 2> slots_;
   std::size_t slot_ = 0;
