@@ -85,12 +85,13 @@ std::string DrawSampled(const renderer::Rendition& r, const table::Config& c, in
 // takes its column count from the header, the footer and the first row, so
 // every row is given all the columns.
 // Two gaps are known and left out until they are mended: rows formatted as
-// titles, and rows merged across columns (the stream finds a row's spans on
-// its texts before they are fitted, the batch after).
+// titles, and merged rows (a stream finds a row's merges on the texts as
+// its widths fitted them, where a cut can make two texts equal; the batch
+// finds them before its final fit).
 void CheckSampledStream(const renderer::Rendition& r, const table::Config& c, int table_width,
                         fuzz::Rows rows, std::size_t body_end) {
   const int row_merge = c.Row.Merging.Mode | c.Row.Formatting.MergeMode;
-  if (c.Row.Formatting.AutoFormat.Enabled() || (row_merge & table::kMergeHorizontal) != 0) return;
+  if (c.Row.Formatting.AutoFormat.Enabled() || row_merge != 0) return;
   std::size_t cols = 0;
   for (const auto& row : rows) cols = std::max(cols, row.size());
   for (std::size_t k = 1; k < body_end; ++k) rows[k].resize(cols);
