@@ -65,7 +65,9 @@ std::pair<std::unique_ptr<Stream>, Error> Stream::Start(const StreamStart& in) {
       return {nullptr, Error::Wrap("renderer start failed", err)};
     }
   }
-  if (stream->WidthsDeclared()) {
+  // Declared widths need no row, unless a sample was asked for: it also
+  // finds the decimal points the numbers line up on.
+  if (stream->WidthsDeclared() && stream->sample_ <= 1) {
     stream->LayOutSample(true);
   }
   return {std::move(stream), Error()};
