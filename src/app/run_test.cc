@@ -11,6 +11,7 @@
 #include "app/flags.h"
 #include "app/testing/https_server.h"
 #include "app/testing/subprocess.h"
+#include "testing/sanitized.h"
 
 namespace moravel::app {
 namespace {
@@ -235,19 +236,8 @@ TEST_F(TestbedTest, UnreadableRootsFileIsReported) {
   EXPECT_EQ(r.status, 1);
 }
 
-// Sanitizers reserve far more address space than any limit worth setting,
-// so sanitized runs are not limited.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kLimitMemory = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kLimitMemory = false;
-#else
-constexpr bool kLimitMemory = true;
-#endif
-#else
-constexpr bool kLimitMemory = true;
-#endif
+// Sanitized runs are not limited (testing/sanitized.h).
+constexpr bool kLimitMemory = !moravel::testing::kSanitized;
 
 // A hostile server: what it sends can neither exhaust the run's time or
 // memory nor drive the terminal through the failure line.

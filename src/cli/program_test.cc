@@ -7,6 +7,7 @@
 
 #include "app/testing/subprocess.h"
 #include "moravel/text/width.h"
+#include "testing/sanitized.h"
 
 namespace moravel::cli {
 namespace {
@@ -67,7 +68,9 @@ TEST(ProgramTest, MemoryIsBounded) {
   EXPECT_EQ(zeros.err,
             "moravel-table: -:1:1: field longer than 1 MiB (see --max-field-size)\nstatus 1\n");
   // Running out of memory is a message and status 1, never an abort, and
-  // the next file is still drawn.
+  // the next file is still drawn (not under a sanitizer, which cannot run
+  // within a memory limit).
+  if (moravel::testing::kSanitized) return;
   const auto oom = Bash(
       "head -c 300M /dev/zero | (ulimit -v 400000; \"$0\" --max-field-size=1G - "
       "testdata/quotes.csv | head -n 1; echo \"status ${PIPESTATUS[0]}\" >&2)");
