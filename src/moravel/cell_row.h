@@ -59,7 +59,8 @@ class CellRow {
     bool plain = true;
     for (const auto& c : cells) {
       const std::string_view view(c);
-      std::memcpy(text + end, view.data(), view.size());
+      // An empty view may have no data at all, which memcpy must not see.
+      if (!view.empty()) std::memcpy(text + end, view.data(), view.size());
       end += view.size();
       Put(ends + i * unit, unit, end);
       const text::MeasuredWidth width = PlainWidth(view);
