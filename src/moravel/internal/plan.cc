@@ -95,7 +95,7 @@ void PlanSequence(const PlanInput& in, Plan& plan) {
     if (!row.Keeps() || !stored_row.Plain()) return false;
     for (int col = 0; col < stored_row.size(); ++col) {
       if (!row.KeepsCell(stored_row.KnownWidth(col), row.Limit(col, stored_row.size()),
-                         static_cast<std::size_t>(col))) {
+                         static_cast<std::size_t>(col), stored_row[col])) {
         return false;
       }
     }

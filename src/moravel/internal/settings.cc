@@ -7,6 +7,7 @@
 #include "moravel/internal/limits.h"
 #include "moravel/internal/merge.h"
 #include "moravel/internal/padding_lines.h"
+#include "moravel/text/number.h"
 #include "moravel/text/width.h"
 
 namespace moravel::table::internal {
@@ -22,6 +23,11 @@ MergeBits MergeBitsOf(int mode) {
   return MergeBits{.vertical = (mode & kMergeVertical) != 0,
                    .horizontal = (mode & kMergeHorizontal) != 0,
                    .hierarchical = (mode & kMergeHierarchical) != 0};
+}
+
+bool SectionSettings::PadsDecimal(std::size_t col, std::string_view text) const {
+  const int tail = DecimalTail(col);
+  return tail > 0 && text::IsNumber(text) && text::DecimalTail(text) < tail;
 }
 
 int SectionSettings::Limit(int col, int n) const {

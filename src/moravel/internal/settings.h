@@ -96,7 +96,7 @@ struct SectionSettings {
   // titles (Keeps) and every cell is plain (cell_row.h) and fits its
   // column's limit (KeepsCell). A plain cell has nothing to trim, expand,
   // split or cut.
-  bool Keeps() const { return !auto_format && !any_decimal; }
+  bool Keeps() const { return !auto_format; }
   // Column `col`'s wrap mode and break characters (the section's past the
   // resolved columns).
   WrapMode Wrap(std::size_t col) const { return col < wraps.size() ? wraps[col] : wrap; }
@@ -111,12 +111,18 @@ struct SectionSettings {
   // A cell of `width` in column `col` under the limit `limit` (0: none). An
   // empty cell that its mode would drop at the limit (DropsEmptyLines) is
   // prepared, so that it gives no line in either driver.
-  bool KeepsCell(text::MeasuredWidth width, int limit, std::size_t col) const {
+  // In a column aligned on the decimal point, a number that padding would
+  // widen is prepared too (`text` is the cell's).
+  bool KeepsCell(text::MeasuredWidth width, int limit, std::size_t col,
+                 std::string_view text) const {
     return width.Plain() && !(width.Width() > limit && limit > 0) &&
-           !(width.Width() == 0 && DropsEmptyLines(Wrap(col), limit));
+           !(width.Width() == 0 && DropsEmptyLines(Wrap(col), limit)) &&
+           (!any_decimal || !PadsDecimal(col, text));
   }
+  // Whether a number in column `col` is padded to its column's decimal part.
+  bool PadsDecimal(std::size_t col, std::string_view text) const;
   // Every plain row passes: no limit of any kind applies.
-  bool KeepsPlain() const { return Keeps() && unlimited; }
+  bool KeepsPlain() const { return Keeps() && unlimited && !any_decimal; }
   // The display width of column `col`'s left and right padding.
   int PaddingWidth(std::size_t col) const {
     return col < padding_widths.size() ? padding_widths[col] : padding_widths.back();

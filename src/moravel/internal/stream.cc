@@ -227,7 +227,7 @@ bool Stream::MeasureUnchanged(std::span<const std::string_view> cells,
   const SectionSettings& row = plan_.settings.row;
   for (std::size_t col = 0; col < cells.size(); ++col) {
     const text::MeasuredWidth width = widths_memo_.PlainWidth(cells[col]);
-    if (!row.KeepsCell(width, limits_[col], col)) return false;
+    if (!row.KeepsCell(width, limits_[col], col, cells[col])) return false;
     *out++ = width;
   }
   return true;
